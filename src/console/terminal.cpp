@@ -1,0 +1,286 @@
+// The tty: raw mode, terminfo codes, signals, waiting without spinning, and the restore.
+#include "console/terminal.h"
+
+#include <term.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "console/key_decoder.h"
+#include "console/terminal_renderer.h"
+
+namespace talvo {
+namespace {
+
+// Set by the handlers, acted on by the wait loop.
+volatile std::sig_atomic_t g_endSignal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+
+// What a crash needs to put the terminal back, prepared before it can happen.
+int g_terminalFd = -1;
+termios g_savedModes{};
+bool g_modesSaved = false;
+char g_restoreBytes[256];
+std::size_t g_restoreLength = 0;
+
+void OnEndSignal(int signal) { g_endSignal = signal; }
+void OnResize(int) { g_resized = 1; }
+
+// Async-signal-safe: only write, tcsetattr and raise.
+void OnCrash(int signal) {
+  if (g_restoreLength > 0) (void)!write(STDOUT_FILENO, g_restoreBytes, g_restoreLength);
+  if (g_modesSaved) tcsetattr(g_terminalFd, TCSADRAIN, &g_savedModes);
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// The one seam for writing: retries interrupted calls and short writes.
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
+    if (result > 0) {
+      written += static_cast<std::size_t>(result);
+    } else if (result < 0 && errno == EINTR) {
+      continue;
+    } else if (result < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+    } else {
+      return;  // the terminal is gone; nothing more can be shown
+    }
+  }
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Capability(const char* name, const char* fallback) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return fallback;
+  return value;
+}
+
+std::string WithParameters(const std::string& capability, long first, long second = 0) {
+  if (capability.empty()) return {};
+  char* result = tiparm(capability.c_str(), first, second);
+  return result == nullptr ? std::string() : std::string(result);
+}
+
+// Terminfo where the terminal has an entry, ECMA-48 where it has none.
+TerminalCodes CodesOfTerminal() {
+  int error = 0;
+  const bool known = setupterm(nullptr, STDOUT_FILENO, &error) == 0;  // 0 is terminfo's OK
+  const auto capability = [known](const char* name, const char* fallback) {
+    return known ? Capability(name, fallback) : std::string(fallback);
+  };
+  const int colours = known ? tigetnum("colors") : 8;
+  const std::string cup = capability("cup", "\x1b[%i%p1%d;%p2%dH");
+  const std::string foreground = capability("setaf", "\x1b[3%p1%dm");
+  const std::string background = capability("setab", "\x1b[4%p1%dm");
+  const std::string reset = capability("sgr0", "\x1b[m");
+  const std::string bold = capability("bold", "\x1b[1m");
+  const std::string shape = known ? Capability("Ss", "") : std::string();
+
+  TerminalCodes codes;
+  codes.moveTo = [cup](int row, int column) { return WithParameters(cup, row - 1, column - 1); };
+  // The PC's numbering of colours differs from the terminal's: PC 1 is blue, terminal 1 is red.
+  codes.setColour = [=](int colour) {
+    static constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int base = kTerminalColour[colour & 7];
+    const bool bright = colour >= 8;
+    std::string text = reset + WithParameters(background, 0);
+    if (bright && colours >= 16) return text + WithParameters(foreground, base + 8);
+    text += WithParameters(foreground, base);
+    return bright ? text + bold : text;
+  };
+  codes.clearScreen = capability("clear", "\x1b[H\x1b[2J");
+  codes.hideCursor = capability("civis", "\x1b[?25l");
+  codes.showCursor = capability("cnorm", "\x1b[?25h");
+  codes.underlineCursor = WithParameters(shape, 4);
+  codes.blockCursor = WithParameters(shape, 2);
+  codes.resetCursorShape = shape.empty() ? std::string() : capability("Se", "");
+  codes.resetAttributes = reset;
+  return codes;
+}
+
+// Glyphs go out as UTF-8; a locale that is not UTF-8 is replaced rather than obeyed.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+}  // namespace
+
+struct TerminalSession::State {
+  explicit State(TerminalCodes terminalCodes) : codes(terminalCodes), renderer(std::move(terminalCodes)) {}
+
+  TerminalCodes codes;
+  TerminalRenderer renderer;
+  KeyDecoder decoder;
+  sigset_t waitMask{};  // the signal mask while asleep: the program's signals let through
+  bool inputEnded = false;
+  bool restored = false;
+  bool bellDue = false;
+  const ScreenModel* lastScreen = nullptr;
+  int heightInRows = 25;
+  int widthInColumns = 80;
+};
+
+std::unique_ptr<TerminalSession> TerminalSession::Open() {
+  if (!isatty(STDOUT_FILENO)) {
+    std::fputs("talvo: standard output must be a terminal\n", stderr);
+    return nullptr;
+  }
+  return std::unique_ptr<TerminalSession>(new TerminalSession());
+}
+
+TerminalSession::TerminalSession() {
+  UseUtf8Locale();
+  g_terminalFd = isatty(STDIN_FILENO) ? STDIN_FILENO : STDOUT_FILENO;
+  state_ = std::make_unique<State>(CodesOfTerminal());
+
+  // The restore is ready before anything is changed.
+  const std::string restore = state_->codes.resetAttributes + state_->codes.resetCursorShape + state_->codes.showCursor;
+  g_restoreLength = std::min(restore.size(), sizeof g_restoreBytes);
+  std::memcpy(g_restoreBytes, restore.data(), g_restoreLength);
+  g_modesSaved = tcgetattr(g_terminalFd, &g_savedModes) == 0;
+
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  crash.sa_flags = SA_RESETHAND;
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
+
+  // The program's signals are held back except while it sleeps, so none slips in
+  // between a check and the wait.
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &state_->waitMask);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigdelset(&state_->waitMask, signal);
+  struct sigaction ending {};
+  ending.sa_handler = OnEndSignal;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &ending, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigaction(SIGWINCH, &resize, nullptr);
+
+  if (g_modesSaved) {
+    termios raw = g_savedModes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(g_terminalFd, TCSADRAIN, &raw);
+  }
+  g_resized = 1;
+  WriteAll(STDOUT_FILENO, state_->codes.hideCursor);
+}
+
+TerminalSession::~TerminalSession() { Restore(); }
+
+void TerminalSession::Restore() {
+  if (state_->restored) return;
+  state_->restored = true;
+  std::string bytes = state_->codes.resetAttributes + state_->codes.resetCursorShape + state_->codes.showCursor;
+  if (state_->lastScreen != nullptr) bytes += state_->codes.moveTo(std::min(state_->heightInRows, kScreenRows), 1);
+  WriteAll(STDOUT_FILENO, bytes);
+  if (g_modesSaved) tcsetattr(g_terminalFd, TCSADRAIN, &g_savedModes);
+  g_restoreLength = 0;
+}
+
+std::string TerminalSession::PollKey() {
+  State& state = *state_;
+  if (!state.inputEnded) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    while (poll(&ready, 1, 0) > 0) {
+      char bytes[512];
+      const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (count <= 0) {
+        if (count < 0 && errno == EINTR) continue;
+        state.inputEnded = true;
+        state.decoder.EndOfInput();
+        break;
+      }
+      state.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), NowMs());
+      if (count < static_cast<ssize_t>(sizeof bytes)) break;
+    }
+  }
+  state.decoder.Expire(NowMs());
+  return state.decoder.TakeKey();
+}
+
+void TerminalSession::WaitForInput() {
+  State& state = *state_;
+  for (;;) {
+    if (g_endSignal != 0) throw TerminationRequested{g_endSignal};
+    if (g_resized != 0 && state.lastScreen != nullptr) Present(*state.lastScreen);
+    if (state.decoder.HasKey()) return;
+    if (state.inputEnded) throw InputEnded{};
+    timespec sleepLimit{};
+    timespec* limit = nullptr;
+    if (const auto deadline = state.decoder.Deadline()) {
+      const std::int64_t waitMs = std::max<std::int64_t>(*deadline - NowMs(), 0);
+      sleepLimit.tv_sec = static_cast<time_t>(waitMs / 1000);
+      sleepLimit.tv_nsec = static_cast<long>(waitMs % 1000) * 1000000L;
+      limit = &sleepLimit;
+    }
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const int result = ppoll(&ready, 1, limit, &state.waitMask);
+    if (result > 0 || (result == 0 && limit != nullptr)) return;
+  }
+}
+
+void TerminalSession::Present(const ScreenModel& screen) {
+  State& state = *state_;
+  state.lastScreen = &screen;
+  if (g_resized != 0) {
+    g_resized = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      state.heightInRows = size.ws_row;
+      state.widthInColumns = size.ws_col;
+    }
+    state.renderer.Invalidate();
+  }
+  std::string bytes = state.renderer.Render(screen, state.heightInRows, state.widthInColumns);
+  if (state.bellDue) {
+    bytes += '\a';
+    state.bellDue = false;
+  }
+  WriteAll(STDOUT_FILENO, bytes);
+}
+
+void TerminalSession::Bell() { state_->bellDue = true; }
+
+void TerminalSession::Finish(const ScreenModel& screen) {
+  State& state = *state_;
+  state.lastScreen = nullptr;
+  WriteAll(STDOUT_FILENO, state.renderer.RenderFinal(screen, state.heightInRows, state.widthInColumns));
+}
+
+void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace talvo
