@@ -1,1 +1,114 @@
+// The scale length entry: which questions are asked, where, and the length and unit.
+#include "entry/scale_length.h"
+
 #include <gtest/gtest.h>
+
+#include "support/scripted_console.h"
+#include "support/screen_picture.h"
+
+namespace talvo {
+namespace {
+
+using testing::Join;
+using testing::RowText;
+using testing::Typed;
+
+struct ScaleCase {
+  const char* name;
+  std::vector<std::string> answers;
+  float length;
+  MeasureUnit unit;
+  int questionsAsked;
+};
+
+class ScaleLengthTest : public ::testing::TestWithParam<ScaleCase> {};
+
+std::vector<std::string> Answers(const std::vector<std::string>& answers) {
+  std::vector<std::string> keys;
+  for (const auto& answer : answers) keys = Join({keys, Typed(answer)});
+  return keys;
+}
+
+TEST_P(ScaleLengthTest, GivesTheLengthAndUnit) {
+  const ScaleCase& c = GetParam();
+  testing::ScriptedConsole scripted(Answers(c.answers));
+  RequestState state;
+  EnterScaleLength(scripted.console, state);
+  EXPECT_EQ(state.scaleLength, c.length);
+  EXPECT_EQ(state.runningLength, c.length);
+  EXPECT_EQ(MeasureUnitOf(state.scaleLength), c.unit);
+  const int asked = 1 + (RowText(scripted.Screen(), 12).empty() ? 0 : 1) + (RowText(scripted.Screen(), 13).empty() ? 0 : 1);
+  EXPECT_EQ(asked, c.questionsAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ScaleLengthTest,
+    ::testing::Values(
+        ScaleCase{"NotWhole", {"25.5"}, 25.5F, MeasureUnit::Inches, 1},
+        ScaleCase{"WholeWithHalf", {"25", "1", "2"}, 25.5F, MeasureUnit::Inches, 3},
+        ScaleCase{"NoNumerator", {"25", "0"}, 25, MeasureUnit::Inches, 2},
+        ScaleCase{"EmptyNumerator", {"25", ""}, 25, MeasureUnit::Inches, 2},
+        ScaleCase{"ThirtySix", {"36", "0"}, 36, MeasureUnit::Inches, 2},
+        ScaleCase{"ThirtySixAndAHalfIsCentimetres", {"36", "1", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
+        ScaleCase{"ThirtyFiveAndThreeHalves", {"35", "3", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
+        ScaleCase{"CentimetresTyped", {"36.5"}, 36.5F, MeasureUnit::Centimetres, 1},
+        ScaleCase{"ThirtySeven", {"37"}, 37, MeasureUnit::Centimetres, 1},
+        ScaleCase{"NinetyNinePointNine", {"99.9"}, 99.9F, MeasureUnit::Centimetres, 1},
+        ScaleCase{"Hundred", {"100"}, 100, MeasureUnit::Millimetres, 1},
+        ScaleCase{"SixHundredFifty", {"650"}, 650, MeasureUnit::Millimetres, 1},
+        ScaleCase{"Thousand", {"1000"}, 1000, MeasureUnit::Millimetres, 1},
+        ScaleCase{"Zero", {"0", "0"}, 0, MeasureUnit::Inches, 2},
+        ScaleCase{"NegativeWhole", {"-5", "0"}, -5, MeasureUnit::Inches, 2},
+        ScaleCase{"RoundsToWhole", {"24.99999999", "0"}, 25, MeasureUnit::Inches, 2},
+        ScaleCase{"DecimalNumerator", {"25", "1.5", "3"}, 25.5F, MeasureUnit::Inches, 3},
+        ScaleCase{"NegativeDenominator", {"25", "1", "-4"}, 24.75F, MeasureUnit::Inches, 3},
+        ScaleCase{"OneThird", {"25", "1", "3"}, 25.33333396911621F, MeasureUnit::Inches, 3}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST(ScaleLengthTest, QuestionsStandAtTheirPlacesInBrown) {
+  testing::ScriptedConsole scripted(Answers({"25", "1", "2"}));
+  RequestState state;
+  EnterScaleLength(scripted.console, state);
+  const ScreenModel& screen = scripted.Screen();
+  EXPECT_EQ(RowText(screen, 11), std::string(38, ' ') + "SCALE   ? 25");
+  EXPECT_EQ(RowText(screen, 12), std::string(37, ' ') + "Numerator? 1");
+  EXPECT_EQ(RowText(screen, 13), std::string(35, ' ') + "Denominator? 2");
+  for (const int row : {11, 12, 13}) EXPECT_TRUE(testing::AllInColour(screen, row, 1, 80, 6)) << row;
+  EXPECT_EQ(scripted.display.snapshots.front().cursorColumn, 49);
+}
+
+TEST(ScaleLengthTest, ADenominatorOfZeroIsAskedAgainBelow) {
+  testing::ScriptedConsole scripted(Answers({"25", "1", "0", "2"}));
+  RequestState state;
+  EnterScaleLength(scripted.console, state);
+  EXPECT_EQ(state.scaleLength, 25.5F);
+  const ScreenModel& screen = scripted.Screen();
+  EXPECT_EQ(RowText(screen, 14), "");
+  EXPECT_EQ(RowText(screen, 15), "Division by zero");
+  EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 2");
+}
+
+TEST(ScaleLengthTest, AFractionBeyondTheSingleRangeIsAnOverflowAndAskedAgain) {
+  testing::ScriptedConsole scripted(Answers({"25", "1E38", "1E-10", "0", "4"}));
+  RequestState state;
+  EnterScaleLength(scripted.console, state);
+  EXPECT_EQ(state.scaleLength, 25 + 1E38F / 4);
+  const ScreenModel& screen = scripted.Screen();
+  EXPECT_EQ(RowText(screen, 15), "Overflow");
+  EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 0");
+  EXPECT_EQ(RowText(screen, 18), "Division by zero");
+  EXPECT_EQ(RowText(screen, 19), std::string(35, ' ') + "Denominator? 4");
+}
+
+TEST(ScaleLengthTest, LaterQuestionsKeepTheirRowsAfterARefusedAnswer) {
+  testing::ScriptedConsole scripted(Answers({"abc", "25", "1", "2"}));
+  RequestState state;
+  EnterScaleLength(scripted.console, state);
+  EXPECT_EQ(state.scaleLength, 25.5F);
+  EXPECT_EQ(RowText(scripted.Screen(), 12), std::string(37, ' ') + "Numerator? 1");
+  EXPECT_EQ(RowText(scripted.Screen(), 13), "Redo from start" + std::string(20, ' ') + "Denominator? 2");
+  EXPECT_EQ(RowText(scripted.Screen(), 14), "? 25");
+}
+
+}  // namespace
+}  // namespace talvo

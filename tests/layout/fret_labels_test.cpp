@@ -1,1 +1,44 @@
+// Fret labels: the whole table of 40, and the update rule's edges.
+#include "layout/fret_labels.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+
+namespace talvo {
+namespace {
+
+const std::string kHalf(1, kHalfSign);
+
+TEST(FretLabelsTest, TheFortyLabels) {
+  const std::array<std::string, 40> expected = {
+      "1.", "2.", "3.", "4.", "5.", "6.", "6" + kHalf, "7.",
+      "8.", " 9.", "10.", "11.", "12.", "13.", "13" + kHalf, "14.",
+      "15.", "16.", "17.", "18.", "19.", "20.", "20" + kHalf, "21.",
+      "22.", "23.", "24.", "25.", "26.", "27.", "27" + kHalf, "28.",
+      "29.", "30.", "31.", "32.", "33.", "34.", "34" + kHalf, "35."};
+  for (int counter = 1; counter <= 40; ++counter) {
+    EXPECT_EQ(FretLabelFor(static_cast<float>(counter)), expected[counter - 1]) << counter;
+    EXPECT_EQ(FretLabelFor(static_cast<float>(counter))->size(), counter < 10 ? 2U : 3U) << counter;
+  }
+}
+
+TEST(FretLabelsTest, UpdateFollowsTheCounter) {
+  RequestState state;
+  UpdateFretLabel(state);
+  EXPECT_EQ(state.fretLabel, "1.");
+  state.fretCounter = 39;
+  UpdateFretLabel(state);
+  EXPECT_EQ(state.fretLabel, "34" + kHalf);
+  for (const float noFret : {41.0F, 7.5F, 1000.0F}) {
+    state.fretCounter = noFret;
+    UpdateFretLabel(state);
+    EXPECT_EQ(state.fretLabel, "34" + kHalf) << noFret;
+  }
+  state.fretCounter = -3;
+  UpdateFretLabel(state);
+  EXPECT_EQ(state.fretLabel, "1.");
+}
+
+}  // namespace
+}  // namespace talvo
