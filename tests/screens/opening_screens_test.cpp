@@ -1,1 +1,126 @@
+// The title screen with its logo, and the notice screen, as placed on the model.
+#include "screens/opening_screens.h"
+
 #include <gtest/gtest.h>
+
+#include "screens/program_flow.h"
+#include "support/scripted_console.h"
+#include "support/screen_picture.h"
+
+namespace talvo {
+namespace {
+
+using testing::TextAt;
+
+struct Stroke {
+  int x1, y1, x2, y2;
+};
+
+std::vector<std::vector<Stroke>> Letters() {
+  std::vector<std::vector<Stroke>> letters(1);
+  for (std::size_t i = 0; i < kLogoStrokes.size();) {
+    if (kLogoStrokes[i] == kEndOfLetter) {
+      letters.emplace_back();
+      i += 3;
+    } else {
+      letters.back().push_back({kLogoStrokes[i], kLogoStrokes[i + 1], kLogoStrokes[i + 2], kLogoStrokes[i + 3]});
+      i += 4;
+    }
+  }
+  letters.pop_back();
+  return letters;
+}
+
+TEST(LogoStrokesTest, FiveLettersInTheTableFormatAndBounds) {
+  const auto letters = Letters();
+  ASSERT_EQ(letters.size(), 5U);
+  EXPECT_EQ(kLogoStrokes.back(), 0);
+  EXPECT_EQ(kLogoStrokes[kLogoStrokes.size() - 3], kEndOfLetter);
+  for (const auto& letter : letters) {
+    EXPECT_GE(letter.size(), 16U);
+    EXPECT_LE(letter.size(), 28U);
+    int lowX = 99, highX = -1, lowY = 99, highY = -1;
+    for (const Stroke& s : letter) {
+      const int dx = std::abs(s.x2 - s.x1), dy = std::abs(s.y2 - s.y1);
+      EXPECT_TRUE(dx == 0 || dy == 0 || dx == dy) << "not horizontal, vertical or 45 degrees";
+      for (const int x : {s.x1, s.x2}) lowX = std::min(lowX, x), highX = std::max(highX, x);
+      for (const int y : {s.y1, s.y2}) lowY = std::min(lowY, y), highY = std::max(highY, y);
+    }
+    EXPECT_EQ(lowX, 3);
+    EXPECT_EQ(highX, 30);
+    EXPECT_EQ(lowY, 2);
+    EXPECT_EQ(highY, 31);
+  }
+}
+
+TEST(LogoStrokesTest, EachLetterIsAClosedOutline) {
+  for (const auto& letter : Letters()) {
+    std::map<std::pair<int, int>, int> ends;
+    for (const Stroke& s : letter) {
+      ++ends[{s.x1, s.y1}];
+      ++ends[{s.x2, s.y2}];
+    }
+    for (const auto& [point, count] : ends) EXPECT_EQ(count % 2, 0) << point.first << "," << point.second;
+  }
+}
+
+class TitleScreenTest : public ::testing::Test {
+ protected:
+  TitleScreenTest() { RunProgram(scripted.console); }
+  const ScreenModel& Title() const { return scripted.display.snapshots.at(0); }
+  testing::ScriptedConsole scripted{{"\r", testing::ExtendedKey(59)}};
+};
+
+TEST_F(TitleScreenTest, CreditsAndPromptInFortyColumns) {
+  const ScreenModel& title = Title();
+  EXPECT_EQ(title.mode, 1);
+  EXPECT_EQ(title.columns, 40);
+  for (const PlacedLine& line : kCreditLines) {
+    EXPECT_EQ(TextAt(title, line.row, line.column, static_cast<int>(line.text.size())), line.text);
+    EXPECT_LE(line.column + static_cast<int>(line.text.size()) - 1, 40);
+    EXPECT_TRUE(testing::AllInColour(title, line.row, 1, 40, 3));
+  }
+  EXPECT_EQ(testing::RowText(title, 21), std::string(11, ' ') + "<SPACE> when ready");
+  EXPECT_EQ(testing::RowText(title, 20), "");
+  EXPECT_EQ(testing::UsedRows(title), (std::vector<int>{13, 15, 17, 21}));
+}
+
+TEST_F(TitleScreenTest, TheLogoStaysInItsBoundsAndEveryPassIsDrawn) {
+  const ScreenModel& title = Title();
+  int lowX = 999, highX = -1, lowY = 999, highY = -1;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (title.Pixel(x, y) == 0) continue;
+      EXPECT_EQ(title.Pixel(x, y), 1);
+      lowX = std::min(lowX, x), highX = std::max(highX, x), lowY = std::min(lowY, y), highY = std::max(highY, y);
+    }
+  }
+  EXPECT_EQ(lowX, 65);
+  EXPECT_EQ(highX, 257);
+  EXPECT_EQ(lowY, 29);
+  EXPECT_EQ(highY, 63);
+  // Every pass shifts the T's top left stroke end (3, 4) one pixel right and up.
+  for (int pass = 0; pass <= 5; ++pass) EXPECT_EQ(title.Pixel(62 + 3 + pass, 32 + 4 - pass), 1) << pass;
+}
+
+TEST_F(TitleScreenTest, AnyKeyTurnsToTheNoticeScreen) {
+  const ScreenModel& notice = scripted.display.snapshots.at(1);
+  EXPECT_EQ(notice.mode, 0);
+  EXPECT_EQ(notice.columns, 80);
+  for (const PlacedLine& line : kNoticeLines) {
+    const auto length = static_cast<int>(line.text.size());
+    EXPECT_EQ(TextAt(notice, line.row, line.column, length), line.text) << line.row;
+    EXPECT_LE(line.column + length - 1, 80) << line.row;
+  }
+  EXPECT_EQ(TextAt(notice, 2, 34, 13), "T  A  L  V  O");
+  EXPECT_EQ(TextAt(notice, 3, 39, 3), "1.2");
+  EXPECT_EQ(TextAt(notice, 23, 31, 19), "<SPACE> TO CONTINUE");
+  const std::vector<std::pair<int, int>> colours = {{2, 12}, {3, 9}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10},
+                                                    {10, 12}, {12, 9}, {13, 9}, {14, 9}, {15, 9}, {17, 6},
+                                                    {18, 6}, {19, 6}, {23, 1}};
+  for (const auto& [row, colour] : colours) EXPECT_TRUE(testing::AllInColour(notice, row, 1, 80, colour)) << row;
+  EXPECT_EQ(testing::UsedRows(notice), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14, 15, 17, 18, 19, 23}));
+}
+
+}  // namespace
+}  // namespace talvo
