@@ -1,1 +1,200 @@
+// The renderer's output replayed on a tiny terminal emulator: what the terminal shows
+// must equal the model's cells after every frame, with no stray control bytes.
+#include "console/terminal_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include "console/number_format.h"
+#include "support/scripted_console.h"
+
+namespace talvo {
+namespace {
+
+// Marker codes, easy to parse and outside code page 437: ⟦m r c⟧ move, ⟦c n⟧ colour, ⟦clear⟧.
+TerminalCodes MarkerCodes() {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) { return "⟦m " + std::to_string(row) + " " + std::to_string(column) + "⟧"; };
+  codes.setColour = [](int colour) { return "⟦c " + std::to_string(colour) + "⟧"; };
+  codes.clearScreen = "⟦clear⟧";
+  codes.hideCursor = "⟦hide⟧";
+  codes.showCursor = "⟦show⟧";
+  codes.underlineCursor = "⟦under⟧";
+  codes.blockCursor = "⟦block⟧";
+  codes.resetAttributes = "⟦reset⟧";
+  return codes;
+}
+
+char32_t NextCharacter(const std::string& bytes, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(bytes[i++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t character = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) character = (character << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
+  return character;
+}
+
+const std::string kOpen = "⟦", kClose = "⟧";
+
+struct Emulator {
+  std::vector<TerminalCell> cells = std::vector<TerminalCell>(25 * 80);
+  int row = 1, column = 1, colour = 7;
+  bool cursorVisible = true;
+  int controlBytes = 0;
+
+  void Apply(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, kOpen.size(), kOpen) == 0) {
+        const auto end = bytes.find(kClose, i);
+        Code(bytes.substr(i + kOpen.size(), end - i - kOpen.size()));
+        i = end + kClose.size();
+        continue;
+      }
+      if (static_cast<unsigned char>(bytes[i]) < 0x20 || bytes[i] == 0x7F) ++controlBytes;
+      const char32_t glyph = NextCharacter(bytes, i);
+      if (column <= 80) cells[(row - 1) * 80 + column - 1] = {glyph, static_cast<std::uint8_t>(glyph == U' ' ? 0 : colour)};
+      ++column;
+    }
+  }
+  void Code(const std::string& code) {
+    if (code == "clear") cells.assign(cells.size(), TerminalCell{}), row = column = 1;
+    if (code == "hide") cursorVisible = false;
+    if (code == "show") cursorVisible = true;
+    if (code[0] == 'm') std::sscanf(code.c_str(), "m %d %d", &row, &column);
+    if (code[0] == 'c' && code[1] == ' ') std::sscanf(code.c_str(), "c %d", &colour);
+  }
+  std::vector<TerminalCell> Rows(int rows) const { return {cells.begin(), cells.begin() + rows * 80}; }
+};
+
+class TerminalRendererTest : public ::testing::Test {
+ protected:
+  void RenderAndCheck(int rows = 25) {
+    const std::string bytes = renderer.Render(scripted.Screen(), rows, 80);
+    emulator.Apply(bytes);
+    lastBytes = bytes;
+    std::vector<TerminalCell> expected = TerminalCellsOf(scripted.Screen(), std::min(rows, 25));
+    if (rows == 25) expected[25 * 80 - 1] = emulator.cells[25 * 80 - 1];  // the corner is never written
+    EXPECT_EQ(emulator.Rows(std::min(rows, 25)), expected);
+    EXPECT_EQ(emulator.controlBytes, 0);
+  }
+
+  testing::ScriptedConsole scripted;
+  Console& console = scripted.console;
+  TerminalRenderer renderer{MarkerCodes()};
+  Emulator emulator;
+  std::string lastBytes;
+};
+
+TEST_F(TerminalRendererTest, EveryGlyphOfTheCodePageReachesTheTerminalAsAGlyph) {
+  for (int code = 0; code < 256; ++code) {
+    console.MoveCursor(1 + code / 80, 1 + code % 80);
+    console.WriteGlyph(static_cast<std::uint8_t>(code));
+  }
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[171].glyph, U'½');
+  EXPECT_EQ(emulator.cells[27].glyph, U'←');
+  EXPECT_EQ(emulator.cells[0].glyph, U' ');
+}
+
+TEST_F(TerminalRendererTest, OnlyChangesAreSentAfterTheFirstFrame) {
+  console.SetTextColour(3);
+  for (int row = 1; row <= 22; ++row) {
+    console.MoveCursor(row, 15);
+    PrintNumberLine(console, static_cast<float>(row) * 1.5F);
+  }
+  RenderAndCheck();
+  console.MoveCursor(5, 20);
+  console.PrintText("X");
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "⟦m 5 20⟧X");
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "");
+}
+
+TEST_F(TerminalRendererTest, ColoursAreSetOnlyWhereTheyChange) {
+  console.SetTextColour(9);
+  console.PrintText("ab");
+  console.SetTextColour(12);
+  console.PrintText("c d");
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "⟦c 7⟧⟦clear⟧⟦c 9⟧ab⟦c 12⟧c d⟦hide⟧");
+}
+
+TEST_F(TerminalRendererTest, AClearedScreenIsSentAsAClear) {
+  for (int row = 1; row <= 20; ++row) {
+    console.MoveCursor(row, 1);
+    console.PrintText(std::string(40, 'x'));
+  }
+  RenderAndCheck();
+  console.ClearScreen();
+  console.PrintText("menu");
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "⟦clear⟧menu");
+}
+
+TEST_F(TerminalRendererTest, FortyColumnCellsTakeTwoTerminalColumnsAndShowPixelsAsBraille) {
+  console.SetScreenMode(1);
+  console.MoveCursor(2, 3);
+  console.PrintText("A");
+  console.DrawLine(0, 0, 7, 0, 1);  // top row of cell (1, 1)
+  console.DrawLine(4, 7, 5, 7, 1);  // bottom left of its right half
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[80 + 4].glyph, U'A');
+  EXPECT_EQ(emulator.cells[80 + 5].glyph, U' ');
+  EXPECT_EQ(emulator.cells[0].glyph, char32_t{0x2800 + 0x09});      // dots 1 and 4
+  EXPECT_EQ(emulator.cells[1].glyph, char32_t{0x2800 + 0x09 + 0x40});  // and dot 7
+  EXPECT_EQ(emulator.cells[0].colour, 3);                            // mode 1 colour 1 is cyan
+}
+
+TEST_F(TerminalRendererTest, TheModesColoursMapToTheTextPalette) {
+  EXPECT_EQ(PaletteColour(1, 3), 7);
+  EXPECT_EQ(PaletteColour(1, 1), 3);
+  EXPECT_EQ(PaletteColour(2, 1), 7);
+  EXPECT_EQ(PaletteColour(0, 14), 14);
+}
+
+TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsAll) {
+  console.PrintText("keep me");
+  RenderAndCheck();
+  emulator.Apply(renderer.Render(scripted.Screen(), 10, 40));
+  EXPECT_EQ(emulator.cells[0].glyph, U'T');
+  console.MoveCursor(3, 1);
+  console.PrintText("while small");
+  emulator.Apply(renderer.Render(scripted.Screen(), 10, 40));
+  EXPECT_EQ(emulator.cells[2 * 80].glyph, U' ');
+  renderer.Invalidate();
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[0].glyph, U'k');
+  EXPECT_EQ(emulator.cells[2 * 80].glyph, U'w');
+}
+
+TEST_F(TerminalRendererTest, ATwentyFourRowTerminalShowsRowsOneTo24) {
+  console.MoveCursor(24, 1);
+  console.PrintText("row 24");
+  console.MoveCursor(25, 1);
+  console.PrintText("row 25");
+  RenderAndCheck(24);
+  EXPECT_EQ(lastBytes.find("row 25"), std::string::npos);
+}
+
+TEST_F(TerminalRendererTest, TheCursorIsShownOnlyWhileALineIsRead) {
+  RenderAndCheck();
+  EXPECT_NE(lastBytes.find("⟦hide⟧"), std::string::npos);
+  console.MoveCursor(11, 49);
+  console.SetCursorShape(CursorShape::Underline);
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "⟦m 11 49⟧⟦under⟧⟦show⟧");
+  console.SetCursorShape(CursorShape::Block);
+  RenderAndCheck();
+  EXPECT_EQ(lastBytes, "⟦block⟧⟦show⟧");
+}
+
+TEST_F(TerminalRendererTest, TheFinalFrameLeavesTheCursorAtTheModelsCursor) {
+  console.MoveCursor(5, 27);
+  console.PrintText("bye");
+  console.MoveCursor(15, 1);
+  const std::string bytes = renderer.RenderFinal(scripted.Screen(), 25, 80);
+  EXPECT_EQ(bytes.substr(bytes.size() - std::string("⟦m 15 1⟧⟦reset⟧⟦show⟧").size()), "⟦m 15 1⟧⟦reset⟧⟦show⟧");
+}
+
+}  // namespace
+}  // namespace talvo
