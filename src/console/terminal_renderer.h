@@ -13,7 +13,7 @@ namespace talvo {
 
 inline constexpr int kTerminalColumnsNeeded = 80;
 inline constexpr int kTerminalRowsNeeded = 24;
-inline constexpr const char* kSizeNotice = "TALVO needs a terminal of at least 80 by 24.";
+inline constexpr const char* kSizeNotice = "Make the terminal at least 80 by 24";
 
 // One terminal cell: a Unicode glyph in one of the 16 text colours, on black.
 struct TerminalCell {

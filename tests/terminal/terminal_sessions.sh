@@ -1,2 +1,161 @@
 #!/usr/bin/env bash
-exit 0
+# The real binary in a real terminal: tmux at 80 by 25, keys sent, the screen captured,
+# and the terminal's settings compared before and after each way the program ends.
+set -u
+binary=$(realpath "$1")
+work=$(mktemp -d)
+socket="talvo-test-$$"
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { tm capture-pane -p -t talvo; }
+row() { screen | sed -n "${1}p"; }
+
+# Starts the program in a fresh 80 by 25 terminal, recording the tty settings and the
+# exit status around it.
+start() {
+  tm kill-server 2>/dev/null
+  rm -f "$work"/before "$work"/after "$work"/status
+  tm new-session -d -s talvo -x 80 -y 25 \
+    "stty -a > $work/before; $binary $*; echo \$? > $work/status; stty -a > $work/after; sleep 600"
+  tm set-option -g status off
+  wait_for_text "w h e n   r e a d y" || fail "the title screen did not appear"
+}
+
+wait_for_text() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "--- screen while waiting for: $1"; screen; return 1
+}
+
+wait_for_exit() {
+  for _ in $(seq 100); do
+    [ -s "$work/after" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+program_pid() { pgrep -f -x "$binary" | head -n 1; }
+
+expect_row() {  # row number, exact text
+  local actual; actual=$(row "$1")
+  [ "$actual" == "$2" ] || fail "row $1: expected [$2], got [$actual]"
+}
+
+expect_restored() {  # how it ended, the exit status expected
+  wait_for_exit || { fail "$1: the program did not end"; return; }
+  cmp -s "$work/before" "$work/after" || fail "$1: terminal settings changed: $(diff "$work/before" "$work/after" | head -4)"
+  [ "$(cat "$work/status")" == "$2" ] || fail "$1: exit status $(cat "$work/status"), expected $2"
+  [ -z "$(program_pid)" ] || fail "$1: a process was left behind"
+}
+
+pass_opening_screens() {
+  tm send-keys -t talvo Enter
+  wait_for_text "T  A  L  V  O" || fail "no notice screen"
+  expect_row 2 "                                 T  A  L  V  O"
+  expect_row 23 "                              <SPACE> TO CONTINUE"
+  tm send-keys -t talvo F1
+  wait_for_text "\`Q'=QUIT" || fail "no menu"
+}
+
+echo "title, notice, menu, the traced request and the farewell"
+start
+expect_row 21 "                      < S P A C E >   w h e n   r e a d y"
+pass_opening_screens
+expect_row 1 "                                   \`D'=DIATONIC"
+for key in F1 Up Enter Escape 5 Space; do
+  tm send-keys -t talvo "$key"
+  wait_for_text " WHICH?" || fail "$key gave no WHICH?"
+  expect_row 9 "                                      WHICH?"
+  expect_row 1 "                                   \`D'=DIATONIC"
+done
+tm send-keys -t talvo d S 2 5 Enter 1 Enter 2 Enter
+wait_for_text "14 ... 6   3 / 8" || fail "the traced table did not appear"
+expected_table=$(cat <<'TABLE'
+              DIATONIC
+               LEN... 25   1 / 2
+                1 ... 22   23 / 32
+                2 ... 20   1 / 4
+                3 ... 19   3 / 32
+                4 ... 17   1 / 32
+                5 ... 15   5 / 32
+                6 ... 14   5 / 16
+                7 ... 12   3 / 4
+                8 ... 11   11 / 32
+                9 ... 10   1 / 8
+               10 ... 9   9 / 16
+               11 ... 8   1 / 2
+               12 ... 7   19 / 32
+               13 ... 7   5 / 32
+               14 ... 6   3 / 8
+TABLE
+)
+[ "$(screen | head -n 16)" == "$expected_table" ] || fail "the traced table differs: $(screen | head -n 16 | diff - <(echo "$expected_table"))"
+tm send-keys -t talvo x
+wait_for_text "\`Q'=QUIT" || fail "no menu after the table"
+tm send-keys -t talvo q
+expect_restored "Q" 0
+expect_row 5 "                          THANK YOU FOR USING TALVO!"
+[ "$(tm display -p -t talvo '#{cursor_y},#{cursor_x}')" == "14,0" ] || fail "the prompt does not come back at row 15, column 1"
+
+echo "editing keys of a real terminal"
+start
+pass_opening_screens
+tm send-keys -t talvo c 1 2
+wait_for_text "SCALE" || fail "no scale question"
+tm send-keys -t talvo x 2 5 Home DC End . 5 Home IC 1 C-Right C-Left BSpace Left C-End 3
+wait_for_text "? 3" || fail "the edited line is not 3"
+tm send-keys -t talvo Escape 6 4 . 7 7 Left Left Right Right Right Enter
+wait_for_text "LEN... 64.77" || fail "the centimetre scale 64.77 was not taken: $(screen | head -n 14)"
+expect_row 3 "                1 ... 61.13"
+tm send-keys -t talvo Space q
+expect_restored "Q after editing" 0
+
+echo "shrinking the terminal in the middle of a 40-fret table"
+start
+pass_opening_screens
+tm send-keys -t talvo m 4 0 6 5 0 Enter
+wait_for_text "35...." || fail "no 40-fret table"
+before_resize=$(screen)
+tm resize-window -t talvo -x 40 -y 10
+wait_for_text "at least 80 by 24" || fail "no size notice"
+tm resize-window -t talvo -x 80 -y 25
+wait_for_text "35...." || fail "the table did not come back"
+[ "$(screen)" == "$before_resize" ] || fail "the table came back changed"
+tm send-keys -t talvo Space q
+expect_restored "Q after resizing" 0
+
+echo "waiting at the menu costs no CPU"
+start
+pass_opening_screens
+pid=$(program_pid)
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+first=$(ticks); sleep 5; second=$(ticks)
+[ $((second - first)) -le 4 ] || fail "waiting 5 s at the menu took $((second - first)) clock ticks"
+tm send-keys -t talvo q
+expect_restored "Q after waiting" 0
+
+for signal in TERM HUP INT; do
+  echo "ended by SIG$signal at the menu"
+  start
+  pass_opening_screens
+  kill -s "$signal" "$(program_pid)"
+  number=$(kill -l "$signal")
+  expect_restored "SIG$signal" $((128 + number))
+done
+
+echo "input closing"
+mkfifo "$work/keys"
+sleep 1000 > "$work/keys" &
+writer=$!
+start "< $work/keys"
+kill "$writer"
+expect_restored "input closing" 0
+
+[ "$failures" -eq 0 ] && echo "all terminal sessions passed"
+exit $((failures > 0))
