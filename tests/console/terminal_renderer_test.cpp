@@ -156,7 +156,7 @@ TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsA
   console.PrintText("keep me");
   RenderAndCheck();
   emulator.Apply(renderer.Render(scripted.Screen(), 10, 40));
-  EXPECT_EQ(emulator.cells[0].glyph, U'T');
+  EXPECT_EQ(emulator.cells[0].glyph, static_cast<char32_t>(kSizeNotice[0]));
   console.MoveCursor(3, 1);
   console.PrintText("while small");
   emulator.Apply(renderer.Render(scripted.Screen(), 10, 40));
