@@ -196,15 +196,20 @@ void Console::LineEnd() {
 
 void Console::ScrollUp() {
   std::copy(screen_.cells.begin() + 1, screen_.cells.begin() + kScrollingAreaRows, screen_.cells.begin());
-  const auto rowPixels = kCellPixels * kPixelBufferWidth;
-  std::copy(screen_.pixels.begin() + rowPixels, screen_.pixels.begin() + kScrollingAreaRows * rowPixels,
-            screen_.pixels.begin());
+  if (screen_.mode != 0) {
+    const auto rowPixels = kCellPixels * kPixelBufferWidth;
+    std::copy(screen_.pixels.begin() + rowPixels, screen_.pixels.begin() + kScrollingAreaRows * rowPixels,
+              screen_.pixels.begin());
+  }
   BlankRows(kScrollingAreaRows, kScrollingAreaRows);
   ++scrollCount_;
 }
 
+// Text mode shows no pixels, and every graphics mode is entered with a clear, so the
+// pixels are left alone in text mode.
 void Console::BlankRows(int firstRow, int lastRow) {
   for (int row = firstRow; row <= lastRow; ++row) screen_.cells[row - 1].fill(Cell{});
+  if (screen_.mode == 0) return;
   const auto rowPixels = kCellPixels * kPixelBufferWidth;
   std::fill(screen_.pixels.begin() + (firstRow - 1) * rowPixels, screen_.pixels.begin() + lastRow * rowPixels, 0);
 }

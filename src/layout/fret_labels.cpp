@@ -1,5 +1,4 @@
 // Fret labels from their rule: octaves of 8 frets, the 7th of each a half number.
-#include "entry/request_state.h"
 #include "layout/fret_labels.h"
 
 #include <cmath>

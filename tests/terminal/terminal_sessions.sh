@@ -40,7 +40,8 @@ wait_for_exit() {
   return 1
 }
 
-program_pid() { pgrep -f -x "$binary" | head -n 1; }
+# The program of this script's own pane: other tests may run the same binary at once.
+program_pid() { pgrep -P "$(tm display -p -t talvo '#{pane_pid}')" -x "$(basename "$binary")"; }
 
 expect_row() {  # row number, exact text
   local actual; actual=$(row "$1")
