@@ -14,11 +14,11 @@ screen() { tm capture-pane -p -t talvo; }
 row() { screen | sed -n "${1}p"; }
 
 # Starts the program in a fresh 80 by 25 terminal, recording the tty settings and the
-# exit status around it.
+# exit status around it. The terminal type is "screen" (8 colours) unless TERMINAL_TYPE says.
 start() {
   tm kill-server 2>/dev/null
   rm -f "$work"/before "$work"/after "$work"/status
-  tm new-session -d -s talvo -x 80 -y 25 \
+  tm start-server \; set-option -g default-terminal "${TERMINAL_TYPE:-screen}" \; new-session -d -s talvo -x 80 -y 25 \
     "stty -a > $work/before; $binary $*; echo \$? > $work/status; stty -a > $work/after; sleep 600"
   tm set-option -g status off
   wait_for_text "w h e n   r e a d y" || fail "the title screen did not appear"
@@ -103,6 +103,24 @@ tm send-keys -t talvo q
 expect_restored "Q" 0
 expect_row 5 "                          THANK YOU FOR USING TALVO!"
 [ "$(tm display -p -t talvo '#{cursor_y},#{cursor_x}')" == "14,0" ] || fail "the prompt does not come back at row 15, column 1"
+
+echo "the palette on terminals of 8 and of 256 colours"
+colours_of_row() { tm capture-pane -p -e -t talvo | sed -n "${1}p"; }
+for terminal_type in screen tmux-256color; do
+  TERMINAL_TYPE=$terminal_type start
+  pass_opening_screens
+  case "$terminal_type" in  # light blue: bold blue on 8 colours, bright blue on 256
+    screen) [[ "$(colours_of_row 1)" =~ $'\e[1m\e[34m' ]] || fail "$terminal_type: the menu is not bold blue: $(colours_of_row 1 | cat -v)" ;;
+    *) [[ "$(colours_of_row 1)" =~ $'\e[94m' ]] || fail "$terminal_type: the menu is not bright blue: $(colours_of_row 1 | cat -v)" ;;
+  esac
+  tm send-keys -t talvo c
+  wait_for_text "HOW MANY" || fail "no fret count question"
+  [[ "$(colours_of_row 5)" =~ $'\e[31m' ]] || fail "$terminal_type: the chosen name is not red: $(colours_of_row 5 | cat -v)"
+  [[ "$(colours_of_row 9)" =~ $'\e[32m' ]] || fail "$terminal_type: the count question is not green"
+  tm send-keys -t talvo 0 0 q
+  expect_restored "Q on $terminal_type" 0
+  [[ "$(colours_of_row 5)" =~ $'\e[33m' ]] || fail "$terminal_type: the farewell is not brown: $(colours_of_row 5 | cat -v)"
+done
 
 echo "editing keys of a real terminal"
 start

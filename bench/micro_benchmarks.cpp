@@ -1,0 +1,72 @@
+// Micro-benchmarks of the program's hot paths: number text, a full 40-fret table on the
+// screen model, and turning a full screen into terminal output.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "console/number_format.h"
+#include "console/terminal_renderer.h"
+#include "layout/fret_table.h"
+#include "support/scripted_console.h"
+
+namespace {
+
+void FormatNumberSpread(benchmark::State& state) {
+  std::vector<float> values;
+  for (int i = 0; i < 256; ++i) values.push_back(std::ldexp(1.0F + static_cast<float>(i) / 97.0F, i % 60 - 30));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(talvo::FormatNumber(values[i++ % values.size()]));
+  }
+}
+BENCHMARK(FormatNumberSpread);
+
+talvo::RequestState FortyFretRequest() {
+  talvo::RequestState request;
+  request.choiceKey = "M";
+  request.configurationName = "MODIFIED DIATONIC";
+  request.fretCount = 40;
+  request.scaleLength = request.runningLength = 25.5F;
+  return request;
+}
+
+void FortyFretTable(benchmark::State& state) {
+  talvo::testing::ScriptedConsole scripted;
+  for (auto _ : state) {
+    talvo::RequestState request = FortyFretRequest();
+    talvo::RunFretTable(scripted.console, request);
+    benchmark::DoNotOptimize(scripted.Screen().cells);
+  }
+}
+BENCHMARK(FortyFretTable);
+
+talvo::TerminalCodes AnsiCodes() {
+  talvo::TerminalCodes codes;
+  codes.moveTo = [](int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; };
+  codes.setColour = [](int colour) { return "\x1b[m\x1b[40m\x1b[" + std::to_string(colour < 8 ? 30 + colour : 82 + colour) + "m"; };
+  codes.clearScreen = "\x1b[H\x1b[2J";
+  codes.hideCursor = "\x1b[?25l";
+  codes.showCursor = "\x1b[?25h";
+  codes.resetAttributes = "\x1b[m";
+  return codes;
+}
+
+void RenderFullScreen(benchmark::State& state) {
+  talvo::testing::ScriptedConsole scripted;
+  talvo::RequestState request = FortyFretRequest();
+  talvo::RunFretTable(scripted.console, request);
+  talvo::TerminalRenderer renderer(AnsiCodes());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    renderer.Invalidate();
+    bytes = renderer.Render(scripted.Screen(), 25, 80).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(RenderFullScreen);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds an optimised TALVO with its benchmarks, runs the micro-benchmarks, then measures
+# the real binary in a pseudo-terminal and prints the table of figures.
+# Usage: scripts/measure.sh [runs] [idle seconds]   (defaults: 5 runs, 10 s of waiting)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh
+command -v dpkg-query >/dev/null && ! dpkg-query -W libbenchmark-dev >/dev/null 2>&1 &&
+  { [ "$(id -u)" -eq 0 ] && apt-get install -y libbenchmark-dev || { echo "Run: sudo apt-get install -y libbenchmark-dev"; exit 1; }; }
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVO_BENCH=ON >/dev/null
+cmake --build build-bench -j "$(nproc)" --target talvo micro_benchmarks measure_terminal >/dev/null
+
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores, $(uname -r)"
+build-bench/bench/micro_benchmarks --benchmark_min_time=0.2
+build-bench/bench/measure_terminal build-bench/talvo "${1:-5}" "${2:-10}"
