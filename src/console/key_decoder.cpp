@@ -188,28 +188,7 @@ std::size_t KeyDecoder::DecodeOne(std::string_view bytes) {
 std::size_t KeyDecoder::DecodeEscape(std::string_view bytes) {
   if (bytes.size() < 2) return 0;
   const char second = bytes[1];
-  if (second == '[') {
-    if (bytes.size() < 3) return 0;
-    if (bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
-      if (bytes.size() < 4) return 0;
-      if (bytes[3] >= 'A' && bytes[3] <= 'E') {
-        keys_.push_back(KeyText(static_cast<Named>(static_cast<int>(Named::F1) + bytes[3] - 'A'), 1));
-      }
-      return 4;
-    }
-    for (std::size_t end = 2; end < bytes.size(); ++end) {
-      const auto character = static_cast<unsigned char>(bytes[end]);
-      if (character >= 0x40 && character <= 0x7E) {
-        std::string key = CsiKey(bytes.substr(2, end - 2), static_cast<char>(character));
-        if (!key.empty()) keys_.push_back(std::move(key));
-        return end + 1;
-      }
-      if (character < 0x20 || character > 0x3F) {  // not a sequence after all: drop the prefix
-        return end;
-      }
-    }
-    return 0;
-  }
+  if (second == '[') return DecodeCsi(bytes);
   if (second == 'O') {
     if (bytes.size() < 3) return 0;
     std::string key = Ss3Key(bytes[2]);
@@ -222,6 +201,28 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view bytes) {
   }
   keys_.emplace_back(1, kEscape);
   return 1;
+}
+
+// "ESC [", parameter bytes, one final byte; or the Linux console's "ESC [ [ A" to "E".
+std::size_t KeyDecoder::DecodeCsi(std::string_view bytes) {
+  if (bytes.size() < 3) return 0;
+  if (bytes[2] == '[') {
+    if (bytes.size() < 4) return 0;
+    if (bytes[3] >= 'A' && bytes[3] <= 'E') {
+      keys_.push_back(KeyText(static_cast<Named>(static_cast<int>(Named::F1) + bytes[3] - 'A'), 1));
+    }
+    return 4;
+  }
+  for (std::size_t end = 2; end < bytes.size(); ++end) {
+    const auto character = static_cast<unsigned char>(bytes[end]);
+    if (character >= 0x40 && character <= 0x7E) {
+      std::string key = CsiKey(bytes.substr(2, end - 2), static_cast<char>(character));
+      if (!key.empty()) keys_.push_back(std::move(key));
+      return end + 1;
+    }
+    if (character < 0x20 || character > 0x3F) return end;  // not a sequence after all: drop the prefix
+  }
+  return 0;
 }
 
 std::size_t KeyDecoder::DecodeUtf8(std::string_view bytes) {

@@ -31,6 +31,7 @@ class KeyDecoder {
   // Bytes used from the start of what is pending, or 0 when more are needed.
   std::size_t DecodeOne(std::string_view bytes);
   std::size_t DecodeEscape(std::string_view bytes);
+  std::size_t DecodeCsi(std::string_view bytes);
   std::size_t DecodeUtf8(std::string_view bytes);
   void SettleUnfinished();
 

@@ -56,6 +56,37 @@ NumberReading ValueOf(bool negative, std::string digits, long long power) {
   return {NumberReading::Kind::Number, negative ? -magnitude : magnitude};
 }
 
+// Digits with at most one point: "25.5" gives the digits 255 and the power -1.
+bool ScanMantissa(Scanner& scanner, std::string& digits, long long& power) {
+  bool seenPoint = false;
+  for (; !scanner.AtEnd(); ++scanner.position) {
+    const char character = scanner.text[scanner.position];
+    if (IsDigit(character)) {
+      digits += character;
+      if (seenPoint) --power;
+    } else if (character == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  return !digits.empty();
+}
+
+// A sign and digits after E or D; a huge exponent is held at a bound far past the range.
+bool ScanExponent(Scanner& scanner, long long& power) {
+  const bool negative = scanner.Take("-");
+  if (!negative) scanner.Take("+");
+  long long exponent = 0;
+  bool anyDigit = false;
+  while (!scanner.AtEnd() && IsDigit(scanner.text[scanner.position])) {
+    exponent = std::min(exponent * 10 + (scanner.text[scanner.position++] - '0'), kExponentLimit);
+    anyDigit = true;
+  }
+  power += negative ? -exponent : exponent;
+  return anyDigit;
+}
+
 class LineEditor {
  public:
   explicit LineEditor(Console& console)
@@ -230,33 +261,8 @@ NumberReading ReadNumberLine(std::string_view line) {
   scanner.Take("+-");
   std::string digits;
   long long power = 0;
-  bool seenPoint = false;
-  while (!scanner.AtEnd()) {
-    const char character = scanner.text[scanner.position];
-    if (IsDigit(character)) {
-      digits += character;
-      if (seenPoint) --power;
-    } else if (character == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
-    ++scanner.position;
-  }
-  if (digits.empty()) return {};
-
-  if (scanner.Take("EeDd")) {
-    const bool negativeExponent = scanner.Take("-");
-    if (!negativeExponent) scanner.Take("+");
-    long long exponent = 0;
-    bool exponentDigits = false;
-    while (!scanner.AtEnd() && IsDigit(scanner.text[scanner.position])) {
-      exponent = std::min(exponent * 10 + (scanner.text[scanner.position++] - '0'), kExponentLimit);
-      exponentDigits = true;
-    }
-    if (!exponentDigits) return {};
-    power += negativeExponent ? -exponent : exponent;
-  }
+  if (!ScanMantissa(scanner, digits, power)) return {};
+  if (scanner.Take("EeDd") && !ScanExponent(scanner, power)) return {};
   if (!scanner.AtEnd()) return {};
   return ValueOf(negative, digits, power);
 }

@@ -122,6 +122,47 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+// The restore is ready before anything is changed, for a crash to use as it is.
+void PrepareCrashRestore(const TerminalCodes& codes) {
+  const std::string restore = codes.resetAttributes + codes.resetCursorShape + codes.showCursor;
+  g_restoreLength = std::min(restore.size(), sizeof g_restoreBytes);
+  std::memcpy(g_restoreBytes, restore.data(), g_restoreLength);
+  g_modesSaved = tcgetattr(g_terminalFd, &g_savedModes) == 0;
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  crash.sa_flags = SA_RESETHAND;
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
+}
+
+// The program's signals are held back except while it sleeps (with `waitMask`), so
+// none slips in between a check of the flags and the wait.
+void InstallSignalHandlers(sigset_t& waitMask) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &waitMask);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigdelset(&waitMask, signal);
+  struct sigaction ending {};
+  ending.sa_handler = OnEndSignal;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &ending, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
+
+// Keys as they are typed: no echo, no line editing, no signals from Ctrl+C, CR kept as CR.
+void EnterRawMode() {
+  if (!g_modesSaved) return;
+  termios raw = g_savedModes;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(g_terminalFd, TCSADRAIN, &raw);
+}
+
 }  // namespace
 
 struct TerminalSession::State {
@@ -151,42 +192,9 @@ TerminalSession::TerminalSession() {
   UseUtf8Locale();
   g_terminalFd = isatty(STDIN_FILENO) ? STDIN_FILENO : STDOUT_FILENO;
   state_ = std::make_unique<State>(CodesOfTerminal());
-
-  // The restore is ready before anything is changed.
-  const std::string restore = state_->codes.resetAttributes + state_->codes.resetCursorShape + state_->codes.showCursor;
-  g_restoreLength = std::min(restore.size(), sizeof g_restoreBytes);
-  std::memcpy(g_restoreBytes, restore.data(), g_restoreLength);
-  g_modesSaved = tcgetattr(g_terminalFd, &g_savedModes) == 0;
-
-  struct sigaction crash {};
-  crash.sa_handler = OnCrash;
-  crash.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
-
-  // The program's signals are held back except while it sleeps, so none slips in
-  // between a check and the wait.
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&held, signal);
-  sigprocmask(SIG_BLOCK, &held, &state_->waitMask);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigdelset(&state_->waitMask, signal);
-  struct sigaction ending {};
-  ending.sa_handler = OnEndSignal;
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &ending, nullptr);
-  struct sigaction resize {};
-  resize.sa_handler = OnResize;
-  sigaction(SIGWINCH, &resize, nullptr);
-
-  if (g_modesSaved) {
-    termios raw = g_savedModes;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(g_terminalFd, TCSADRAIN, &raw);
-  }
+  PrepareCrashRestore(state_->codes);
+  InstallSignalHandlers(state_->waitMask);
+  EnterRawMode();
   g_resized = 1;
   WriteAll(STDOUT_FILENO, state_->codes.hideCursor);
 }
