@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-# As root it runs apt-get; otherwise it prints the one line to run and fails.
+# Installs the Debian packages the build and the tests need, and any named on the command
+# line, when any is missing. As root it runs apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux valgrind clang libclang-rt-14-dev)
+packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux valgrind clang libclang-rt-14-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -86,6 +86,7 @@ TEST(ScaleLengthTest, ADenominatorOfZeroIsAskedAgainBelow) {
   EXPECT_EQ(RowText(screen, 14), "");
   EXPECT_EQ(RowText(screen, 15), "Division by zero");
   EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 2");
+  for (const int row : {15, 16}) EXPECT_TRUE(testing::AllInColour(screen, row, 1, 80, 6)) << row;
 }
 
 TEST(ScaleLengthTest, AFractionBeyondTheSingleRangeIsAnOverflowAndAskedAgain) {
@@ -95,6 +96,7 @@ TEST(ScaleLengthTest, AFractionBeyondTheSingleRangeIsAnOverflowAndAskedAgain) {
   EXPECT_EQ(state.scaleLength, 25 + 1E38F / 4);
   const ScreenModel& screen = scripted.Screen();
   EXPECT_EQ(RowText(screen, 15), "Overflow");
+  EXPECT_TRUE(testing::AllInColour(screen, 15, 1, 80, 6));
   EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 0");
   EXPECT_EQ(RowText(screen, 18), "Division by zero");
   EXPECT_EQ(RowText(screen, 19), std::string(35, ' ') + "Denominator? 4");
