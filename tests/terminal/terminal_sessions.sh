@@ -4,7 +4,8 @@
 set -u
 binary=$(realpath "$1")
 work=$(mktemp -d)
-socket="talvo-test-$$"
+sessions=0
+socket="talvo-test-$$-$sessions"
 failures=0
 trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -15,8 +16,12 @@ row() { screen | sed -n "${1}p"; }
 
 # Starts the program in a fresh 80 by 25 terminal, recording the tty settings and the
 # exit status around it. The terminal type is "screen" (8 colours) unless TERMINAL_TYPE says.
+# Each start gets a server of its own: a client that reaches a server still shutting down
+# after kill-server is dropped with "server exited unexpectedly".
 start() {
   tm kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  socket="talvo-test-$$-$sessions"
   rm -f "$work"/before "$work"/after "$work"/status
   tm start-server \; set-option -g default-terminal "${TERMINAL_TYPE:-screen}" \; new-session -d -s talvo -x 80 -y 25 \
     "stty -a > $work/before; $binary $*; echo \$? > $work/status; stty -a > $work/after; sleep 600"
@@ -25,7 +30,7 @@ start() {
 }
 
 wait_for_text() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -33,7 +38,7 @@ wait_for_text() {
 }
 
 wait_for_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ -s "$work/after" ] && return 0
     sleep 0.05
   done
