@@ -25,6 +25,8 @@ namespace {
 // Set by the handlers, acted on by the wait loop.
 volatile std::sig_atomic_t g_endSignal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_suspendRequested = 0;
+volatile std::sig_atomic_t g_continued = 0;
 
 // What a crash needs to put the terminal back, prepared before it can happen.
 int g_terminalFd = -1;
@@ -35,6 +37,12 @@ std::size_t g_restoreLength = 0;
 
 void OnEndSignal(int signal) { g_endSignal = signal; }
 void OnResize(int) { g_resized = 1; }
+void OnSuspend(int) { g_suspendRequested = 1; }
+// Also after a SIGSTOP, which cannot be caught: the shell may have changed the modes.
+void OnContinue(int) {
+  g_continued = 1;
+  g_resized = 1;
+}
 
 // Async-signal-safe: only write, tcsetattr and raise.
 void OnCrash(int signal) {
@@ -134,20 +142,26 @@ void PrepareCrashRestore(const TerminalCodes& codes) {
   for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
 }
 
+constexpr int kProgramSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+
+void Handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigaction(signal, &action, nullptr);
+}
+
 // The program's signals are held back except while it sleeps (with `waitMask`), so
 // none slips in between a check of the flags and the wait.
 void InstallSignalHandlers(sigset_t& waitMask) {
   sigset_t held;
   sigemptyset(&held);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&held, signal);
+  for (const int signal : kProgramSignals) sigaddset(&held, signal);
   sigprocmask(SIG_BLOCK, &held, &waitMask);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigdelset(&waitMask, signal);
-  struct sigaction ending {};
-  ending.sa_handler = OnEndSignal;
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &ending, nullptr);
-  struct sigaction resize {};
-  resize.sa_handler = OnResize;
-  sigaction(SIGWINCH, &resize, nullptr);
+  for (const int signal : kProgramSignals) sigdelset(&waitMask, signal);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) Handle(signal, OnEndSignal);
+  Handle(SIGWINCH, OnResize);
+  Handle(SIGTSTP, OnSuspend);
+  Handle(SIGCONT, OnContinue);
 }
 
 // Keys as they are typed: no echo, no line editing, no signals from Ctrl+C, CR kept as CR.
@@ -204,11 +218,32 @@ TerminalSession::~TerminalSession() { Restore(); }
 void TerminalSession::Restore() {
   if (state_->restored) return;
   state_->restored = true;
+  HandTerminalBack();
+  g_restoreLength = 0;
+}
+
+void TerminalSession::HandTerminalBack() {
   std::string bytes = state_->codes.resetAttributes + state_->codes.resetCursorShape + state_->codes.showCursor;
   if (state_->lastScreen != nullptr) bytes += state_->codes.moveTo(std::min(state_->heightInRows, kScreenRows), 1);
   WriteAll(STDOUT_FILENO, bytes);
   if (g_modesSaved) tcsetattr(g_terminalFd, TCSADRAIN, &g_savedModes);
-  g_restoreLength = 0;
+}
+
+// Stopped from outside (kill -TSTP; in raw mode Ctrl+Z is a key): the shell gets its
+// terminal as it was, and on continuing the program takes it over and repaints.
+void TerminalSession::Suspend() {
+  g_suspendRequested = 0;
+  HandTerminalBack();
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  std::signal(SIGTSTP, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  Handle(SIGTSTP, OnSuspend);
+  g_continued = 1;
+  g_resized = 1;
 }
 
 std::string TerminalSession::PollKey() {
@@ -236,6 +271,11 @@ void TerminalSession::WaitForInput() {
   State& state = *state_;
   for (;;) {
     if (g_endSignal != 0) throw TerminationRequested{g_endSignal};
+    if (g_suspendRequested != 0) Suspend();
+    if (g_continued != 0) {
+      g_continued = 0;
+      EnterRawMode();
+    }
     if (g_resized != 0 && state.lastScreen != nullptr) Present(*state.lastScreen);
     if (state.decoder.HasKey()) return;
     if (state.inputEnded) throw InputEnded{};

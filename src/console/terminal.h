@@ -32,6 +32,8 @@ class TerminalSession final : public KeyboardPort, public DisplayPort {
 
  private:
   TerminalSession();
+  void HandTerminalBack();
+  void Suspend();
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -108,6 +108,12 @@ std::string TerminalRenderer::RenderFinal(const ScreenModel& screen, int termina
   return out + codes_.resetAttributes + codes_.resetCursorShape + codes_.showCursor;
 }
 
+void TerminalRenderer::Invalidate() {
+  shown_.clear();
+  colour_ = row_ = column_ = -1;
+  cursorStateKnown_ = false;
+}
+
 void TerminalRenderer::Repaint(std::string& out, const std::vector<TerminalCell>& target, int rows) {
   if (!shown_.empty()) {
     int turningBlank = 0;

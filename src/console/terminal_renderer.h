@@ -50,8 +50,9 @@ class TerminalRenderer {
   std::string Render(const ScreenModel& screen, int terminalRows, int terminalColumns);
   // The last frame: the cursor is left visible where the model has it, attributes reset.
   std::string RenderFinal(const ScreenModel& screen, int terminalRows, int terminalColumns);
-  // What the terminal shows is unknown (after a resize): the next frame paints it all.
-  void Invalidate() { shown_.clear(); }
+  // What the terminal shows is unknown (after a resize or a stop): the next frame sets
+  // the colour and the cursor again and paints it all.
+  void Invalidate();
 
  private:
   void Repaint(std::string& out, const std::vector<TerminalCell>& target, int rows);

@@ -167,6 +167,20 @@ TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsA
   EXPECT_EQ(emulator.cells[2 * 80].glyph, U'w');
 }
 
+// After a stop the shell has had the terminal: its colour and cursor are unknown.
+TEST_F(TerminalRendererTest, AfterAnInvalidateTheColourAndTheCursorAreSetAgain) {
+  console.SetTextColour(3);
+  console.PrintText("cyan");
+  console.SetCursorShape(CursorShape::Underline);
+  RenderAndCheck();
+  emulator.Apply("⟦c 7⟧⟦hide⟧");
+  renderer.Invalidate();
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[0].colour, 3);
+  EXPECT_NE(lastBytes.find("⟦under⟧⟦show⟧"), std::string::npos);
+  EXPECT_TRUE(emulator.cursorVisible);
+}
+
 TEST_F(TerminalRendererTest, ATwentyFourRowTerminalShowsRowsOneTo24) {
   console.MoveCursor(24, 1);
   console.PrintText("row 24");

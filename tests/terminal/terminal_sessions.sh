@@ -173,6 +173,37 @@ for signal in TERM HUP INT; do
   expect_restored "SIG$signal" $((128 + number))
 done
 
+# A stop needs a shell with job control: under the plain pane command the program's
+# process group is orphaned and the kernel drops the stop.
+echo "stopped in the middle of a line, and brought back with fg"
+tm kill-server 2>/dev/null
+sessions=$((sessions + 1))
+socket="talvo-test-$$-$sessions"
+rm -f "$work"/before "$work"/after "$work"/status
+tm new-session -d -s talvo -x 80 -y 25 "env PS1='$ ' dash -i" \; set-option -g status off
+tm send-keys -t talvo "stty -a > $work/before" Enter "$binary" Enter
+wait_for_text "w h e n   r e a d y" || fail "the title screen did not appear from the shell"
+pass_opening_screens
+tm send-keys -t talvo c 1 2
+wait_for_text "SCALE" || fail "no scale question"
+tm send-keys -t talvo 2 5
+wait_for_text "? 25" || fail "the typed 25 is not shown"
+kill -s TSTP "$(program_pid)"
+wait_for_text "Stopped" || fail "SIGTSTP did not stop the program"
+stty -a < "$(tm display -p -t talvo '#{pane_tty}')" | cmp -s "$work/before" - || fail "the stopped program left the terminal changed"
+tm send-keys -t talvo "echo written while stopped" Enter
+wait_for_text "written while stopped" || fail "the shell did not run while the program was stopped"
+tm send-keys -t talvo fg Enter
+for _ in $(seq 200); do screen | grep -qF "written while stopped" || break; sleep 0.05; done
+screen | grep -qF "written while stopped" && fail "fg did not repaint the screen"
+expect_row 11 "                                      SCALE   ? 25"
+tm send-keys -t talvo . 5 Enter
+wait_for_text "LEN... 25   1 / 2" || fail "the line did not go on after fg: $(screen | head -n 12)"
+tm send-keys -t talvo Space q
+wait_for_text "THANK YOU" || fail "no farewell after fg"
+tm send-keys -t talvo "echo \$? > $work/status; stty -a > $work/after" Enter
+expect_restored "Q after a stop" 0
+
 echo "input closing"
 mkfifo "$work/keys"
 sleep 1000 > "$work/keys" &
