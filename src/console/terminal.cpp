@@ -142,6 +142,17 @@ void PrepareCrashRestore(const TerminalCodes& codes) {
   for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
 }
 
+// Returns the set of that one signal, for holding it back again if the process goes on.
+sigset_t RaiseWithDefaultAction(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  return only;
+}
+
 constexpr int kProgramSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 
 void Handle(int signal, void (*handler)(int)) {
@@ -234,12 +245,7 @@ void TerminalSession::HandTerminalBack() {
 void TerminalSession::Suspend() {
   g_suspendRequested = 0;
   HandTerminalBack();
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  std::signal(SIGTSTP, SIG_DFL);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);
+  const sigset_t only = RaiseWithDefaultAction(SIGTSTP);
   sigprocmask(SIG_BLOCK, &only, nullptr);
   Handle(SIGTSTP, OnSuspend);
   g_continued = 1;
@@ -322,12 +328,7 @@ void TerminalSession::Finish(const ScreenModel& screen) {
 }
 
 void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
+  RaiseWithDefaultAction(signal);
   _exit(128 + signal);
 }
 
