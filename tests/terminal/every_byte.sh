@@ -9,8 +9,8 @@ expected_screen=$(realpath "$2")
 place=$3
 work=$(mktemp -d)
 socket="talvo-bytes-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/tmux_common.sh"
+trap 'close_terminal; rm -rf "$work"' EXIT
 
 : > "$work/typed"
 failures=0

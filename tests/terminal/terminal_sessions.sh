@@ -7,9 +7,9 @@ work=$(mktemp -d)
 sessions=0
 socket="talvo-test-$$-$sessions"
 failures=0
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/tmux_common.sh"
+trap 'close_terminal; rm -rf "$work"' EXIT
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 screen() { tm capture-pane -p -t talvo; }
 row() { screen | sed -n "${1}p"; }
@@ -19,7 +19,7 @@ row() { screen | sed -n "${1}p"; }
 # Each start gets a server of its own: a client that reaches a server still shutting down
 # after kill-server is dropped with "server exited unexpectedly".
 start() {
-  tm kill-server 2>/dev/null
+  close_terminal
   sessions=$((sessions + 1))
   socket="talvo-test-$$-$sessions"
   rm -f "$work"/before "$work"/after "$work"/status
@@ -44,9 +44,6 @@ wait_for_exit() {
   done
   return 1
 }
-
-# The program of this script's own pane: other tests may run the same binary at once.
-program_pid() { pgrep -P "$(tm display -p -t talvo '#{pane_pid}')" -x "$(basename "$binary")"; }
 
 expect_row() {  # row number, exact text
   local actual; actual=$(row "$1")
@@ -176,7 +173,7 @@ done
 # A stop needs a shell with job control: under the plain pane command the program's
 # process group is orphaned and the kernel drops the stop.
 echo "stopped in the middle of a line, and brought back with fg"
-tm kill-server 2>/dev/null
+close_terminal
 sessions=$((sessions + 1))
 socket="talvo-test-$$-$sessions"
 rm -f "$work"/before "$work"/after "$work"/status

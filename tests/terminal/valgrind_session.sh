@@ -5,8 +5,8 @@ set -u
 binary=$(realpath "$1")
 work=$(mktemp -d)
 socket="talvo-valgrind-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/tmux_common.sh"
+trap 'close_terminal; rm -rf "$work"' EXIT
 
 wait_for_text() {
   for _ in $(seq 400); do
