@@ -3,7 +3,7 @@
 # line, when any is missing. As root it runs apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux valgrind clang libclang-rt-14-dev "$@")
+packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

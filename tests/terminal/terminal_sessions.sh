@@ -14,15 +14,19 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 screen() { tm capture-pane -p -t talvo; }
 row() { screen | sed -n "${1}p"; }
 
-# Starts the program in a fresh 80 by 25 terminal, recording the tty settings and the
-# exit status around it. The terminal type is "screen" (8 colours) unless TERMINAL_TYPE says.
-# Each start gets a server of its own: a client that reaches a server still shutting down
-# after kill-server is dropped with "server exited unexpectedly".
-start() {
+# Each session gets a server of its own: a client that reaches a server still shutting
+# down after kill-server is dropped with "server exited unexpectedly".
+fresh_server() {
   close_terminal
   sessions=$((sessions + 1))
   socket="talvo-test-$$-$sessions"
   rm -f "$work"/before "$work"/after "$work"/status
+}
+
+# Starts the program in a fresh 80 by 25 terminal, recording the tty settings and the
+# exit status around it. The terminal type is "screen" (8 colours) unless TERMINAL_TYPE says.
+start() {
+  fresh_server
   tm start-server \; set-option -g default-terminal "${TERMINAL_TYPE:-screen}" \; new-session -d -s talvo -x 80 -y 25 \
     "stty -a > $work/before; $binary $*; echo \$? > $work/status; stty -a > $work/after; sleep 600"
   tm set-option -g status off
@@ -173,10 +177,7 @@ done
 # A stop needs a shell with job control: under the plain pane command the program's
 # process group is orphaned and the kernel drops the stop.
 echo "stopped in the middle of a line, and brought back with fg"
-close_terminal
-sessions=$((sessions + 1))
-socket="talvo-test-$$-$sessions"
-rm -f "$work"/before "$work"/after "$work"/status
+fresh_server
 tm new-session -d -s talvo -x 80 -y 25 "env PS1='$ ' dash -i" \; set-option -g status off
 tm send-keys -t talvo "stty -a > $work/before" Enter "$binary" Enter
 wait_for_text "w h e n   r e a d y" || fail "the title screen did not appear from the shell"
