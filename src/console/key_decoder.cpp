@@ -10,6 +10,7 @@ namespace talvo {
 namespace {
 
 constexpr char kEscape = 0x1B;
+constexpr std::size_t kX10ReportLength = 6;
 
 std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -203,9 +204,11 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view bytes) {
   return 1;
 }
 
-// "ESC [", parameter bytes, one final byte; or the Linux console's "ESC [ [ A" to "E".
+// "ESC [", parameter bytes, one final byte; or the Linux console's "ESC [ [ A" to "E"; or
+// an X10 mouse report, "ESC [ M" and three bytes of button and place, which is no key.
 std::size_t KeyDecoder::DecodeCsi(std::string_view bytes) {
   if (bytes.size() < 3) return 0;
+  if (bytes[2] == 'M') return bytes.size() < kX10ReportLength ? 0 : kX10ReportLength;
   if (bytes[2] == '[') {
     if (bytes.size() < 4) return 0;
     if (bytes[3] >= 'A' && bytes[3] <= 'E') {

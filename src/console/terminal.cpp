@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/terminal_renderer.h"
@@ -75,52 +76,95 @@ std::int64_t NowMs() {
       .count();
 }
 
-std::string Capability(const char* name, const char* fallback) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return fallback;
-  return value;
+// tputs is terminfo's own output routine; this is where it writes, one byte at a time.
+std::string* g_capabilityBytes = nullptr;
+int CollectByte(int byte) {
+  g_capabilityBytes->push_back(static_cast<char>(byte));
+  return byte;
 }
 
-std::string WithParameters(const std::string& capability, long first, long second = 0) {
-  if (capability.empty()) return {};
-  char* result = tiparm(capability.c_str(), first, second);
-  return result == nullptr ? std::string() : std::string(result);
+// A capability as the terminal must receive it: terminfo's padding ("$<5>" in vt100's
+// cup) becomes the delay or the pad bytes it stands for, never text on the screen.
+std::string WithPadding(const char* capability) {
+  std::string bytes;
+  g_capabilityBytes = &bytes;
+  tputs(capability, 1, CollectByte);
+  g_capabilityBytes = nullptr;
+  return bytes;
 }
 
-// Terminfo where the terminal has an entry, ECMA-48 where it has none.
-TerminalCodes CodesOfTerminal() {
+bool IsCapability(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
+// The terminal's entry, or none when the terminfo database does not know the type: the
+// common ECMA-48 sequences are used then, which nearly every terminal understands.
+struct TerminalEntry {
+  bool known = false;
+  std::string type;
+
+  // A string capability as it is stored, with its padding still in it.
+  std::string Raw(const char* name, const char* fallback) const {
+    if (!known) return fallback;
+    char* value = tigetstr(name);
+    return IsCapability(value) ? value : fallback;
+  }
+  std::string String(const char* name, const char* fallback) const {
+    return known ? WithPadding(Raw(name, fallback).c_str()) : fallback;
+  }
+  std::string WithParameters(const std::string& capability, long first, long second = 0) const {
+    if (capability.empty()) return {};
+    char* result = tiparm(capability.c_str(), first, second);
+    if (result == nullptr) return {};
+    return known ? WithPadding(result) : result;
+  }
+  bool Flag(const char* name, bool fallback) const { return known ? tigetflag(name) > 0 : fallback; }
+  bool CanPlaceTheCursor() const { return !known || IsCapability(tigetstr("cup")); }
+};
+
+TerminalEntry EntryOfTerminal() {
+  TerminalEntry entry;
   int error = 0;
-  const bool known = setupterm(nullptr, STDOUT_FILENO, &error) == 0;  // 0 is terminfo's OK
-  const auto capability = [known](const char* name, const char* fallback) {
-    return known ? Capability(name, fallback) : std::string(fallback);
-  };
-  const int colours = known ? tigetnum("colors") : 8;
-  const std::string cup = capability("cup", "\x1b[%i%p1%d;%p2%dH");
-  const std::string foreground = capability("setaf", "\x1b[3%p1%dm");
-  const std::string background = capability("setab", "\x1b[4%p1%dm");
-  const std::string reset = capability("sgr0", "\x1b[m");
-  const std::string bold = capability("bold", "\x1b[1m");
-  const std::string shape = known ? Capability("Ss", "") : std::string();
+  entry.known = setupterm(nullptr, STDOUT_FILENO, &error) == 0;  // 0 is terminfo's OK
+  const char* type = std::getenv("TERM");
+  entry.type = type == nullptr ? "" : type;
+  return entry;
+}
+
+TerminalCodes CodesOf(const TerminalEntry& entry) {
+  const int colours = entry.known ? tigetnum("colors") : 8;
+  const std::string cup = entry.Raw("cup", "\x1b[%i%p1%d;%p2%dH");
+  const std::string foreground = entry.Raw("setaf", "\x1b[3%p1%dm");
+  const std::string background = entry.Raw("setab", "\x1b[4%p1%dm");
+  const std::string reset = entry.String("sgr0", "\x1b[m");
+  const std::string bold = entry.String("bold", "\x1b[1m");
+  const std::string shape = entry.Raw("Ss", "");
 
   TerminalCodes codes;
-  codes.moveTo = [cup](int row, int column) { return WithParameters(cup, row - 1, column - 1); };
+  codes.moveTo = [entry, cup](int row, int column) { return entry.WithParameters(cup, row - 1, column - 1); };
   // The PC's numbering of colours differs from the terminal's: PC 1 is blue, terminal 1 is red.
   codes.setColour = [=](int colour) {
     static constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     const int base = kTerminalColour[colour & 7];
     const bool bright = colour >= 8;
-    std::string text = reset + WithParameters(background, 0);
-    if (bright && colours >= 16) return text + WithParameters(foreground, base + 8);
-    text += WithParameters(foreground, base);
+    std::string text = reset + entry.WithParameters(background, 0);
+    if (bright && colours >= 16) return text + entry.WithParameters(foreground, base + 8);
+    text += entry.WithParameters(foreground, base);
     return bright ? text + bold : text;
   };
-  codes.clearScreen = capability("clear", "\x1b[H\x1b[2J");
-  codes.hideCursor = capability("civis", "\x1b[?25l");
-  codes.showCursor = capability("cnorm", "\x1b[?25h");
-  codes.underlineCursor = WithParameters(shape, 4);
-  codes.blockCursor = WithParameters(shape, 2);
-  codes.resetCursorShape = shape.empty() ? std::string() : capability("Se", "");
+  codes.clearScreen = entry.String("clear", "\x1b[H\x1b[2J");
+  codes.hideCursor = entry.String("civis", "\x1b[?25l");
+  codes.showCursor = entry.String("cnorm", "\x1b[?25h");
+  codes.underlineCursor = entry.WithParameters(shape, 4);
+  codes.blockCursor = entry.WithParameters(shape, 2);
+  codes.resetCursorShape = shape.empty() ? std::string() : entry.String("Se", "");
   codes.resetAttributes = reset;
+  codes.automaticMargins = entry.Flag("am", true);
+  codes.marginsOff = entry.String("rmam", "\x1b[?7l");
+  codes.marginsOn = entry.String("smam", "\x1b[?7h");
+  codes.insertOn = entry.String("smir", "");
+  codes.insertOff = entry.String("rmir", "");
+  codes.insertCharacter = entry.String("ich1", "");
   return codes;
 }
 
@@ -139,7 +183,7 @@ void PrepareCrashRestore(const TerminalCodes& codes) {
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
   crash.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &crash, nullptr);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) sigaction(signal, &crash, nullptr);
 }
 
 // Returns the set of that one signal, for holding it back again if the process goes on.
@@ -153,7 +197,17 @@ sigset_t RaiseWithDefaultAction(int signal) {
   return only;
 }
 
-constexpr int kProgramSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// Every signal whose default action ends the process, but for the crashes above: each
+// sets a flag, and the program restores the terminal and then ends by that signal.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
 
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -164,12 +218,15 @@ void Handle(int signal, void (*handler)(int)) {
 // The program's signals are held back except while it sleeps (with `waitMask`), so
 // none slips in between a check of the flags and the wait.
 void InstallSignalHandlers(sigset_t& waitMask) {
+  std::vector<int> signals = EndingSignals();
+  const std::size_t ending = signals.size();
+  signals.insert(signals.end(), {SIGWINCH, SIGTSTP, SIGCONT});
   sigset_t held;
   sigemptyset(&held);
-  for (const int signal : kProgramSignals) sigaddset(&held, signal);
+  for (const int signal : signals) sigaddset(&held, signal);
   sigprocmask(SIG_BLOCK, &held, &waitMask);
-  for (const int signal : kProgramSignals) sigdelset(&waitMask, signal);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) Handle(signal, OnEndSignal);
+  for (const int signal : signals) sigdelset(&waitMask, signal);
+  for (std::size_t i = 0; i < ending; ++i) Handle(signals[i], OnEndSignal);
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
@@ -197,6 +254,8 @@ struct TerminalSession::State {
   TerminalRenderer renderer;
   KeyDecoder decoder;
   sigset_t waitMask{};  // the signal mask while asleep: the program's signals let through
+  // Asked once: a terminal that has hung up no longer says it is one.
+  bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   bool inputEnded = false;
   bool restored = false;
   bool bellDue = false;
@@ -210,13 +269,19 @@ std::unique_ptr<TerminalSession> TerminalSession::Open() {
     std::fputs("talvo: standard output must be a terminal\n", stderr);
     return nullptr;
   }
-  return std::unique_ptr<TerminalSession>(new TerminalSession());
+  const TerminalEntry entry = EntryOfTerminal();
+  if (!entry.CanPlaceTheCursor()) {
+    std::fprintf(stderr, "talvo: the terminal type \"%s\" cannot place the cursor (its terminfo entry has no cup)\n",
+                 entry.type.c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<TerminalSession>(new TerminalSession(CodesOf(entry)));
 }
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(TerminalCodes codes) {
   UseUtf8Locale();
   g_terminalFd = isatty(STDIN_FILENO) ? STDIN_FILENO : STDOUT_FILENO;
-  state_ = std::make_unique<State>(CodesOfTerminal());
+  state_ = std::make_unique<State>(std::move(codes));
   PrepareCrashRestore(state_->codes);
   InstallSignalHandlers(state_->waitMask);
   EnterRawMode();
@@ -254,23 +319,45 @@ void TerminalSession::Suspend() {
 
 std::string TerminalSession::PollKey() {
   State& state = *state_;
-  if (!state.inputEnded) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    while (poll(&ready, 1, 0) > 0) {
-      char bytes[512];
-      const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-      if (count <= 0) {
-        if (count < 0 && errno == EINTR) continue;
-        state.inputEnded = true;
-        state.decoder.EndOfInput();
-        break;
-      }
-      state.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), NowMs());
-      if (count < static_cast<ssize_t>(sizeof bytes)) break;
-    }
-  }
+  if (g_resized != 0 && state.lastScreen != nullptr) Present(*state.lastScreen);
+  if (!state.inputEnded) ReadWaitingBytes();
   state.decoder.Expire(NowMs());
+  if (state.renderer.ShowingNotice()) {
+    DropUnseenKeys();
+    return {};
+  }
   return state.decoder.TakeKey();
+}
+
+void TerminalSession::ReadWaitingBytes() {
+  State& state = *state_;
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  while (poll(&ready, 1, 0) > 0) {
+    char bytes[512];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) {
+      // A terminal's read ends only when it hangs up: that ends the program as its
+      // SIGHUP would. A pipe or a file that ends is the end of input.
+      if (state.inputIsTerminal && g_endSignal == 0) g_endSignal = SIGHUP;
+      state.inputEnded = true;
+      state.decoder.EndOfInput();
+      return;
+    }
+    state.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), NowMs());
+    if (count < static_cast<ssize_t>(sizeof bytes)) return;
+  }
+}
+
+// While the terminal is too small to show the screen, a key would act unseen: it rings
+// the bell and is dropped instead.
+void TerminalSession::DropUnseenKeys() {
+  bool dropped = false;
+  while (state_->decoder.HasKey()) {
+    state_->decoder.TakeKey();
+    dropped = true;
+  }
+  if (dropped) WriteAll(STDOUT_FILENO, "\a");
 }
 
 void TerminalSession::WaitForInput() {

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/terminal_renderer.h"
 
 namespace talvo {
 
-// SIGTERM, SIGHUP or SIGINT arrived; the program restores the terminal and ends by it.
+// A signal that ends the process arrived (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the rest),
+// or the terminal hung up; the program restores the terminal and ends by that signal.
 struct TerminationRequested {
   int signal;
 };
@@ -31,8 +33,10 @@ class TerminalSession final : public KeyboardPort, public DisplayPort {
   void Restore();
 
  private:
-  TerminalSession();
+  explicit TerminalSession(TerminalCodes codes);
   void HandTerminalBack();
+  void ReadWaitingBytes();
+  void DropUnseenKeys();
   void Suspend();
   struct State;
   std::unique_ptr<State> state_;

@@ -43,6 +43,25 @@ TerminalCell GlyphOf(const ScreenModel& screen, const Cell& cell) {
   return {glyph, PaletteColour(screen.mode, cell.colour)};
 }
 
+// The size notice broken at blanks into lines that leave the last column free, as many
+// as the terminal has rows: "Make the terminal" / "at least 80 by 24" at 20 columns.
+std::vector<std::string> NoticeLines(int rows, int columns) {
+  const std::size_t width = static_cast<std::size_t>(std::max(columns - 1, 1));
+  std::vector<std::string> lines;
+  std::string_view rest = kSizeNotice;
+  while (!rest.empty() && static_cast<int>(lines.size()) < rows) {
+    std::size_t length = std::min(rest.size(), width);
+    if (length < rest.size()) {
+      const std::size_t blank = rest.substr(0, length + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) length = blank;
+    }
+    lines.emplace_back(rest.substr(0, length));
+    rest.remove_prefix(length);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::uint8_t PaletteColour(int mode, std::uint8_t colour) {
@@ -80,17 +99,10 @@ std::string TerminalRenderer::Render(const ScreenModel& screen, int terminalRows
   terminalRows_ = terminalRows;
   terminalColumns_ = terminalColumns;
   if (terminalRows < kTerminalRowsNeeded || terminalColumns < kTerminalColumnsNeeded) {
-    if (!showingNotice_) {
-      const std::string notice = std::string(kSizeNotice).substr(0, std::max(terminalColumns - 1, 0));
-      out += codes_.resetAttributes + codes_.hideCursor + codes_.clearScreen + codes_.moveTo(1, 1) + notice;
-      showingNotice_ = true;
-      cursorShown_ = CursorShape::Hidden;
-      colour_ = row_ = column_ = -1;
-      shown_.clear();
-    }
+    if (noticeRows_ != terminalRows || noticeColumns_ != terminalColumns) ShowNotice(out, terminalRows, terminalColumns);
     return out;
   }
-  showingNotice_ = false;
+  noticeRows_ = noticeColumns_ = 0;
   const int rows = std::min(terminalRows, kScreenRows);
   if (rows != shownRows_) shown_.clear();
   shownRows_ = rows;
@@ -99,9 +111,23 @@ std::string TerminalRenderer::Render(const ScreenModel& screen, int terminalRows
   return out;
 }
 
+// Drawn anew at every change of size, so that no piece of a wider notice stays behind.
+void TerminalRenderer::ShowNotice(std::string& out, int rows, int columns) {
+  out += codes_.resetAttributes + codes_.hideCursor + codes_.clearScreen;
+  const std::vector<std::string> lines = NoticeLines(rows, columns);
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    out += codes_.moveTo(static_cast<int>(line) + 1, 1) + lines[line];
+  }
+  noticeRows_ = rows;
+  noticeColumns_ = columns;
+  cursorShown_ = CursorShape::Hidden;
+  colour_ = row_ = column_ = -1;
+  shown_.clear();
+}
+
 std::string TerminalRenderer::RenderFinal(const ScreenModel& screen, int terminalRows, int terminalColumns) {
   std::string out = Render(screen, terminalRows, terminalColumns);
-  if (showingNotice_) return out + codes_.resetAttributes + codes_.showCursor;
+  if (ShowingNotice()) return out + codes_.resetAttributes + codes_.showCursor;
   const int row = std::min(screen.cursorRow, shownRows_);
   const int column = std::min(screen.cursorColumn, screen.columns);
   MoveTo(out, row, screen.columns == 40 ? 2 * column - 1 : column);
@@ -110,6 +136,7 @@ std::string TerminalRenderer::RenderFinal(const ScreenModel& screen, int termina
 
 void TerminalRenderer::Invalidate() {
   shown_.clear();
+  noticeRows_ = noticeColumns_ = 0;
   colour_ = row_ = column_ = -1;
   cursorStateKnown_ = false;
 }
@@ -145,15 +172,17 @@ void TerminalRenderer::Repaint(std::string& out, const std::vector<TerminalCell>
           for (int gap = column_; gap < column; ++gap) WriteCell(out, target[first + gap - 1], row, gap);
         }
       }
-      WriteCell(out, target[index], row, column);
+      if (row == terminalRows_ && column == terminalColumns_) {
+        WriteCornerCell(out, target[index], target[index - 1], row, column);
+      } else {
+        WriteCell(out, target[index], row, column);
+      }
       shown_[index] = target[index];
     }
   }
 }
 
-// The terminal's bottom right corner is never written: on many terminals that scrolls.
 void TerminalRenderer::WriteCell(std::string& out, const TerminalCell& cell, int row, int column) {
-  if (row == terminalRows_ && column == terminalColumns_) return;
   MoveTo(out, row, column);
   if (cell.glyph != U' ' && cell.colour != colour_) {
     colour_ = cell.colour;
@@ -166,6 +195,30 @@ void TerminalRenderer::WriteCell(std::string& out, const TerminalCell& cell, int
   } else {
     column_ = column + 1;
   }
+}
+
+// Writing the terminal's last cell would scroll a terminal with automatic margins: they
+// are turned off around it, or the glyph is written one cell to the left and pushed into
+// the corner by inserting the left cell's glyph before it. A terminal that can do
+// neither keeps its corner blank.
+void TerminalRenderer::WriteCornerCell(std::string& out, const TerminalCell& corner, const TerminalCell& left,
+                                       int row, int column) {
+  if (!codes_.automaticMargins) {
+    WriteCell(out, corner, row, column);
+  } else if (!codes_.marginsOff.empty() && !codes_.marginsOn.empty()) {
+    out += codes_.marginsOff;
+    WriteCell(out, corner, row, column);
+    out += codes_.marginsOn;
+  } else if (!codes_.insertCharacter.empty() || (!codes_.insertOn.empty() && !codes_.insertOff.empty())) {
+    WriteCell(out, corner, row, column - 1);
+    row_ = column_ = -1;
+    MoveTo(out, row, column - 1);
+    const bool insertMode = codes_.insertCharacter.empty();
+    out += insertMode ? codes_.insertOn : codes_.insertCharacter;
+    WriteCell(out, left, row, column - 1);
+    if (insertMode) out += codes_.insertOff;
+  }
+  row_ = column_ = -1;
 }
 
 void TerminalRenderer::MoveTo(std::string& out, int row, int column) {

@@ -33,6 +33,14 @@ struct TerminalCodes {
   std::string blockCursor;
   std::string resetCursorShape;
   std::string resetAttributes;
+  // The bottom-right cell scrolls a terminal with automatic margins unless they are
+  // turned off around it, or the cell is written one place to the left and pushed over.
+  bool automaticMargins = true;
+  std::string marginsOff;  // with marginsOn, empty where the terminal cannot
+  std::string marginsOn;
+  std::string insertOn;  // with insertOff, empty where the terminal has no insert mode
+  std::string insertOff;
+  std::string insertCharacter;  // one blank inserted at the cursor; empty where none
 };
 
 // The text colour 0 to 15 that a cell colour stands for in the given mode.
@@ -53,10 +61,14 @@ class TerminalRenderer {
   // What the terminal shows is unknown (after a resize or a stop): the next frame sets
   // the colour and the cursor again and paints it all.
   void Invalidate();
+  // The terminal is too small for the screen, and says so instead of showing it.
+  bool ShowingNotice() const { return noticeRows_ > 0; }
 
  private:
   void Repaint(std::string& out, const std::vector<TerminalCell>& target, int rows);
   void WriteCell(std::string& out, const TerminalCell& cell, int row, int column);
+  void WriteCornerCell(std::string& out, const TerminalCell& corner, const TerminalCell& left, int row, int column);
+  void ShowNotice(std::string& out, int rows, int terminalColumns);
   void MoveTo(std::string& out, int row, int column);
   void ShowCursor(std::string& out, const ScreenModel& screen, int rows);
 
@@ -68,7 +80,8 @@ class TerminalRenderer {
   int colour_ = -1;  // the colour in force on the terminal, -1 when unknown
   int row_ = -1;     // where the terminal's cursor stands, -1 when unknown
   int column_ = -1;
-  bool showingNotice_ = false;
+  int noticeRows_ = 0;  // the size the notice was drawn for, 0 while the screen shows
+  int noticeColumns_ = 0;
   CursorShape cursorShown_ = CursorShape::Hidden;
   bool cursorStateKnown_ = false;
 };

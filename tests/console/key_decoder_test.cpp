@@ -74,6 +74,21 @@ TEST(KeyDecoderTest, InputThatNoKeyStandsForGivesNone) {
   EXPECT_TRUE(Decode("\x1b[1;5").empty());          // sequence cut short by the end of input
 }
 
+// Mouse reports left on by another program are no keys, whatever bytes they carry: a
+// click at column 36 of the old X10 form ends in "D", which must not choose the diatonic.
+TEST(KeyDecoderTest, MouseReportsInEveryFormAreDropped) {
+  EXPECT_EQ(Decode("\x1b[M D%x"), std::vector<std::string>{"x"});           // X10, button 1 at (36, 5)
+  EXPECT_EQ(Decode("\x1b[M#qMq"), std::vector<std::string>{"q"});           // X10 release, its "M" included
+  EXPECT_EQ(Decode("\x1b[<0;36;5Mx"), std::vector<std::string>{"x"});       // SGR
+  EXPECT_EQ(Decode("\x1b[32;36;5Mx"), std::vector<std::string>{"x"});       // urxvt
+  KeyDecoder split;
+  split.Feed("\x1b[M ", 0);
+  split.Feed("D", 1);
+  split.Feed("%d", 2);
+  EXPECT_EQ(split.TakeKey(), "d");
+  EXPECT_FALSE(split.HasKey());
+}
+
 TEST(KeyDecoderTest, KeysTypedAheadComeOutInOrder) {
   const std::vector<std::string> expected = {"2", Extended(75), "\x82", "\r", Extended(59), "x"};
   EXPECT_EQ(Decode("2\x1b[D\xC3\xA9\r\x1bOPx"), expected);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/cp437.h"
 #include "console/number_format.h"
 #include "support/scripted_console.h"
 
@@ -21,6 +22,8 @@ TerminalCodes MarkerCodes() {
   codes.underlineCursor = "⟦under⟧";
   codes.blockCursor = "⟦block⟧";
   codes.resetAttributes = "⟦reset⟧";
+  codes.marginsOff = "⟦amoff⟧";
+  codes.marginsOn = "⟦amon⟧";
   return codes;
 }
 
@@ -37,8 +40,12 @@ const std::string kOpen = "⟦", kClose = "⟧";
 
 struct Emulator {
   std::vector<TerminalCell> cells = std::vector<TerminalCell>(25 * 80);
+  int rows = 25;
   int row = 1, column = 1, colour = 7;
   bool cursorVisible = true;
+  bool margins = true;  // writing the bottom-right cell scrolls
+  bool inserting = false;
+  bool scrolled = false;
   int controlBytes = 0;
 
   void Apply(const std::string& bytes) {
@@ -51,14 +58,26 @@ struct Emulator {
       }
       if (static_cast<unsigned char>(bytes[i]) < 0x20 || bytes[i] == 0x7F) ++controlBytes;
       const char32_t glyph = NextCharacter(bytes, i);
+      if (inserting) ShiftRight();
       if (column <= 80) cells[(row - 1) * 80 + column - 1] = {glyph, static_cast<std::uint8_t>(glyph == U' ' ? 0 : colour)};
+      if (margins && row == rows && column == 80) scrolled = true;
       ++column;
     }
+  }
+  void ShiftRight() {
+    auto* line = &cells[(row - 1) * 80];
+    std::copy_backward(line + column - 1, line + 79, line + 80);
+    line[column - 1] = {};
   }
   void Code(const std::string& code) {
     if (code == "clear") cells.assign(cells.size(), TerminalCell{}), row = column = 1;
     if (code == "hide") cursorVisible = false;
     if (code == "show") cursorVisible = true;
+    if (code == "amoff") margins = false;
+    if (code == "amon") margins = true;
+    if (code == "insert") inserting = true;
+    if (code == "noinsert") inserting = false;
+    if (code == "ich") ShiftRight();
     if (code[0] == 'm') std::sscanf(code.c_str(), "m %d %d", &row, &column);
     if (code[0] == 'c' && code[1] == ' ') std::sscanf(code.c_str(), "c %d", &colour);
   }
@@ -66,20 +85,23 @@ struct Emulator {
 };
 
 class TerminalRendererTest : public ::testing::Test {
+ public:
+  explicit TerminalRendererTest(TerminalCodes codes = MarkerCodes()) : renderer(std::move(codes)) {}
+
  protected:
   void RenderAndCheck(int rows = 25) {
+    emulator.rows = rows;
     const std::string bytes = renderer.Render(scripted.Screen(), rows, 80);
     emulator.Apply(bytes);
     lastBytes = bytes;
-    std::vector<TerminalCell> expected = TerminalCellsOf(scripted.Screen(), std::min(rows, 25));
-    if (rows == 25) expected[25 * 80 - 1] = emulator.cells[25 * 80 - 1];  // the corner is never written
-    EXPECT_EQ(emulator.Rows(std::min(rows, 25)), expected);
+    EXPECT_EQ(emulator.Rows(std::min(rows, 25)), TerminalCellsOf(scripted.Screen(), std::min(rows, 25)));
     EXPECT_EQ(emulator.controlBytes, 0);
+    EXPECT_FALSE(emulator.scrolled);
   }
 
   testing::ScriptedConsole scripted;
   Console& console = scripted.console;
-  TerminalRenderer renderer{MarkerCodes()};
+  TerminalRenderer renderer;
   Emulator emulator;
   std::string lastBytes;
 };
@@ -156,6 +178,7 @@ TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsA
   console.PrintText("keep me");
   RenderAndCheck();
   emulator.Apply(renderer.Render(scripted.Screen(), 10, 40));
+  EXPECT_TRUE(renderer.ShowingNotice());
   EXPECT_EQ(emulator.cells[0].glyph, static_cast<char32_t>(kSizeNotice[0]));
   console.MoveCursor(3, 1);
   console.PrintText("while small");
@@ -163,8 +186,36 @@ TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsA
   EXPECT_EQ(emulator.cells[2 * 80].glyph, U' ');
   renderer.Invalidate();
   RenderAndCheck();
+  EXPECT_FALSE(renderer.ShowingNotice());
   EXPECT_EQ(emulator.cells[0].glyph, U'k');
   EXPECT_EQ(emulator.cells[2 * 80].glyph, U'w');
+}
+
+std::string RowText(const Emulator& emulator, int row, int columns) {
+  std::string text;
+  for (int column = 1; column <= columns; ++column) {
+    AppendUtf8(text, emulator.cells[(row - 1) * 80 + column - 1].glyph);
+  }
+  return text;
+}
+
+// Shrinking while the notice shows draws it anew for the new size, broken at blanks,
+// and so does a stop (after which the terminal's contents are unknown).
+TEST_F(TerminalRendererTest, TheNoticeIsDrawnAnewForEverySizeAndAfterAStop) {
+  emulator.Apply(renderer.Render(scripted.Screen(), 25, 79));
+  EXPECT_EQ(RowText(emulator, 1, 40), "Make the terminal at least 80 by 24     ");
+  emulator.Apply(renderer.Render(scripted.Screen(), 5, 20));
+  EXPECT_EQ(RowText(emulator, 1, 40), "Make the terminal                       ");
+  EXPECT_EQ(RowText(emulator, 2, 40), "at least 80 by 24                       ");
+  EXPECT_EQ(RowText(emulator, 3, 40), std::string(40, ' '));
+  EXPECT_EQ(renderer.Render(scripted.Screen(), 5, 20), "");
+  emulator.Apply("⟦clear⟧$ fg");
+  renderer.Invalidate();
+  emulator.Apply(renderer.Render(scripted.Screen(), 5, 20));
+  EXPECT_EQ(RowText(emulator, 1, 20), "Make the terminal   ");
+  emulator.Apply(renderer.Render(scripted.Screen(), 2, 9));
+  EXPECT_EQ(RowText(emulator, 1, 9), "Make the ");
+  EXPECT_EQ(RowText(emulator, 2, 9), "terminal ");
 }
 
 // After a stop the shell has had the terminal: its colour and cursor are unknown.
@@ -209,6 +260,54 @@ TEST_F(TerminalRendererTest, TheFinalFrameLeavesTheCursorAtTheModelsCursor) {
   const std::string bytes = renderer.RenderFinal(scripted.Screen(), 25, 80);
   EXPECT_EQ(bytes.substr(bytes.size() - std::string("⟦m 15 1⟧⟦reset⟧⟦show⟧").size()), "⟦m 15 1⟧⟦reset⟧⟦show⟧");
 }
+
+// The last cell of a full bottom row is written without scrolling, by whatever the
+// terminal offers; one that offers nothing keeps that one cell blank.
+struct CornerCase {
+  const char* name;
+  bool automaticMargins;
+  const char* marginsOff;
+  const char* insertOn;
+  const char* insertCharacter;
+  char32_t corner;
+};
+
+class CornerTest : public TerminalRendererTest, public ::testing::WithParamInterface<CornerCase> {
+ public:
+  CornerTest() : TerminalRendererTest(CodesFor(GetParam())) {}
+  static TerminalCodes CodesFor(const CornerCase& corner) {
+    TerminalCodes codes = MarkerCodes();
+    codes.automaticMargins = corner.automaticMargins;
+    codes.marginsOff = corner.marginsOff;
+    codes.marginsOn = *corner.marginsOff != '\0' ? "⟦amon⟧" : "";
+    codes.insertOn = corner.insertOn;
+    codes.insertOff = *corner.insertOn != '\0' ? "⟦noinsert⟧" : "";
+    codes.insertCharacter = corner.insertCharacter;
+    return codes;
+  }
+};
+
+TEST_P(CornerTest, TheBottomRightCellIsShownWithoutScrolling) {
+  console.SetTextColour(14);
+  console.MoveCursor(24, 1);
+  console.PrintText(std::string(79, '-'));
+  console.WriteGlyph('7');
+  emulator.rows = 24;
+  emulator.margins = GetParam().automaticMargins;
+  emulator.Apply(renderer.Render(scripted.Screen(), 24, 80));
+  EXPECT_FALSE(emulator.scrolled);
+  EXPECT_EQ(emulator.cells[23 * 80 + 78].glyph, U'-');
+  EXPECT_EQ(emulator.cells[23 * 80 + 79].glyph, GetParam().corner);
+  EXPECT_EQ(RowText(emulator, 24, 78), std::string(78, '-'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CornerTest,
+    ::testing::Values(CornerCase{"NoMargins", false, "", "", "", U'7'},
+                      CornerCase{"MarginsTurnedOff", true, "⟦amoff⟧", "", "", U'7'},
+                      CornerCase{"InsertMode", true, "", "⟦insert⟧", "", U'7'},
+                      CornerCase{"InsertCharacter", true, "", "", "⟦ich⟧", U'7'},
+                      CornerCase{"NoWay", true, "", "", "", U' '}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace talvo
