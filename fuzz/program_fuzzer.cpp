@@ -44,7 +44,7 @@ std::vector<std::string> KeysOf(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size) {
-      keys.push_back(std::string{'\0', static_cast<char>(data[++i])});
+      keys.push_back(talvo::ExtendedKey(data[++i]));
     } else if (data[i] != 0) {
       keys.emplace_back(1, static_cast<char>(data[i]));
     }

@@ -1,6 +1,6 @@
 // TALVO: where the frets go. The program runs on the terminal it was started in.
 #include "console/console.h"
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 #include "screens/program_flow.h"
 
 int main() {

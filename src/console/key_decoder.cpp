@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace talvo {
 namespace {
 
-constexpr char kEscape = 0x1B;
+constexpr char kEscape = kEscapeKey;
 constexpr std::size_t kX10ReportLength = 6;
 
-std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string Extended(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 // The PC scan codes of one key, plain and with Shift, Ctrl or Alt held.
 struct ScanCodes {
@@ -23,20 +24,24 @@ enum class Named { Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, D
                    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, None };
 
 ScanCodes CodesOf(Named key) {
+  using namespace scan;
   static constexpr std::array<ScanCodes, 11> kEditing = {{
-      {72, 72, 141, 152}, {80, 80, 145, 160}, {77, 77, 116, 157}, {75, 75, 115, 155},
-      {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
-      {82, 82, 146, 162}, {83, 83, 147, 163}, {15, 15, 15, 15},
+      {kUp, kUp, 141, 152}, {kDown, kDown, 145, 160}, {kRight, kRight, kCtrlRight, 157},
+      {kLeft, kLeft, kCtrlLeft, 155}, {kHome, kHome, kCtrlHome, 151}, {kEnd, kEnd, kCtrlEnd, 159},
+      {kPageUp, kPageUp, kCtrlPageUp, 153}, {kPageDown, kPageDown, kCtrlPageDown, 161},
+      {kInsert, kInsert, 146, 162}, {kDelete, kDelete, 147, 163}, {kShiftTab, kShiftTab, kShiftTab, kShiftTab},
   }};
   const auto index = static_cast<int>(key);
   if (index < 11) return kEditing[index];
   const int function = index - static_cast<int>(Named::F1);
   if (function < 10) {
     const auto f = static_cast<std::uint8_t>(function);
-    return {static_cast<std::uint8_t>(59 + f), static_cast<std::uint8_t>(84 + f),
-            static_cast<std::uint8_t>(94 + f), static_cast<std::uint8_t>(104 + f)};
+    return {static_cast<std::uint8_t>(kF1 + f), static_cast<std::uint8_t>(kShiftF1 + f),
+            static_cast<std::uint8_t>(kCtrlF1 + f), static_cast<std::uint8_t>(kAltF1 + f)};
   }
-  return function == 10 ? ScanCodes{133, 135, 137, 139} : ScanCodes{134, 136, 138, 140};
+  const auto f12 = static_cast<std::uint8_t>(function - 10);
+  return {static_cast<std::uint8_t>(kF11 + f12), static_cast<std::uint8_t>(kShiftF11 + f12),
+          static_cast<std::uint8_t>(kCtrlF11 + f12), static_cast<std::uint8_t>(kAltF11 + f12)};
 }
 
 // xterm's modifier parameter is 1 plus bits: 1 Shift, 2 Alt, 4 Ctrl.
@@ -121,7 +126,7 @@ std::string Ss3Key(char final) {
 // Alt with a letter gives that letter's scan code, as on the PC keyboard.
 std::string AltLetter(char letter) {
   static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::uint8_t kFirstScan[] = {16, 30, 44};
+  static constexpr std::uint8_t kFirstScan[] = {scan::kAltQ, scan::kAltA, scan::kAltZ};
   const char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
   for (int row = 0; row < 3; ++row) {
     const auto place = kRows[row].find(lower);
@@ -174,12 +179,12 @@ std::size_t KeyDecoder::DecodeOne(std::string_view bytes) {
   const auto byte = static_cast<unsigned char>(bytes[0]);
   if (byte == kEscape) return DecodeEscape(bytes);
   if (byte >= 0x80) return DecodeUtf8(bytes);
-  if (byte == 127) {
-    keys_.emplace_back("\x08");
-  } else if (byte == '\n') {
-    keys_.emplace_back("\r");
+  if (byte == kDeleteByte) {
+    keys_.emplace_back(1, kBackspaceKey);
+  } else if (byte == kLineFeed) {
+    keys_.emplace_back(1, kEnterKey);
   } else if (byte == 0) {
-    keys_.push_back(Extended(3));  // Ctrl+@, as the PC keyboard gives it
+    keys_.push_back(Extended(scan::kCtrlAt));  // Ctrl+@, as the PC keyboard gives it
   } else {
     keys_.emplace_back(1, static_cast<char>(byte));
   }
@@ -264,7 +269,7 @@ void KeyDecoder::SettleUnfinished() {
       keys_.emplace_back(1, kEscape);
       pending_.clear();
     } else if (pending_.size() == 2) {
-      keys_.push_back(pending_[1] == 'O' ? AltLetter('o') : Extended(26));  // Alt+O, Alt+[
+      keys_.push_back(pending_[1] == 'O' ? AltLetter('o') : Extended(scan::kAltLeftBracket));
       pending_.clear();
     } else {
       pending_.clear();  // a sequence cut short: no key

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/text_colours.h"
 #include "console/number_format.h"
 
 namespace talvo {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kPromptRow = 9;
 constexpr int kPromptColumn = 36;
-constexpr int kGreen = 2;
 constexpr float kFewestFrets = 12;
 constexpr float kMostFrets = 40;
 

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/text_colours.h"
 #include "console/line_input.h"
 
 namespace talvo {
 namespace {
 
-constexpr int kBrown = 6;
 constexpr float kLongestInchScale = 36;
 
 // The single nearest to a double, or none when that is beyond the largest single:

@@ -5,15 +5,10 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/text_colours.h"
 #include "layout/measurement.h"
 
 namespace talvo {
-namespace {
-
-constexpr int kCyan = 3;
-
-}  // namespace
-
 ScreenPlace RowPlace(float fretCounter) {
   const int n = static_cast<int>(std::clamp(std::floor(fretCounter), 0.0F, 40.0F));
   ScreenPlace place{2, 15};

@@ -2,6 +2,8 @@
 #include "screens/instructions.h"
 
 #include "console/console.h"
+#include "console/text_colours.h"
+#include "screens/continue_prompt.h"
 
 namespace talvo {
 
@@ -50,9 +52,6 @@ const std::array<std::string_view, 19> kSecondPageBody = {
 
 namespace {
 
-constexpr int kCyan = 3;
-constexpr int kBlue = 1;
-
 template <std::size_t Lines>
 void ShowPage(Console& console, int headingColumn, std::string_view heading, int bodyRow, int bodyColumn,
               const std::array<std::string_view, Lines>& body) {
@@ -62,9 +61,7 @@ void ShowPage(Console& console, int headingColumn, std::string_view heading, int
   console.PrintTextLine(heading);
   console.MoveCursor(bodyRow, bodyColumn);
   for (const std::string_view line : body) console.PrintTextLine(line);
-  console.MoveCursor(23, 31);
-  console.SetTextColour(kBlue);
-  console.PrintTextLine("<SPACE> TO CONTINUE");
+  PrintContinuePrompt(console);
   WaitForKey(console);
 }
 

@@ -2,6 +2,8 @@
 #include "screens/opening_screens.h"
 
 #include "console/console.h"
+#include "console/text_colours.h"
+#include "screens/continue_prompt.h"
 
 namespace talvo {
 
@@ -39,29 +41,28 @@ const std::array<int, 335> kLogoStrokes = {
 };
 
 const std::array<PlacedLine, 3> kCreditLines = {{
-    {13, 14, -1, false, "by the TALVO team"},
-    {15, 14, -1, false, "TALVO Project"},
-    {17, 13, -1, false, "for luthiers everywhere"},
+    {13, 14, -1, "by the TALVO team"},
+    {15, 14, -1, "TALVO Project"},
+    {17, 13, -1, "for luthiers everywhere"},
 }};
 
-const std::array<PlacedLine, 17> kNoticeLines = {{
-    {2, 34, 12, false, "T  A  L  V  O"},
-    {3, 39, 9, false, "1.2"},
-    {4, 39, 10, false, "by"},
-    {5, 34, 10, false, "the TALVO team"},
-    {6, 34, 10, false, "TALVO Project"},
-    {7, 33, 10, false, "for instrument makers"},
-    {8, 30, 10, false, "frets in equal temperament"},
-    {10, 23, 12, false, "(C) 2026 the TALVO authors. All rights reserved."},
-    {12, 3, 9, false, "TALVO works out where the frets of an equal-tempered instrument go."},
-    {13, 1, -1, true, "Before you cut, check the first few distances against a rule: every distance"},
-    {14, 1, -1, true, "is measured from the fret to the bridge, and is rounded to 1/32 inch, to"},
-    {15, 1, -1, true, "1/100 centimetre or to the whole millimetre, as the instructions explain."},
-    {16, 1, 6, true, ""},
-    {17, 1, -1, true, "If a figure looks wrong or the program misbehaves, please report it to the"},
-    {18, 1, -1, true, "TALVO Project with the configuration, the fret count and the scale length"},
-    {19, 1, -1, true, "you entered, so that the fault can be found and mended."},
-    {23, 31, 1, false, "<SPACE> TO CONTINUE"},
+const std::array<PlacedLine, 16> kNoticeLines = {{
+    {2, 34, kLightRed, "T  A  L  V  O"},
+    {3, 39, kLightBlue, "1.2"},
+    {4, 39, kLightGreen, "by"},
+    {5, 34, kLightGreen, "the TALVO team"},
+    {6, 34, kLightGreen, "TALVO Project"},
+    {7, 33, kLightGreen, "for instrument makers"},
+    {8, 30, kLightGreen, "frets in equal temperament"},
+    {10, 23, kLightRed, "(C) 2026 the TALVO authors. All rights reserved."},
+    {12, 3, kLightBlue, "TALVO works out where the frets of an equal-tempered instrument go."},
+    {13, 1, -1, "Before you cut, check the first few distances against a rule: every distance"},
+    {14, 1, -1, "is measured from the fret to the bridge, and is rounded to 1/32 inch, to"},
+    {15, 1, -1, "1/100 centimetre or to the whole millimetre, as the instructions explain."},
+    {16, 1, kBrown, ""},
+    {17, 1, -1, "If a figure looks wrong or the program misbehaves, please report it to the"},
+    {18, 1, -1, "TALVO Project with the configuration, the fret count and the scale length"},
+    {19, 1, -1, "you entered, so that the fault can be found and mended."},
 }};
 
 namespace {
@@ -71,17 +72,18 @@ constexpr int kLastPass = 5;
 
 void PrintPlacedLine(Console& console, const PlacedLine& line) {
   if (line.colour >= 0) console.SetTextColour(line.colour);
-  if (!line.followsOnNextRow) console.MoveCursor(line.row, line.column);
+  console.MoveCursor(line.row, line.column);
   console.PrintTextLine(line.text);
 }
 
 }  // namespace
 
 void ShowTitleScreen(Console& console) {
-  console.ClearScreen();
-  console.SetScreenMode(1);
+  console.SetScreenMode(1);  // entering a mode clears the screen
   for (const PlacedLine& line : kCreditLines) PrintPlacedLine(console, line);
   DrawLogo(console);
+  // The cursor stands past column 12, so the tab goes on to column 12 of the next row:
+  // the prompt stands on row 21.
   console.MoveCursor(20, 14);
   console.TabTo(12);
   console.PrintTextLine("<SPACE> when ready");
@@ -105,11 +107,12 @@ void DrawLogo(Console& console) {
 }
 
 void ShowNoticeScreen(Console& console) {
-  console.ClearScreen();
+  // Text mode keeps the width of the mode before it: from mode 1 it would have 40
+  // columns, so the way back to text passes through mode 2, which has 80. Each clears.
   console.SetScreenMode(2);
   console.SetScreenMode(0);
-  console.ClearScreen();
   for (const PlacedLine& line : kNoticeLines) PrintPlacedLine(console, line);
+  PrintContinuePrompt(console);
   WaitForKey(console);
 }
 

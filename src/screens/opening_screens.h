@@ -19,12 +19,11 @@ struct PlacedLine {
   int row;
   int column;
   int colour;  // -1: the colour in force
-  bool followsOnNextRow;
   std::string_view text;
 };
 
 extern const std::array<PlacedLine, 3> kCreditLines;
-extern const std::array<PlacedLine, 17> kNoticeLines;
+extern const std::array<PlacedLine, 16> kNoticeLines;
 
 void ShowTitleScreen(Console& console);
 // Six passes of the five letters, each pass one pixel further right and one further up.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/text_colours.h"
 #include "entry/fret_count.h"
 #include "entry/scale_length.h"
 #include "layout/fret_table.h"
@@ -14,11 +15,6 @@
 
 namespace talvo {
 namespace {
-
-constexpr int kBlue = 1;
-constexpr int kRed = 4;
-constexpr int kBrown = 6;
-constexpr int kLightBlue = 9;
 
 struct MenuItem {
   int row;

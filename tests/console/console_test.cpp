@@ -249,7 +249,7 @@ TEST_F(ConsoleTest, EndProgramInAnotherModeSetsTheStartingModeAgain) {
 }
 
 TEST(WaitForKeyTest, ReturnsTheNextKeyAndShowsTheScreenBeforeSleeping) {
-  ScriptedConsole scripted({"d", testing::ExtendedKey(59)});
+  ScriptedConsole scripted({"d", ExtendedKey(59)});
   EXPECT_EQ(scripted.console.PollKey(), "");
   EXPECT_EQ(WaitForKey(scripted.console), "d");
   EXPECT_EQ(WaitForKey(scripted.console), std::string("\0;", 2));

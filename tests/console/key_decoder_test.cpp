@@ -1,6 +1,8 @@
 // Terminal byte sequences in, PC key texts out, with the lone Escape's timing.
 #include "console/key_decoder.h"
 
+#include "console/pc_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,7 @@
 namespace talvo {
 namespace {
 
-std::string Extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string Extended(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 std::vector<std::string> Decode(std::string_view bytes) {
   KeyDecoder decoder;
@@ -114,6 +116,24 @@ TEST(KeyDecoderTest, ALoneEscapeIsKnownAfterFiftyMillisecondsOfSilence) {
   decoder.Expire(1050);
   EXPECT_EQ(decoder.TakeKey(), "\x1b");
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+// The timeout counts from the first byte of what is pending: bytes that continue a
+// sequence do not restart it, and a sequence that starts a later read starts it anew.
+TEST(KeyDecoderTest, TheTimerRunsFromTheStartOfThePendingSequence) {
+  KeyDecoder decoder;
+  decoder.Feed("5\x1b", 1000);
+  EXPECT_EQ(decoder.TakeKey(), "5");
+  decoder.Feed("[", 1040);
+  EXPECT_EQ(decoder.Deadline(), 1050);
+  decoder.Expire(1050);
+  EXPECT_EQ(decoder.TakeKey(), Extended(scan::kAltLeftBracket));
+  decoder.Feed("\x1b[1;", 2000);
+  EXPECT_EQ(decoder.Deadline(), 2050);
+  decoder.Feed("5", 2045);
+  decoder.Expire(2049);
+  decoder.Feed("D", 2049);
+  EXPECT_EQ(decoder.TakeKey(), Extended(scan::kCtrlLeft));
 }
 
 TEST(KeyDecoderTest, EscapeFollowedWithinTheTimeoutStartsASequence) {

@@ -1,10 +1,7 @@
-// Reading a typed line as a number, the line editor's keys, and the refusals' rows.
+// The typed line on the screen: the editing keys, the refusals' rows, wrapping and scrolling.
 #include "console/line_input.h"
 
 #include <gtest/gtest.h>
-
-#include <cfloat>
-#include <cmath>
 
 #include "support/scripted_console.h"
 #include "support/screen_picture.h"
@@ -12,54 +9,10 @@
 namespace talvo {
 namespace {
 
-using testing::ExtendedKey;
 using testing::Join;
 using testing::RowText;
 using testing::ScriptedConsole;
 using testing::Typed;
-using Kind = NumberReading::Kind;
-
-struct ReadingCase {
-  std::string line;
-  Kind kind;
-  float value;
-};
-
-class ReadNumberLineTest : public ::testing::TestWithParam<ReadingCase> {};
-
-TEST_P(ReadNumberLineTest, ReadsTheLine) {
-  const NumberReading reading = ReadNumberLine(GetParam().line);
-  EXPECT_EQ(reading.kind, GetParam().kind) << GetParam().line;
-  if (GetParam().kind == Kind::Number) {
-    EXPECT_EQ(reading.value, GetParam().value) << GetParam().line;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumberLineTest, ::testing::Values(
-    ReadingCase{"25.5", Kind::Number, 25.5F}, ReadingCase{"", Kind::Number, 0},
-    ReadingCase{"   ", Kind::Number, 0}, ReadingCase{" 2 5 ", Kind::Number, 25},
-    ReadingCase{"\t2\t5", Kind::Number, 25}, ReadingCase{"-4", Kind::Number, -4},
-    ReadingCase{"+4", Kind::Number, 4}, ReadingCase{"1E2", Kind::Number, 100},
-    ReadingCase{"1d2", Kind::Number, 100}, ReadingCase{"1D+2", Kind::Number, 100},
-    ReadingCase{"25e-1", Kind::Number, 2.5F}, ReadingCase{".5", Kind::Number, 0.5F},
-    ReadingCase{"25.", Kind::Number, 25}, ReadingCase{"24.99999999", Kind::Number, 25},
-    ReadingCase{"0.1", Kind::Number, 0.1F}, ReadingCase{"64.775", Kind::Number, 64.775F},
-    ReadingCase{"1E-999999999", Kind::Number, 0}, ReadingCase{"3.4028235E38", Kind::Number, FLT_MAX},
-    ReadingCase{"1.4E-45", Kind::Number, FLT_TRUE_MIN},
-    ReadingCase{"0." + std::string(200, '0') + "1E201", Kind::Number, 1},
-    ReadingCase{std::string(100, '0') + "7", Kind::Number, 7}));
-
-INSTANTIATE_TEST_SUITE_P(Refusals, ReadNumberLineTest, ::testing::Values(
-    ReadingCase{"abc", Kind::NotANumber, 0}, ReadingCase{"12abc", Kind::NotANumber, 0},
-    ReadingCase{"3,5", Kind::NotANumber, 0}, ReadingCase{"1.2.3", Kind::NotANumber, 0},
-    ReadingCase{".", Kind::NotANumber, 0}, ReadingCase{"-", Kind::NotANumber, 0},
-    ReadingCase{"1E", Kind::NotANumber, 0}, ReadingCase{"E5", Kind::NotANumber, 0},
-    ReadingCase{"--5", Kind::NotANumber, 0}, ReadingCase{"&H1F", Kind::NotANumber, 0},
-    ReadingCase{"25!", Kind::NotANumber, 0}, ReadingCase{"1E2E3", Kind::NotANumber, 0},
-    ReadingCase{"1E39", Kind::Overflow, 0}, ReadingCase{"-1E39", Kind::Overflow, 0},
-    ReadingCase{"3.5E38", Kind::Overflow, 0}, ReadingCase{"1E999999999", Kind::Overflow, 0},
-    ReadingCase{"1E" + std::string(250, '9'), Kind::Overflow, 0},
-    ReadingCase{std::string(60, '9'), Kind::Overflow, 0}));
 
 // Runs InputNumber at row 11, column 47, as the scale length question does.
 struct LineInputRun {
@@ -82,7 +35,7 @@ TEST(InputNumberTest, PromptAnswerAndLineEnd) {
 }
 
 TEST(InputNumberTest, TheCursorIsAnUnderlineWhileTypingAndABlockInInsertMode) {
-  LineInputRun run(Join({Typed("2", false), {ExtendedKey(82)}, Typed("5")}));
+  LineInputRun run(Join({Typed("2", false), {ExtendedKey(scan::kInsert)}, Typed("5")}));
   const auto& waits = run.scripted.display.snapshots;
   ASSERT_EQ(waits.size(), 4U);
   EXPECT_EQ(waits[0].cursorShape, CursorShape::Underline);
@@ -90,22 +43,28 @@ TEST(InputNumberTest, TheCursorIsAnUnderlineWhileTypingAndABlockInInsertMode) {
   EXPECT_EQ(waits[2].cursorShape, CursorShape::Block);
 }
 
-TEST(InputNumberTest, ANotNumberIsRefusedTwoRowsBelowAndAskedAgain) {
-  LineInputRun run(Join({Typed("12abc"), Typed("7")}));
+// A refused answer leaves a blank row, then its message (Overflow first for a number
+// past the single's range), then the prompt again.
+struct RefusalCase {
+  const char* name;
+  std::string answer;
+  std::vector<std::string> rowsBelow;  // rows 12 on
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, IsShownBelowTheAnswerAndAskedAgain) {
+  LineInputRun run(Join({Typed(GetParam().answer), Typed("7")}));
   EXPECT_EQ(run.value, 7);
-  EXPECT_EQ(RowText(run.Screen(), 11), std::string(46, ' ') + "? 12abc");
-  EXPECT_EQ(RowText(run.Screen(), 12), "");
-  EXPECT_EQ(RowText(run.Screen(), 13), "Redo from start");
-  EXPECT_EQ(RowText(run.Screen(), 14), "? 7");
+  EXPECT_EQ(RowText(run.Screen(), 11), std::string(46, ' ') + "? " + GetParam().answer);
+  EXPECT_EQ(testing::Picture(run.Screen(), 12, 11 + static_cast<int>(GetParam().rowsBelow.size())), GetParam().rowsBelow);
 }
 
-TEST(InputNumberTest, OverflowIsShownBeforeRedo) {
-  LineInputRun run(Join({Typed("1E39"), Typed("1")}));
-  EXPECT_EQ(RowText(run.Screen(), 12), "");
-  EXPECT_EQ(RowText(run.Screen(), 13), "Overflow");
-  EXPECT_EQ(RowText(run.Screen(), 14), "Redo from start");
-  EXPECT_EQ(RowText(run.Screen(), 15), "? 1");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusalTest,
+    ::testing::Values(RefusalCase{"NotANumber", "12abc", {"", "Redo from start", "? 7"}},
+                      RefusalCase{"Overflow", "1E39", {"", "Overflow", "Redo from start", "? 7"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputNumberTest, TenWrongAnswersScrollTheScreenAndTheNextAnswerIsTaken) {
   std::vector<std::string> keys;
@@ -144,9 +103,10 @@ TEST_P(EditingKeysTest, EditsTheLine) {
   EXPECT_EQ(run.value, GetParam().value);
 }
 
-const std::string kLeft = ExtendedKey(75), kRight = ExtendedKey(77), kHome = ExtendedKey(71), kEnd = ExtendedKey(79),
-                  kDelete = ExtendedKey(83), kInsert = ExtendedKey(82), kCtrlLeft = ExtendedKey(115),
-                  kCtrlRight = ExtendedKey(116), kCtrlEnd = ExtendedKey(117);
+const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight), kHome = ExtendedKey(scan::kHome),
+                  kEnd = ExtendedKey(scan::kEnd), kDelete = ExtendedKey(scan::kDelete), kInsert = ExtendedKey(scan::kInsert),
+                  kCtrlLeft = ExtendedKey(scan::kCtrlLeft), kCtrlRight = ExtendedKey(scan::kCtrlRight),
+                  kCtrlEnd = ExtendedKey(scan::kCtrlEnd);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditingKeysTest,
@@ -167,12 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlLeftTwice", {"1", "2", " ", "3", "4", kCtrlLeft, kCtrlLeft, kInsert, "5"}, "512 34", 51234},
         EditCase{"CtrlRightToNextWord", {"1", "2", " ", "3", kHome, kCtrlRight, "9"}, "12 9", 129},
         EditCase{"TabToTheNextEighth", {"1", "\t", "2"}, "1       2", 12},
-        EditCase{"FunctionKeysDoNothing", {"1", ExtendedKey(59), ExtendedKey(134), "2"}, "12", 12},
-        EditCase{"UpRingsAndChangesNothing", {"1", ExtendedKey(72), "\x03", "2"}, "12", 12}),
+        EditCase{"FunctionKeysDoNothing", {"1", ExtendedKey(scan::kF1), ExtendedKey(scan::kF12), "2"}, "12", 12},
+        EditCase{"UpRingsAndChangesNothing", {"1", ExtendedKey(scan::kUp), "\x03", "2"}, "12", 12}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST(InputNumberTest, KeysThatDoNothingElseSoundTheBell) {
-  LineInputRun run({"1", ExtendedKey(72), "\x03", ExtendedKey(16), ExtendedKey(59), "\r"});
+  LineInputRun run({"1", ExtendedKey(scan::kUp), "\x03", ExtendedKey(scan::kAltQ), ExtendedKey(scan::kF1), "\r"});
   EXPECT_EQ(run.scripted.display.bells, 3);
 }
 

@@ -9,7 +9,6 @@
 namespace talvo {
 namespace {
 
-using testing::ExtendedKey;
 using testing::TextAt;
 
 struct CountCase {

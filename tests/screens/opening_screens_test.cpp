@@ -68,21 +68,26 @@ class TitleScreenTest : public ::testing::Test {
  protected:
   TitleScreenTest() { RunProgram(scripted.console); }
   const ScreenModel& Title() const { return scripted.display.snapshots.at(0); }
-  testing::ScriptedConsole scripted{{"\r", testing::ExtendedKey(59)}};
+  testing::ScriptedConsole scripted{{"\r", ExtendedKey(59)}};
 };
 
 TEST_F(TitleScreenTest, CreditsAndPromptInFortyColumns) {
   const ScreenModel& title = Title();
   EXPECT_EQ(title.mode, 1);
   EXPECT_EQ(title.columns, 40);
-  for (const PlacedLine& line : kCreditLines) {
-    EXPECT_EQ(TextAt(title, line.row, line.column, static_cast<int>(line.text.size())), line.text);
-    EXPECT_LE(line.column + static_cast<int>(line.text.size()) - 1, 40);
-    EXPECT_TRUE(testing::AllInColour(title, line.row, 1, 40, 3));
-  }
-  EXPECT_EQ(testing::RowText(title, 21), std::string(11, ' ') + "<SPACE> when ready");
-  EXPECT_EQ(testing::RowText(title, 20), "");
-  EXPECT_EQ(testing::UsedRows(title), (std::vector<int>{13, 15, 17, 21}));
+  const std::vector<std::string> expected = {
+      "", "", "", "", "", "", "", "", "", "", "", "",
+      "             by the TALVO team",
+      "",
+      "             TALVO Project",
+      "",
+      "            for luthiers everywhere",
+      "", "", "",
+      "           <SPACE> when ready",
+      "", "", "", "",
+  };
+  EXPECT_EQ(testing::Picture(title), expected);
+  for (const int row : {13, 15, 17, 21}) EXPECT_TRUE(testing::AllInColour(title, row, 1, 40, 3)) << row;
 }
 
 TEST_F(TitleScreenTest, TheLogoStaysInItsBoundsAndEveryPassIsDrawn) {
@@ -107,19 +112,37 @@ TEST_F(TitleScreenTest, AnyKeyTurnsToTheNoticeScreen) {
   const ScreenModel& notice = scripted.display.snapshots.at(1);
   EXPECT_EQ(notice.mode, 0);
   EXPECT_EQ(notice.columns, 80);
-  for (const PlacedLine& line : kNoticeLines) {
-    const auto length = static_cast<int>(line.text.size());
-    EXPECT_EQ(TextAt(notice, line.row, line.column, length), line.text) << line.row;
-    EXPECT_LE(line.column + length - 1, 80) << line.row;
-  }
-  EXPECT_EQ(TextAt(notice, 2, 34, 13), "T  A  L  V  O");
-  EXPECT_EQ(TextAt(notice, 3, 39, 3), "1.2");
-  EXPECT_EQ(TextAt(notice, 23, 31, 19), "<SPACE> TO CONTINUE");
+  std::vector<std::string> expected = {
+      "",
+      "                                 T  A  L  V  O",
+      "                                      1.2",
+      "                                      by",
+      "                                 the TALVO team",
+      "                                 TALVO Project",
+      "                                for instrument makers",
+      "                             frets in equal temperament",
+      "",
+      "                      (C) 2026 the TALVO authors. All rights reserved.",
+      "",
+      "  TALVO works out where the frets of an equal-tempered instrument go.",
+      "Before you cut, check the first few distances against a rule: every distance",
+      "is measured from the fret to the bridge, and is rounded to 1/32 inch, to",
+      "1/100 centimetre or to the whole millimetre, as the instructions explain.",
+      "",
+      "If a figure looks wrong or the program misbehaves, please report it to the",
+      "TALVO Project with the configuration, the fret count and the scale length",
+      "you entered, so that the fault can be found and mended.",
+      "",
+      "",
+      "",
+      "                              <SPACE> TO CONTINUE",
+  };
+  expected.resize(kScreenRows);
+  EXPECT_EQ(testing::Picture(notice), expected);
   const std::vector<std::pair<int, int>> colours = {{2, 12}, {3, 9}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10},
                                                     {10, 12}, {12, 9}, {13, 9}, {14, 9}, {15, 9}, {17, 6},
                                                     {18, 6}, {19, 6}, {23, 1}};
   for (const auto& [row, colour] : colours) EXPECT_TRUE(testing::AllInColour(notice, row, 1, 80, colour)) << row;
-  EXPECT_EQ(testing::UsedRows(notice), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14, 15, 17, 18, 19, 23}));
 }
 
 }  // namespace

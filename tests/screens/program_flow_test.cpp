@@ -9,7 +9,6 @@
 namespace talvo {
 namespace {
 
-using testing::ExtendedKey;
 using testing::Join;
 using testing::PastOpeningScreens;
 using testing::RowText;

@@ -13,8 +13,6 @@ void ScriptedKeyboard::WaitForInput() {
   ++released_;
 }
 
-std::string ExtendedKey(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
 std::vector<std::string> Typed(const std::string& text, bool thenEnter) {
   std::vector<std::string> keys;
   for (const char character : text) keys.emplace_back(1, character);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 
 namespace talvo::testing {
 
@@ -16,7 +17,6 @@ class ScriptedKeyboard final : public KeyboardPort {
   explicit ScriptedKeyboard(std::vector<std::string> keys) : keys_(std::move(keys)) {}
   std::string PollKey() override;
   void WaitForInput() override;
-  std::size_t KeysTaken() const { return taken_; }
 
  private:
   std::vector<std::string> keys_;
@@ -50,8 +50,6 @@ struct ScriptedConsole {
   Console console;
 };
 
-// A key that yields no character: NUL and its scan code.
-std::string ExtendedKey(int scanCode);
 // The keys that type a text, one character each, then Enter when asked.
 std::vector<std::string> Typed(const std::string& text, bool thenEnter = true);
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts);

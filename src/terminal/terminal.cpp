@@ -1,5 +1,5 @@
 // The tty: raw mode, terminfo codes, signals, waiting without spinning, and the restore.
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <term.h>
 #include <fcntl.h>
