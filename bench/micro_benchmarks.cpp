@@ -22,20 +22,12 @@ void FormatNumberSpread(benchmark::State& state) {
 }
 BENCHMARK(FormatNumberSpread);
 
-talvo::RequestState FortyFretRequest() {
-  talvo::RequestState request;
-  request.choiceKey = "M";
-  request.configurationName = "MODIFIED DIATONIC";
-  request.fretCount = 40;
-  request.scaleLength = request.runningLength = 25.5F;
-  return request;
-}
+constexpr talvo::FretRequest kFortyFretRequest{talvo::Configuration::ModifiedDiatonic, 40, 25.5F};
 
 void FortyFretTable(benchmark::State& state) {
   talvo::testing::ScriptedConsole scripted;
   for (auto _ : state) {
-    talvo::RequestState request = FortyFretRequest();
-    talvo::RunFretTable(scripted.console, request);
+    talvo::RunFretTable(scripted.console, kFortyFretRequest);
     benchmark::DoNotOptimize(scripted.Screen().cells);
   }
 }
@@ -54,8 +46,7 @@ talvo::TerminalCodes AnsiCodes() {
 
 void RenderFullScreen(benchmark::State& state) {
   talvo::testing::ScriptedConsole scripted;
-  talvo::RequestState request = FortyFretRequest();
-  talvo::RunFretTable(scripted.console, request);
+  talvo::RunFretTable(scripted.console, kFortyFretRequest);
   talvo::TerminalRenderer renderer(AnsiCodes());
   std::size_t bytes = 0;
   for (auto _ : state) {

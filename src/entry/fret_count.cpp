@@ -12,31 +12,20 @@ namespace {
 
 constexpr int kPromptRow = 9;
 constexpr int kPromptColumn = 36;
-constexpr float kFewestFrets = 12;
-constexpr float kMostFrets = 40;
+constexpr int kFewestFrets = 12;
+constexpr int kMostFrets = 40;
 
 bool IsDigitKey(const std::string& key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 
-float DigitValue(const std::string& key) { return static_cast<float>(key[0] - '0'); }
-
-// The short and long dulcimer scales; the modified diatonic has one fret more per octave.
-std::optional<float> PresetFor(const std::string& choiceKey, const std::string& key) {
-  const bool shortScale = key == "S" || key == "s";
-  const bool longScale = key == "L" || key == "l";
-  if (choiceKey == "D" && shortScale) return 14.0F;
-  if (choiceKey == "D" && longScale) return 17.0F;
-  if (choiceKey == "M" && shortScale) return 16.0F;
-  if (choiceKey == "M" && longScale) return 19.0F;
-  return std::nullopt;
-}
+int DigitValue(const std::string& key) { return key[0] - '0'; }
 
 // The first key of a typed count. In the modified diatonic configuration any key is
 // taken and echoed; elsewhere keys that are not digits are ignored.
-std::string FirstKey(Console& console, RequestState& state, std::optional<float>& preset) {
+std::string FirstKey(Console& console, Configuration configuration, std::optional<int>& preset) {
   for (;;) {
     std::string key = WaitForKey(console);
-    preset = PresetFor(state.choiceKey, key);
-    if (preset || state.choiceKey == "M" || IsDigitKey(key)) return key;
+    preset = key.size() == 1 ? DulcimerPreset(configuration, key[0]) : std::nullopt;
+    if (preset || configuration == Configuration::ModifiedDiatonic || IsDigitKey(key)) return key;
   }
 }
 
@@ -47,26 +36,36 @@ void ShowLimit(Console& console, const char* message) {
 
 }  // namespace
 
+std::optional<int> DulcimerPreset(Configuration configuration, char letter) {
+  const bool shortScale = letter == 'S' || letter == 's';
+  const bool longScale = letter == 'L' || letter == 'l';
+  if (!shortScale && !longScale) return std::nullopt;
+  if (configuration == Configuration::Diatonic) return shortScale ? 14 : 17;
+  if (configuration == Configuration::ModifiedDiatonic) return shortScale ? 16 : 19;
+  return std::nullopt;
+}
+
 FretCountEntry EnterFretCount(Console& console, RequestState& state) {
   console.MoveCursor(kPromptRow, kPromptColumn);
   console.SetTextColour(kGreen);
   console.PrintText("HOW MANY  ");
 
-  std::optional<float> preset;
-  state.firstKey = FirstKey(console, state, preset);
+  std::optional<int> preset;
+  const std::string firstKey = FirstKey(console, *state.configuration, preset);
   if (preset) {
     state.fretCount = *preset;
-    PrintNumberLine(console, state.fretCount);
+    PrintNumberLine(console, static_cast<float>(state.fretCount));
     return FretCountEntry::Given;
   }
-  console.PrintText(state.firstKey);
+  console.PrintText(firstKey);
+  std::string secondKey;
   do {
-    state.secondKey = WaitForKey(console);
-  } while (!IsDigitKey(state.secondKey));
-  console.PrintTextLine(state.secondKey);
+    secondKey = WaitForKey(console);
+  } while (!IsDigitKey(secondKey));
+  console.PrintTextLine(secondKey);
 
-  const float tens = IsDigitKey(state.firstKey) ? DigitValue(state.firstKey) : 0;
-  state.fretCount = 10 * tens + DigitValue(state.secondKey);
+  const int tens = IsDigitKey(firstKey) ? DigitValue(firstKey) : 0;
+  state.fretCount = 10 * tens + DigitValue(secondKey);
   if (state.fretCount == 0) return FretCountEntry::Cancelled;
   if (state.fretCount < kFewestFrets) {
     state.fretCount = kFewestFrets;

@@ -1,6 +1,8 @@
 // How many frets: two digit keys, or a dulcimer preset letter, clamped to 12 to 40.
 #pragma once
 
+#include <optional>
+
 #include "entry/request_state.h"
 
 namespace talvo {
@@ -8,6 +10,10 @@ namespace talvo {
 class Console;
 
 enum class FretCountEntry { Given, Cancelled };
+
+// The short and long dulcimer scales, S and L in either case, in the two diatonic
+// configurations: 14 and 17 frets, and one more per octave in the modified diatonic.
+std::optional<int> DulcimerPreset(Configuration configuration, char letter);
 
 // Asks "HOW MANY  " at row 9, column 36 in green and sets the fret count; "00" cancels.
 FretCountEntry EnterFretCount(Console& console, RequestState& state);

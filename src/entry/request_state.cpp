@@ -1,7 +1,16 @@
-// The unit of a table, which follows from the scale length alone.
+// The configuration's name, and the unit of a table, which follows from the scale length alone.
 #include "entry/request_state.h"
 
 namespace talvo {
+
+std::string_view ConfigurationName(Configuration configuration) {
+  switch (configuration) {
+    case Configuration::Diatonic: return "DIATONIC";
+    case Configuration::ModifiedDiatonic: return "MODIFIED DIATONIC";
+    case Configuration::Chromatic: return "CHROMATIC";
+  }
+  return {};
+}
 
 MeasureUnit MeasureUnitOf(float scaleLength) {
   if (scaleLength >= 100) return MeasureUnit::Millimetres;

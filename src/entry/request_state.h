@@ -2,26 +2,22 @@
 // Every entry to the main menu resets all of them.
 #pragma once
 
-#include <string>
+#include <optional>
+#include <string_view>
 
 namespace talvo {
 
+enum class Configuration { Diatonic, ModifiedDiatonic, Chromatic };
 enum class MeasureUnit { Inches, Centimetres, Millimetres };
 
 struct RequestState {
-  std::string choiceKey;          // "D", "M", "C", or empty at the menu
-  std::string configurationName;  // "DIATONIC", "MODIFIED DIATONIC", "CHROMATIC", or empty
-  float fretCount = 0;
-  float wholeLength = 0;  // the number typed at "SCALE"
-  float numerator = 0;
-  float denominator = 0;
-  float scaleLength = 0;
-  float runningLength = 0;
-  float fretCounter = 0;
-  std::string fretLabel;
-  std::string firstKey;  // the last key texts read by the fret count entry
-  std::string secondKey;
+  std::optional<Configuration> configuration;  // none while the menu is shown
+  int fretCount = 0;                           // 12 to 40 once entered
+  float scaleLength = 0;                       // from bridge to nut, in the table's unit
 };
+
+// "DIATONIC", "MODIFIED DIATONIC", "CHROMATIC": the table's heading and the menu's text.
+std::string_view ConfigurationName(Configuration configuration);
 
 // Millimetres from 100 up, inches up to 36 (0 and negative lengths too), centimetres
 // in between; both bounds are exact comparisons of the single.

@@ -14,15 +14,6 @@ namespace {
 
 constexpr float kLongestInchScale = 36;
 
-// The single nearest to a double, or none when that is beyond the largest single:
-// IEEE rounding keeps FLT_MAX up to half a unit in its last place above it.
-std::optional<float> NearestSingle(double value) {
-  constexpr double kOverflowBound = static_cast<double>(FLT_MAX) + 0x1p103;
-  if (!std::isfinite(value) || std::fabs(value) >= kOverflowBound) return std::nullopt;
-  if (std::fabs(value) > static_cast<double>(FLT_MAX)) return value > 0 ? FLT_MAX : -FLT_MAX;
-  return static_cast<float>(value);
-}
-
 float AskDenominator(Console& console, int row) {
   console.MoveCursor(row, 36);
   console.PrintText("Denominator");
@@ -31,41 +22,46 @@ float AskDenominator(Console& console, int row) {
 
 // N / D + W, computed in double and rounded once. A fraction that gives no finite
 // single is refused like a wrong answer, and the denominator is asked again.
-float FractionalLength(Console& console, RequestState& state) {
-  state.denominator = AskDenominator(console, 13);
+float FractionalLength(Console& console, float wholeLength, float numerator) {
+  float denominator = AskDenominator(console, 13);
   for (;;) {
     const char* refusal = "Division by zero";
-    if (state.denominator != 0) {
-      const double length = static_cast<double>(state.numerator) / static_cast<double>(state.denominator) +
-                            static_cast<double>(state.wholeLength);
+    if (denominator != 0) {
+      const double length =
+          static_cast<double>(numerator) / static_cast<double>(denominator) + static_cast<double>(wholeLength);
       if (const auto single = NearestSingle(length)) return *single;
       refusal = "Overflow";
     }
     console.PrintTextLine("");
     console.PrintTextLine(refusal);
-    state.denominator = AskDenominator(console, console.CursorRow());
+    denominator = AskDenominator(console, console.CursorRow());
   }
 }
 
 }  // namespace
+
+std::optional<float> NearestSingle(double value) {
+  constexpr double kOverflowBound = static_cast<double>(FLT_MAX) + 0x1p103;
+  if (!std::isfinite(value) || std::fabs(value) >= kOverflowBound) return std::nullopt;
+  if (std::fabs(value) > static_cast<double>(FLT_MAX)) return value > 0 ? FLT_MAX : -FLT_MAX;
+  return static_cast<float>(value);
+}
 
 void EnterScaleLength(Console& console, RequestState& state) {
   console.MoveCursor(11, 39);
   console.SetTextColour(kBrown);
   console.PrintTextLine("SCALE");
   console.MoveCursor(11, 47);
-  state.wholeLength = InputNumber(console);
+  const float wholeLength = InputNumber(console);
 
-  float length = state.wholeLength;
-  const bool whole = state.wholeLength == std::floor(state.wholeLength);
-  if (whole && state.wholeLength <= kLongestInchScale) {
+  float length = wholeLength;
+  if (wholeLength == std::floor(wholeLength) && wholeLength <= kLongestInchScale) {
     console.MoveCursor(12, 38);
     console.PrintText("Numerator");
-    state.numerator = InputNumber(console);
-    if (state.numerator != 0) length = FractionalLength(console, state);
+    const float numerator = InputNumber(console);
+    if (numerator != 0) length = FractionalLength(console, wholeLength, numerator);
   }
   state.scaleLength = length;
-  state.runningLength = length;
 }
 
 }  // namespace talvo

@@ -1,14 +1,20 @@
 // The scale length: a number, and for whole inches a numerator and a denominator.
 #pragma once
 
+#include <optional>
+
 #include "entry/request_state.h"
 
 namespace talvo {
 
 class Console;
 
+// The single nearest to a double, or none when that is beyond the largest single:
+// IEEE rounding keeps FLT_MAX up to half a unit in its last place (2^103) above it.
+std::optional<float> NearestSingle(double value);
+
 // Asks "SCALE" (and "Numerator", "Denominator" for a whole number of 36 or less) in
-// brown, and sets the scale length and the starting running length. Only a finite
+// brown, and sets the scale length. Only a finite
 // single ever becomes the scale length.
 void EnterScaleLength(Console& console, RequestState& state);
 

@@ -5,17 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "entry/request_state.h"
-
 namespace talvo {
 
 inline constexpr char kHalfSign = static_cast<char>(171);
 
-// The label of a whole counter from 1 to 40; none for any other counter.
-std::optional<std::string> FretLabelFor(float counter);
-
-// Sets the fret label from the fret counter; a counter below 2 gives "1.", and one that
-// names no fret leaves the label as it was.
-void UpdateFretLabel(RequestState& state);
+// The label of a counter from 1 to 40; none for any other counter.
+std::optional<std::string> FretLabelFor(int counter);
 
 }  // namespace talvo

@@ -1,10 +1,15 @@
-// The heart of the program: walks up the string a semitone at a time and lists a line
-// for every fret that the configuration has.
+// The heart of the program: walks up the string a semitone at a time and gives a row
+// for every fret that the configuration has; the screen prints those rows, and every
+// other output takes the same ones.
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "entry/request_state.h"
+#include "layout/measurement.h"
+#include "layout/table_layout.h"
 
 namespace talvo {
 
@@ -18,10 +23,33 @@ inline constexpr double kSemitoneStep = 0.0561256873;
 // 3 a fret everywhere and the octave's last entry.
 inline constexpr std::array<int, 12> kSemitonePattern = {1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 2, 3};
 
+struct FretRequest {
+  Configuration configuration = Configuration::Chromatic;
+  int fretCount = 12;
+  float scaleLength = 0;
+};
+
+// One line of the table. Row 0 is the scale-length line; rows 1 on are the frets.
+struct FretRow {
+  int counter = 0;         // the fret's number, 0 for the scale-length line
+  int semitone = 0;        // semitones from the nut
+  std::string name;        // "7", or in the modified diatonic "6" and the half sign; empty for row 0
+  std::string prefix;      // the screen's text before the length: " LEN...", " 7 ...", "6½..."
+  float runningLength = 0;  // the distance from the bridge as the walk stores it, a single
+  ShownLength shown;
+  ScreenPlace place;
+};
+
 // The running length one semitone further up, formed in double and stored as a single.
 float NextSemitoneLength(float runningLength);
 
-// Prints the header and exactly fret-count lines, and returns right after the last one.
-void RunFretTable(Console& console, RequestState& state);
+// The row of one counter at the semitone given, with the running length stored there.
+FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float runningLength);
+
+// The scale-length line and exactly fret-count fret rows.
+std::vector<FretRow> FretRowsOf(const FretRequest& request);
+
+// Clears the screen, prints the heading and every row, and returns right after the last.
+void RunFretTable(Console& console, const FretRequest& request);
 
 }  // namespace talvo

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/number_format.h"
-#include "layout/table_layout.h"
+#include "layout/fret_table.h"
 
 namespace talvo {
 namespace {
@@ -19,18 +19,6 @@ float RoundHalfUp(float value) {
   const float floor = std::floor(value);
   const float roundUp = value - floor >= kHalf ? 1.0F : 0.0F;
   return static_cast<float>(static_cast<double>(floor) + roundUp);
-}
-
-void PrintLength(Console& console, float length, MeasureUnit unit) {
-  if (unit == MeasureUnit::Centimetres) return PrintNumberLine(console, CentimetresOf(length));
-  if (unit == MeasureUnit::Millimetres) return PrintNumberLine(console, MillimetresOf(length));
-  const InchLength inches = InchLengthOf(length);
-  if (inches.numerator == 0) return PrintNumberLine(console, inches.wholeInches);
-  PrintNumber(console, inches.wholeInches);
-  console.PrintText(" ");
-  PrintNumber(console, inches.numerator);
-  console.PrintText("/");
-  PrintNumberLine(console, inches.denominator);
 }
 
 }  // namespace
@@ -60,18 +48,25 @@ float CentimetresOf(float length) {
 
 float MillimetresOf(float length) { return RoundHalfUp(length); }
 
-void PrintFretRow(Console& console, const RequestState& state) {
-  PlaceRow(console, state);
-  if (state.fretCounter == 0) {
-    console.PrintText(" LEN...");
-  } else if (state.choiceKey == "M") {
-    console.PrintText(state.fretLabel);
-    console.PrintText("...");
-  } else {
-    PrintNumber(console, state.fretCounter);
-    console.PrintText("...");
-  }
-  PrintLength(console, state.runningLength, MeasureUnitOf(state.scaleLength));
+ShownLength ShownLengthOf(float length, MeasureUnit unit) {
+  if (unit == MeasureUnit::Centimetres) return {unit, CentimetresOf(length), 0, 1};
+  if (unit == MeasureUnit::Millimetres) return {unit, MillimetresOf(length), 0, 1};
+  const InchLength inches = InchLengthOf(length);
+  return {unit, inches.wholeInches, inches.numerator, inches.denominator};
+}
+
+// Each number is its own item with its sign position and trailing blank; the fraction's
+// blank and stroke stand between them.
+std::string ShownLengthText(const ShownLength& shown) {
+  if (shown.numerator == 0) return FormatNumber(shown.whole);
+  return FormatNumber(shown.whole) + " " + FormatNumber(shown.numerator) + "/" + FormatNumber(shown.denominator);
+}
+
+// Every table line fits its row, so the prefix and the numbers can go as two items.
+void PrintFretRow(Console& console, const FretRow& row) {
+  console.MoveCursor(row.place.row, row.place.column);
+  console.PrintText(row.prefix);
+  console.PrintTextLine(ShownLengthText(row.shown));
 }
 
 }  // namespace talvo

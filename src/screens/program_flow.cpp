@@ -20,24 +20,26 @@ struct MenuItem {
   int row;
   int column;
   std::string_view text;  // "`D'=DIATONIC": the key part is its first four characters
+  MenuAction action;
 };
 
 constexpr std::size_t kKeyPartLength = 4;
 constexpr std::array<MenuItem, 5> kMenuItems = {{
-    {1, 36, "`D'=DIATONIC"},
-    {3, 30, "`M'=MODIFIED DIATONIC"},
-    {5, 35, "`C'=CHROMATIC"},
-    {7, 34, "`I'=INSTRUCTIONS"},
-    {9, 38, "`Q'=QUIT"},
+    {1, 36, "`D'=DIATONIC", MenuAction::Diatonic},
+    {3, 30, "`M'=MODIFIED DIATONIC", MenuAction::ModifiedDiatonic},
+    {5, 35, "`C'=CHROMATIC", MenuAction::Chromatic},
+    {7, 34, "`I'=INSTRUCTIONS", MenuAction::Instructions},
+    {9, 38, "`Q'=QUIT", MenuAction::Quit},
 }};
 constexpr std::size_t kQuitItem = 4;
 
-// The configuration items by their choice key: D, M and C are the first three items.
-const MenuItem* ItemOfChoice(std::string_view choiceKey) {
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (kMenuItems[i].text[1] == choiceKey[0]) return &kMenuItems[i];
+std::optional<Configuration> ConfigurationOf(MenuAction action) {
+  switch (action) {
+    case MenuAction::Diatonic: return Configuration::Diatonic;
+    case MenuAction::ModifiedDiatonic: return Configuration::ModifiedDiatonic;
+    case MenuAction::Chromatic: return Configuration::Chromatic;
+    default: return std::nullopt;
   }
-  return nullptr;
 }
 
 // Only a one-character key text can be a menu letter, in either case.
@@ -53,17 +55,11 @@ std::optional<MenuAction> ActionOf(const std::string& key) {
   }
 }
 
-void SetChoice(RequestState& state, MenuAction action) {
-  const char letter = action == MenuAction::Diatonic ? 'D' : action == MenuAction::ModifiedDiatonic ? 'M' : 'C';
-  state.choiceKey = std::string(1, letter);
-  state.configurationName = std::string(ItemOfChoice(state.choiceKey)->text.substr(kKeyPartLength));
-}
-
 void RunRequest(Console& console, RequestState& state) {
   ShowChosenConfiguration(console, state);
   if (EnterFretCount(console, state) == FretCountEntry::Cancelled) return;
   EnterScaleLength(console, state);
-  RunFretTable(console, state);
+  RunFretTable(console, {*state.configuration, state.fretCount, state.scaleLength});
   WaitForKey(console);
 }
 
@@ -109,7 +105,7 @@ MenuAction ReadMenuChoice(Console& console, RequestState& state) {
   std::string key = WaitForKey(console);
   for (;;) {
     if (const auto action = ActionOf(key)) {
-      if (*action != MenuAction::Instructions && *action != MenuAction::Quit) SetChoice(state, *action);
+      state.configuration = ConfigurationOf(*action);
       return *action;
     }
     const MenuItem& quit = kMenuItems[kQuitItem];
@@ -126,17 +122,16 @@ MenuAction ReadMenuChoice(Console& console, RequestState& state) {
 void ShowChosenConfiguration(Console& console, const RequestState& state) {
   console.ClearScreen();
   console.SetTextColour(kBlue);
-  const MenuItem* chosen = ItemOfChoice(state.choiceKey);
   for (std::size_t i = 0; i < kQuitItem; ++i) {
     const MenuItem& item = kMenuItems[i];
     console.MoveCursor(item.row, item.column);
-    if (&item != chosen) {
+    if (ConfigurationOf(item.action) != state.configuration) {
       console.PrintTextLine(item.text);
       continue;
     }
     console.PrintText(item.text.substr(0, kKeyPartLength));
     console.SetTextColour(kRed);
-    console.PrintTextLine(state.configurationName);
+    console.PrintTextLine(ConfigurationName(*state.configuration));
     console.SetTextColour(kBlue);
   }
 }

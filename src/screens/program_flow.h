@@ -13,12 +13,12 @@ enum class MenuAction { Instructions, Diatonic, ModifiedDiatonic, Chromatic, Qui
 // The whole program; returns the exit status, 0.
 int RunProgram(Console& console);
 
-// Every text of the request becomes empty and every number 0; the screen is not touched.
+// No configuration is chosen and every number is 0; the screen is not touched.
 void ClearRequestState(RequestState& state);
 
 void ShowMainMenu(Console& console);
 // Waits for a menu letter, answering any other key with " WHICH? "; a configuration
-// sets the choice key and the configuration name.
+// letter chooses that configuration for one request.
 MenuAction ReadMenuChoice(Console& console, RequestState& state);
 void ShowChosenConfiguration(Console& console, const RequestState& state);
 void ShowFarewell(Console& console);

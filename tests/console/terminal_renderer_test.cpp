@@ -167,11 +167,16 @@ TEST_F(TerminalRendererTest, FortyColumnCellsTakeTwoTerminalColumnsAndShowPixels
   EXPECT_EQ(emulator.cells[0].colour, 3);                            // mode 1 colour 1 is cyan
 }
 
-TEST_F(TerminalRendererTest, TheModesColoursMapToTheTextPalette) {
-  EXPECT_EQ(PaletteColour(1, 3), 7);
-  EXPECT_EQ(PaletteColour(1, 1), 3);
-  EXPECT_EQ(PaletteColour(2, 1), 7);
-  EXPECT_EQ(PaletteColour(0, 14), 14);
+// Mode 1 comes up in its colour 3, white; mode 2's colour 1 is white too.
+TEST_F(TerminalRendererTest, TheGraphicsModesTextReachesTheTerminalInWhite) {
+  console.SetScreenMode(1);
+  console.PrintText("credits");
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[0].colour, 7);
+  console.SetScreenMode(2);
+  console.PrintText("pass");
+  RenderAndCheck();
+  EXPECT_EQ(emulator.cells[0].colour, 7);
 }
 
 TEST_F(TerminalRendererTest, ASmallTerminalShowsTheNoticeAndGrowingBackRepaintsAll) {

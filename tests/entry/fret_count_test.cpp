@@ -13,10 +13,10 @@ using testing::TextAt;
 
 struct CountCase {
   const char* name;
-  const char* choiceKey;
+  Configuration configuration;
   std::vector<std::string> keys;
   FretCountEntry result;
-  float fretCount;
+  int fretCount;
   std::string row9;  // from column 36
 };
 
@@ -26,7 +26,7 @@ TEST_P(FretCountTest, EndsAsTheCaseSays) {
   const CountCase& c = GetParam();
   testing::ScriptedConsole scripted(c.keys);
   RequestState state;
-  state.choiceKey = c.choiceKey;
+  state.configuration = c.configuration;
   EXPECT_EQ(EnterFretCount(scripted.console, state), c.result);
   EXPECT_EQ(state.fretCount, c.fretCount);
   EXPECT_EQ(TextAt(scripted.Screen(), 9, 36, 45), c.row9 + std::string(45 - c.row9.size(), ' '));
@@ -41,35 +41,35 @@ TEST_P(FretCountTest, EndsAsTheCaseSays) {
 INSTANTIATE_TEST_SUITE_P(
     EndStates, FretCountTest,
     ::testing::Values(
-        CountCase{"DiatonicShort", "D", {"S"}, FretCountEntry::Given, 14, "HOW MANY   14"},
-        CountCase{"DiatonicShortLower", "D", {"s"}, FretCountEntry::Given, 14, "HOW MANY   14"},
-        CountCase{"DiatonicLong", "D", {"l"}, FretCountEntry::Given, 17, "HOW MANY   17"},
-        CountCase{"ModifiedShort", "M", {"s"}, FretCountEntry::Given, 16, "HOW MANY   16"},
-        CountCase{"ModifiedLong", "M", {"L"}, FretCountEntry::Given, 19, "HOW MANY   19"},
-        CountCase{"TwoDigits", "C", {"2", "5"}, FretCountEntry::Given, 25, "HOW MANY  25"},
-        CountCase{"Minimum", "D", {"0", "5"}, FretCountEntry::Given, 12, "MINIMUM IS 12"},
-        CountCase{"Maximum", "C", {"9", "9"}, FretCountEntry::Given, 40, "MAXIMUM IS 40"},
-        CountCase{"FortyOne", "M", {"4", "1"}, FretCountEntry::Given, 40, "MAXIMUM IS 40"},
-        CountCase{"Forty", "D", {"4", "0"}, FretCountEntry::Given, 40, "HOW MANY  40"},
-        CountCase{"Twelve", "D", {"1", "2"}, FretCountEntry::Given, 12, "HOW MANY  12"},
-        CountCase{"CancelDiatonic", "D", {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"CancelChromatic", "C", {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"CancelModified", "M", {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"ChromaticIgnoresPresets", "C", {"S", "L", "3", "0"}, FretCountEntry::Given, 30, "HOW MANY  30"},
-        CountCase{"IgnoredKeysThenPreset", "D", {"x", ExtendedKey(59), "S"}, FretCountEntry::Given, 14,
+        CountCase{"DiatonicShort", Configuration::Diatonic, {"S"}, FretCountEntry::Given, 14, "HOW MANY   14"},
+        CountCase{"DiatonicShortLower", Configuration::Diatonic, {"s"}, FretCountEntry::Given, 14, "HOW MANY   14"},
+        CountCase{"DiatonicLong", Configuration::Diatonic, {"l"}, FretCountEntry::Given, 17, "HOW MANY   17"},
+        CountCase{"ModifiedShort", Configuration::ModifiedDiatonic, {"s"}, FretCountEntry::Given, 16, "HOW MANY   16"},
+        CountCase{"ModifiedLong", Configuration::ModifiedDiatonic, {"L"}, FretCountEntry::Given, 19, "HOW MANY   19"},
+        CountCase{"TwoDigits", Configuration::Chromatic, {"2", "5"}, FretCountEntry::Given, 25, "HOW MANY  25"},
+        CountCase{"Minimum", Configuration::Diatonic, {"0", "5"}, FretCountEntry::Given, 12, "MINIMUM IS 12"},
+        CountCase{"Maximum", Configuration::Chromatic, {"9", "9"}, FretCountEntry::Given, 40, "MAXIMUM IS 40"},
+        CountCase{"FortyOne", Configuration::ModifiedDiatonic, {"4", "1"}, FretCountEntry::Given, 40, "MAXIMUM IS 40"},
+        CountCase{"Forty", Configuration::Diatonic, {"4", "0"}, FretCountEntry::Given, 40, "HOW MANY  40"},
+        CountCase{"Twelve", Configuration::Diatonic, {"1", "2"}, FretCountEntry::Given, 12, "HOW MANY  12"},
+        CountCase{"CancelDiatonic", Configuration::Diatonic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
+        CountCase{"CancelChromatic", Configuration::Chromatic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
+        CountCase{"CancelModified", Configuration::ModifiedDiatonic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
+        CountCase{"ChromaticIgnoresPresets", Configuration::Chromatic, {"S", "L", "3", "0"}, FretCountEntry::Given, 30, "HOW MANY  30"},
+        CountCase{"IgnoredKeysThenPreset", Configuration::Diatonic, {"x", ExtendedKey(scan::kF1), "S"}, FretCountEntry::Given, 14,
                   "HOW MANY   14"},
-        CountCase{"SecondKeyMustBeADigit", "D", {"2", "X", "S", ExtendedKey(72), "5"}, FretCountEntry::Given, 25,
+        CountCase{"SecondKeyMustBeADigit", Configuration::Diatonic, {"2", "X", "S", ExtendedKey(scan::kUp), "5"}, FretCountEntry::Given, 25,
                   "HOW MANY  25"},
-        CountCase{"ModifiedEchoesAnyFirstKey", "M", {"X", "5"}, FretCountEntry::Given, 12, "MINIMUM IS 12"},
-        CountCase{"ModifiedLetterThenZeroCancels", "M", {"X", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  X0"},
-        CountCase{"ModifiedFunctionKeyShowsTwoCells", "M", {ExtendedKey(59), "0"}, FretCountEntry::Cancelled, 0,
+        CountCase{"ModifiedEchoesAnyFirstKey", Configuration::ModifiedDiatonic, {"X", "5"}, FretCountEntry::Given, 12, "MINIMUM IS 12"},
+        CountCase{"ModifiedLetterThenZeroCancels", Configuration::ModifiedDiatonic, {"X", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  X0"},
+        CountCase{"ModifiedFunctionKeyShowsTwoCells", Configuration::ModifiedDiatonic, {ExtendedKey(scan::kF1), "0"}, FretCountEntry::Cancelled, 0,
                   "HOW MANY   ;0"}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST(FretCountTest, ModifiedEnterAsFirstKeyPutsTheDigitOnTheNextRow) {
   testing::ScriptedConsole scripted({"\r", "7"});
   RequestState state;
-  state.choiceKey = "M";
+  state.configuration = Configuration::ModifiedDiatonic;
   EXPECT_EQ(EnterFretCount(scripted.console, state), FretCountEntry::Given);
   EXPECT_EQ(state.fretCount, 12);
   EXPECT_EQ(TextAt(scripted.Screen(), 9, 36, 13), "MINIMUM IS 12");
@@ -79,7 +79,7 @@ TEST(FretCountTest, ModifiedEnterAsFirstKeyPutsTheDigitOnTheNextRow) {
 TEST(FretCountTest, ThePromptWaitsAtColumn46) {
   testing::ScriptedConsole scripted({"2", "5"});
   RequestState state;
-  state.choiceKey = "D";
+  state.configuration = Configuration::Diatonic;
   EnterFretCount(scripted.console, state);
   const ScreenModel& firstWait = scripted.display.snapshots.front();
   EXPECT_EQ(TextAt(firstWait, 9, 36, 11), "HOW MANY   ");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 #include "support/scripted_console.h"
 #include "support/screen_picture.h"
 
@@ -29,15 +33,22 @@ std::vector<std::string> Answers(const std::vector<std::string>& answers) {
   return keys;
 }
 
+// The entry run on the answers typed, each ended with Enter.
+struct ScaleRun {
+  explicit ScaleRun(const std::vector<std::string>& answers) : scripted(Answers(answers)) {
+    EnterScaleLength(scripted.console, state);
+  }
+  const ScreenModel& Screen() const { return scripted.Screen(); }
+  testing::ScriptedConsole scripted;
+  RequestState state;
+};
+
 TEST_P(ScaleLengthTest, GivesTheLengthAndUnit) {
   const ScaleCase& c = GetParam();
-  testing::ScriptedConsole scripted(Answers(c.answers));
-  RequestState state;
-  EnterScaleLength(scripted.console, state);
-  EXPECT_EQ(state.scaleLength, c.length);
-  EXPECT_EQ(state.runningLength, c.length);
-  EXPECT_EQ(MeasureUnitOf(state.scaleLength), c.unit);
-  const int asked = 1 + (RowText(scripted.Screen(), 12).empty() ? 0 : 1) + (RowText(scripted.Screen(), 13).empty() ? 0 : 1);
+  ScaleRun run(c.answers);
+  EXPECT_EQ(run.state.scaleLength, c.length);
+  EXPECT_EQ(MeasureUnitOf(run.state.scaleLength), c.unit);
+  const int asked = 1 + (RowText(run.Screen(), 12).empty() ? 0 : 1) + (RowText(run.Screen(), 13).empty() ? 0 : 1);
   EXPECT_EQ(asked, c.questionsAsked);
 }
 
@@ -66,23 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(ScaleLengthTest, QuestionsStandAtTheirPlacesInBrown) {
-  testing::ScriptedConsole scripted(Answers({"25", "1", "2"}));
-  RequestState state;
-  EnterScaleLength(scripted.console, state);
-  const ScreenModel& screen = scripted.Screen();
+  ScaleRun run({"25", "1", "2"});
+  const ScreenModel& screen = run.Screen();
   EXPECT_EQ(RowText(screen, 11), std::string(38, ' ') + "SCALE   ? 25");
   EXPECT_EQ(RowText(screen, 12), std::string(37, ' ') + "Numerator? 1");
   EXPECT_EQ(RowText(screen, 13), std::string(35, ' ') + "Denominator? 2");
   for (const int row : {11, 12, 13}) EXPECT_TRUE(testing::AllInColour(screen, row, 1, 80, 6)) << row;
-  EXPECT_EQ(scripted.display.snapshots.front().cursorColumn, 49);
+  EXPECT_EQ(run.scripted.display.snapshots.front().cursorColumn, 49);
 }
 
 TEST(ScaleLengthTest, ADenominatorOfZeroIsAskedAgainBelow) {
-  testing::ScriptedConsole scripted(Answers({"25", "1", "0", "2"}));
-  RequestState state;
-  EnterScaleLength(scripted.console, state);
-  EXPECT_EQ(state.scaleLength, 25.5F);
-  const ScreenModel& screen = scripted.Screen();
+  ScaleRun run({"25", "1", "0", "2"});
+  EXPECT_EQ(run.state.scaleLength, 25.5F);
+  const ScreenModel& screen = run.Screen();
   EXPECT_EQ(RowText(screen, 14), "");
   EXPECT_EQ(RowText(screen, 15), "Division by zero");
   EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 2");
@@ -90,11 +97,9 @@ TEST(ScaleLengthTest, ADenominatorOfZeroIsAskedAgainBelow) {
 }
 
 TEST(ScaleLengthTest, AFractionBeyondTheSingleRangeIsAnOverflowAndAskedAgain) {
-  testing::ScriptedConsole scripted(Answers({"25", "1E38", "1E-10", "0", "4"}));
-  RequestState state;
-  EnterScaleLength(scripted.console, state);
-  EXPECT_EQ(state.scaleLength, 25 + 1E38F / 4);
-  const ScreenModel& screen = scripted.Screen();
+  ScaleRun run({"25", "1E38", "1E-10", "0", "4"});
+  EXPECT_EQ(run.state.scaleLength, 25 + 1E38F / 4);
+  const ScreenModel& screen = run.Screen();
   EXPECT_EQ(RowText(screen, 15), "Overflow");
   EXPECT_TRUE(testing::AllInColour(screen, 15, 1, 80, 6));
   EXPECT_EQ(RowText(screen, 16), std::string(35, ' ') + "Denominator? 0");
@@ -103,13 +108,25 @@ TEST(ScaleLengthTest, AFractionBeyondTheSingleRangeIsAnOverflowAndAskedAgain) {
 }
 
 TEST(ScaleLengthTest, LaterQuestionsKeepTheirRowsAfterARefusedAnswer) {
-  testing::ScriptedConsole scripted(Answers({"abc", "25", "1", "2"}));
-  RequestState state;
-  EnterScaleLength(scripted.console, state);
-  EXPECT_EQ(state.scaleLength, 25.5F);
-  EXPECT_EQ(RowText(scripted.Screen(), 12), std::string(37, ' ') + "Numerator? 1");
-  EXPECT_EQ(RowText(scripted.Screen(), 13), "Redo from start" + std::string(20, ' ') + "Denominator? 2");
-  EXPECT_EQ(RowText(scripted.Screen(), 14), "? 25");
+  ScaleRun run({"abc", "25", "1", "2"});
+  EXPECT_EQ(run.state.scaleLength, 25.5F);
+  EXPECT_EQ(RowText(run.Screen(), 12), std::string(37, ' ') + "Numerator? 1");
+  EXPECT_EQ(RowText(run.Screen(), 13), "Redo from start" + std::string(20, ' ') + "Denominator? 2");
+  EXPECT_EQ(RowText(run.Screen(), 14), "? 25");
+}
+
+// A sum is taken as the nearest single up to half a unit in the last place above the
+// largest single, and refused from there on.
+TEST(NearestSingleTest, OverflowsFromHalfAUnitAboveTheLargestSingle) {
+  const double largest = FLT_MAX;
+  EXPECT_EQ(NearestSingle(25.5), 25.5F);
+  EXPECT_EQ(NearestSingle(largest), FLT_MAX);
+  EXPECT_EQ(NearestSingle(largest + 0x1p103 - 0x1p75), FLT_MAX);
+  EXPECT_EQ(NearestSingle(-largest - 0x1p103 + 0x1p75), -FLT_MAX);
+  EXPECT_EQ(NearestSingle(largest + 0x1p103), std::nullopt);
+  EXPECT_EQ(NearestSingle(-largest - 0x1p103), std::nullopt);
+  EXPECT_EQ(NearestSingle(std::numeric_limits<double>::infinity()), std::nullopt);
+  EXPECT_EQ(NearestSingle(std::nan("")), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Fret labels: the whole table of 40, and the update rule's edges.
+// Fret labels: the whole table of 40, and none outside it.
 #include "layout/fret_labels.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +18,13 @@ TEST(FretLabelsTest, TheFortyLabels) {
       "22.", "23.", "24.", "25.", "26.", "27.", "27" + kHalf, "28.",
       "29.", "30.", "31.", "32.", "33.", "34.", "34" + kHalf, "35."};
   for (int counter = 1; counter <= 40; ++counter) {
-    EXPECT_EQ(FretLabelFor(static_cast<float>(counter)), expected[counter - 1]) << counter;
-    EXPECT_EQ(FretLabelFor(static_cast<float>(counter))->size(), counter < 10 ? 2U : 3U) << counter;
+    EXPECT_EQ(FretLabelFor(counter), expected[counter - 1]) << counter;
+    EXPECT_EQ(FretLabelFor(counter)->size(), counter < 10 ? 2U : 3U) << counter;
   }
 }
 
-TEST(FretLabelsTest, UpdateFollowsTheCounter) {
-  RequestState state;
-  UpdateFretLabel(state);
-  EXPECT_EQ(state.fretLabel, "1.");
-  state.fretCounter = 39;
-  UpdateFretLabel(state);
-  EXPECT_EQ(state.fretLabel, "34" + kHalf);
-  for (const float noFret : {41.0F, 7.5F, 1000.0F}) {
-    state.fretCounter = noFret;
-    UpdateFretLabel(state);
-    EXPECT_EQ(state.fretLabel, "34" + kHalf) << noFret;
-  }
-  state.fretCounter = -3;
-  UpdateFretLabel(state);
-  EXPECT_EQ(state.fretLabel, "1.");
+TEST(FretLabelsTest, NoLabelOutsideOneTo40) {
+  for (const int counter : {0, -3, 41, 1000}) EXPECT_EQ(FretLabelFor(counter), std::nullopt) << counter;
 }
 
 }  // namespace

@@ -34,23 +34,24 @@ TEST(SemitoneStepTest, SixHundredFiftyMillimetres) {
   EXPECT_EQ(length, std::nextafter(325.0F, 1000.0F));
 }
 
-TEST(SemitoneStepTest, EachStepIsRoundedToSingleFromDouble) {
-  float reference = 25.5F;
-  float single = 25.5F;
-  for (int i = 0; i < 69; ++i) {
-    reference = static_cast<float>(static_cast<double>(reference) * (1 - kSemitoneStep));
-    single = NextSemitoneLength(single);
-    EXPECT_EQ(single, reference) << i;
+// Each step is rounded to a single before the next: far up the string the walk stands
+// a few units of the single below the closed form 25.5 * 2^(-s/12) (6.375 at 24).
+TEST(SemitoneStepTest, FarUpTheStringTheStoredSinglesAreKept) {
+  const std::vector<std::pair<int, float>> expected = {{24, 0x1.97fffap+2F}, {40, 0x1.43d46ap+1F}, {69, 0x1.e53246p-2F}};
+  float length = 25.5F;
+  int semitone = 0;
+  for (const auto& [at, value] : expected) {
+    while (semitone < at) length = NextSemitoneLength(length), ++semitone;
+    EXPECT_EQ(length, value) << "semitone " << at;
   }
+  EXPECT_EQ(std::nextafter(std::nextafter(std::nextafter(6.375F, 0.0F), 0.0F), 0.0F), 0x1.97fffap+2F);
 }
 
+constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic, kC = Configuration::Chromatic;
+
 struct Table {
-  Table(const char* choiceKey, float fretCount, float scaleLength) {
-    state.choiceKey = choiceKey;
-    state.configurationName = choiceKey == std::string("M") ? "MODIFIED DIATONIC" : "DIATONIC";
-    state.fretCount = fretCount;
-    state.scaleLength = state.runningLength = scaleLength;
-    RunFretTable(scripted.console, state);
+  Table(Configuration configuration, int fretCount, float scaleLength) : request{configuration, fretCount, scaleLength} {
+    RunFretTable(scripted.console, request);
   }
   const ScreenModel& Screen() const { return scripted.Screen(); }
   int LinesListed() const {
@@ -58,45 +59,31 @@ struct Table {
     for (int row = 3; row <= 22; ++row) lines += (TextAt(Screen(), row, 15, 3) != "   ") + (TextAt(Screen(), row, 45, 3) != "   ");
     return lines;
   }
+  FretRequest request;
   testing::ScriptedConsole scripted;
-  RequestState state;
 };
 
-// The semitone of each listed fret: the first semitone after the one before whose
-// distance, in whole millimetres of a long scale, is the one the line shows.
-std::vector<int> SemitonesListed(const char* choiceKey, float fretCount) {
-  Table table(choiceKey, fretCount, 100000);
+std::vector<int> SemitonesListed(Configuration configuration, int fretCount) {
   std::vector<int> semitones;
-  float length = 100000;
-  int semitone = 0;
-  for (int fret = 1; fret <= static_cast<int>(fretCount); ++fret) {
-    const ScreenPlace place = RowPlace(static_cast<float>(fret));
-    const std::string line = TextAt(table.Screen(), place.row, place.column, 30);
-    const int shown = std::stoi(line.substr(line.rfind("...") + 3));
-    do {
-      length = NextSemitoneLength(length);
-      ++semitone;
-    } while (static_cast<int>(std::floor(length + 0.5F)) != shown);
-    semitones.push_back(semitone);
-  }
+  for (const FretRow& row : FretRowsOf({configuration, fretCount, 25.5F})) semitones.push_back(row.semitone);
+  semitones.erase(semitones.begin());  // the scale-length line
   return semitones;
 }
 
 TEST(RunFretTableTest, SemitonesOfTheListedFrets) {
-  EXPECT_EQ(SemitonesListed("D", 12), (std::vector<int>{2, 4, 5, 7, 9, 10, 12, 14, 16, 17, 19, 21}));
-  EXPECT_EQ(SemitonesListed("M", 16), (std::vector<int>{2, 4, 5, 7, 9, 10, 11, 12, 14, 16, 17, 19, 21, 22, 23, 24}));
-  EXPECT_EQ(SemitonesListed("D", 40).back(), 69);
-  EXPECT_EQ(SemitonesListed("M", 40).back(), 60);
-  EXPECT_EQ(SemitonesListed("C", 40).back(), 40);
+  EXPECT_EQ(SemitonesListed(kD, 12), (std::vector<int>{2, 4, 5, 7, 9, 10, 12, 14, 16, 17, 19, 21}));
+  EXPECT_EQ(SemitonesListed(kM, 16), (std::vector<int>{2, 4, 5, 7, 9, 10, 11, 12, 14, 16, 17, 19, 21, 22, 23, 24}));
+  EXPECT_EQ(SemitonesListed(kD, 40).back(), 69);
+  EXPECT_EQ(SemitonesListed(kM, 40).back(), 60);
+  EXPECT_EQ(SemitonesListed(kC, 40).back(), 40);
 }
 
 TEST(RunFretTableTest, ExactlyTheFretCountInEveryConfigurationAndUnit) {
-  for (const char* choiceKey : {"D", "M", "C"}) {
+  for (const Configuration configuration : {kD, kM, kC}) {
     for (const float scaleLength : {25.5F, 65.0F, 650.0F}) {
       for (int count = 12; count <= 40; ++count) {
-        Table table(choiceKey, static_cast<float>(count), scaleLength);
-        EXPECT_EQ(table.LinesListed(), count) << choiceKey << " " << scaleLength << " " << count;
-        EXPECT_EQ(table.state.fretCounter, count);
+        Table table(configuration, count, scaleLength);
+        EXPECT_EQ(table.LinesListed(), count) << static_cast<int>(configuration) << " " << scaleLength << " " << count;
         const int lastRow = count <= 20 ? count + 2 : 22;
         EXPECT_EQ(table.scripted.console.CursorRow(), (count <= 20 ? count : count - 20) + 3);
         EXPECT_EQ(testing::UsedRows(table.Screen()).back(), lastRow);
@@ -110,7 +97,7 @@ TEST(RunFretTableTest, ExactlyTheFretCountInEveryConfigurationAndUnit) {
 }
 
 TEST(RunFretTableTest, TheOverviewsTracedRequest) {
-  Table table("D", 14, 25.5F);
+  Table table(kD, 14, 25.5F);
   const std::vector<std::string> expected = {
       "              DIATONIC",
       "               LEN... 25   1 / 2",
@@ -133,7 +120,7 @@ TEST(RunFretTableTest, TheOverviewsTracedRequest) {
 }
 
 TEST(RunFretTableTest, FortyModifiedDiatonicFretsEndWithLabel35AtRow22Column45) {
-  Table table("M", 40, 25.5F);
+  Table table(kM, 40, 25.5F);
   EXPECT_EQ(TextAt(table.Screen(), 22, 45, 6), "35....");
   EXPECT_EQ(TextAt(table.Screen(), 12, 15, 6), " 9....");
   EXPECT_EQ(TextAt(table.Screen(), 9, 16, 5), "6½...");
@@ -143,25 +130,22 @@ TEST(RunFretTableTest, FortyModifiedDiatonicFretsEndWithLabel35AtRow22Column45) 
 }
 
 TEST(RunFretTableTest, TwentyOneFretsPutTheLastAtRow3Column45) {
-  Table table("C", 21, 25.5F);
+  Table table(kC, 21, 25.5F);
   EXPECT_EQ(RowText(table.Screen(), 3).substr(44), " 21 ... 7   19 / 32");
 }
 
 TEST(RunFretTableTest, ThirtySixInchesIsInchesOnEveryLine) {
-  Table table("C", 12, 36);
+  Table table(kC, 12, 36);
   EXPECT_EQ(RowText(table.Screen(), 2), std::string(14, ' ') + " LEN... 36");
   EXPECT_EQ(RowText(table.Screen(), 14), std::string(14, ' ') + " 12 ... 18");
   EXPECT_EQ(RowText(table.Screen(), 3), std::string(15, ' ') + " 1 ... 33   31 / 32");
 }
 
 TEST(RunFretTableTest, TwoTablesInARowAreTheSame) {
-  Table first("M", 40, 64.77F);
+  Table first(kM, 40, 64.77F);
   testing::ScriptedConsole& scripted = first.scripted;
   const ScreenModel before = scripted.Screen();
-  RequestState again = first.state;
-  again.fretCounter = 0;
-  again.runningLength = again.scaleLength;
-  RunFretTable(scripted.console, again);
+  RunFretTable(scripted.console, first.request);
   EXPECT_EQ(scripted.Screen().cells, before.cells);
 }
 

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 #include "console/number_format.h"
-#include "layout/fret_labels.h"
-#include "layout/table_layout.h"
+#include "layout/fret_table.h"
 #include "support/scripted_console.h"
 #include "support/screen_picture.h"
 
@@ -16,8 +15,8 @@ namespace {
 
 struct LineCase {
   const char* name;
-  const char* choiceKey;
-  float fretCounter;
+  Configuration configuration;
+  int fretCounter;
   float scaleLength;  // decides the unit
   float runningLength;
   std::string text;
@@ -28,13 +27,7 @@ class FretRowTest : public ::testing::TestWithParam<LineCase> {};
 TEST_P(FretRowTest, PrintsTheLineAtItsPlace) {
   const LineCase& c = GetParam();
   testing::ScriptedConsole scripted;
-  RequestState state;
-  state.choiceKey = c.choiceKey;
-  state.fretCounter = c.fretCounter;
-  state.scaleLength = c.scaleLength;
-  state.runningLength = c.runningLength;
-  UpdateFretLabel(state);
-  PrintFretRow(scripted.console, state);
+  PrintFretRow(scripted.console, FretRowAt({c.configuration, 40, c.scaleLength}, c.fretCounter, 0, c.runningLength));
   const ScreenPlace place = RowPlace(c.fretCounter);
   const auto cells = static_cast<int>(std::count_if(c.text.begin(), c.text.end(), [](char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;  // one cell per character, not per UTF-8 byte
@@ -49,28 +42,28 @@ const std::string kHalf = "½";
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, FretRowTest,
     ::testing::Values(
-        LineCase{"HeaderHalfInch", "D", 0, 25.5F, 25.5F, " LEN... 25   1 / 2 "},
-        LineCase{"HeaderWholeInches", "C", 0, 25, 25, " LEN... 25 "},
-        LineCase{"HeaderThird", "M", 0, 25.33333396911621F, 25.33333396911621F, " LEN... 25   11 / 32 "},
-        LineCase{"HeaderCentimetres", "C", 0, 65, 65, " LEN... 65 "},
-        LineCase{"HeaderCentimetreFraction", "C", 0, 64.77F, 64.77F, " LEN... 64.77 "},
-        LineCase{"HeaderMillimetres", "C", 0, 650, 650, " LEN... 650 "},
-        LineCase{"Chromatic1", "C", 1, 25.5F, 24.06879425048828F, " 1 ... 24   1 / 16 "},
-        LineCase{"Chromatic2", "C", 2, 25.5F, 22.71791648864746F, " 2 ... 22   23 / 32 "},
-        LineCase{"Chromatic12", "C", 12, 25.5F, 12.749998092651367F, " 12 ... 12   3 / 4 "},
-        LineCase{"Chromatic21", "C", 21, 25.5F, 7.581193447113037F, " 21 ... 7   19 / 32 "},
-        LineCase{"Chromatic40", "C", 40, 25.5F, 2.5299198627471924F, " 40 ... 2   17 / 32 "},
-        LineCase{"Modified1", "M", 1, 25.5F, 22.71791648864746F, "1.... 22   23 / 32 "},
-        LineCase{"Modified7", "M", 7, 25.5F, 13.50815200805664F, "6" + kHalf + "... 13   1 / 2 "},
-        LineCase{"Modified10", "M", 10, 25.5F, 10.11967945098877F, " 9.... 10   1 / 8 "},
-        LineCase{"Centimetres1", "C", 1, 65, 61.351829528808594F, " 1 ... 61.35 "},
-        LineCase{"Centimetres12", "C", 12, 65, 32.499996185302734F, " 12 ... 32.5 "},
-        LineCase{"Millimetres1", "C", 1, 650, 613.518310546875F, " 1 ... 614 "},
-        LineCase{"Millimetres12", "C", 12, 650, 325.0000305175781F, " 12 ... 325 "},
-        LineCase{"Millimetres21", "C", 21, 650, 193.24620056152344F, " 21 ... 193 "},
-        LineCase{"NegativeInches", "C", 1, 25, -3.5F, " 1 ...-4   1 / 2 "},
-        LineCase{"HugeMillimetres", "D", 0, 100000000, 100000000, " LEN... 1E+08 "},
-        LineCase{"DiatonicShowsTheNumber", "D", 10, 25.5F, 10.11967945098877F, " 10 ... 10   1 / 8 "}),
+        LineCase{"HeaderHalfInch", Configuration::Diatonic, 0, 25.5F, 25.5F, " LEN... 25   1 / 2 "},
+        LineCase{"HeaderWholeInches", Configuration::Chromatic, 0, 25, 25, " LEN... 25 "},
+        LineCase{"HeaderThird", Configuration::ModifiedDiatonic, 0, 25.33333396911621F, 25.33333396911621F, " LEN... 25   11 / 32 "},
+        LineCase{"HeaderCentimetres", Configuration::Chromatic, 0, 65, 65, " LEN... 65 "},
+        LineCase{"HeaderCentimetreFraction", Configuration::Chromatic, 0, 64.77F, 64.77F, " LEN... 64.77 "},
+        LineCase{"HeaderMillimetres", Configuration::Chromatic, 0, 650, 650, " LEN... 650 "},
+        LineCase{"Chromatic1", Configuration::Chromatic, 1, 25.5F, 24.06879425048828F, " 1 ... 24   1 / 16 "},
+        LineCase{"Chromatic2", Configuration::Chromatic, 2, 25.5F, 22.71791648864746F, " 2 ... 22   23 / 32 "},
+        LineCase{"Chromatic12", Configuration::Chromatic, 12, 25.5F, 12.749998092651367F, " 12 ... 12   3 / 4 "},
+        LineCase{"Chromatic21", Configuration::Chromatic, 21, 25.5F, 7.581193447113037F, " 21 ... 7   19 / 32 "},
+        LineCase{"Chromatic40", Configuration::Chromatic, 40, 25.5F, 2.5299198627471924F, " 40 ... 2   17 / 32 "},
+        LineCase{"Modified1", Configuration::ModifiedDiatonic, 1, 25.5F, 22.71791648864746F, "1.... 22   23 / 32 "},
+        LineCase{"Modified7", Configuration::ModifiedDiatonic, 7, 25.5F, 13.50815200805664F, "6" + kHalf + "... 13   1 / 2 "},
+        LineCase{"Modified10", Configuration::ModifiedDiatonic, 10, 25.5F, 10.11967945098877F, " 9.... 10   1 / 8 "},
+        LineCase{"Centimetres1", Configuration::Chromatic, 1, 65, 61.351829528808594F, " 1 ... 61.35 "},
+        LineCase{"Centimetres12", Configuration::Chromatic, 12, 65, 32.499996185302734F, " 12 ... 32.5 "},
+        LineCase{"Millimetres1", Configuration::Chromatic, 1, 650, 613.518310546875F, " 1 ... 614 "},
+        LineCase{"Millimetres12", Configuration::Chromatic, 12, 650, 325.0000305175781F, " 12 ... 325 "},
+        LineCase{"Millimetres21", Configuration::Chromatic, 21, 650, 193.24620056152344F, " 21 ... 193 "},
+        LineCase{"NegativeInches", Configuration::Chromatic, 1, 25, -3.5F, " 1 ...-4   1 / 2 "},
+        LineCase{"HugeMillimetres", Configuration::Diatonic, 0, 100000000, 100000000, " LEN... 1E+08 "},
+        LineCase{"DiatonicShowsTheNumber", Configuration::Diatonic, 10, 25.5F, 10.11967945098877F, " 10 ... 10   1 / 8 "}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 struct InchCase {
@@ -80,11 +73,7 @@ struct InchCase {
 
 class InchFormTest : public ::testing::TestWithParam<InchCase> {};
 
-std::string InchText(float length) {
-  const InchLength inches = InchLengthOf(length);
-  if (inches.numerator == 0) return FormatNumber(inches.wholeInches);
-  return FormatNumber(inches.wholeInches) + " " + FormatNumber(inches.numerator) + "/" + FormatNumber(inches.denominator);
-}
+std::string InchText(float length) { return ShownLengthText(ShownLengthOf(length, MeasureUnit::Inches)); }
 
 TEST_P(InchFormTest, RoundsToTheNearest32nd) { EXPECT_EQ(InchText(GetParam().length), GetParam().text); }
 

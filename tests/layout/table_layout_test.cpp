@@ -1,6 +1,8 @@
 // The places of the table's lines and the header.
 #include "layout/table_layout.h"
 
+#include "layout/fret_table.h"
+
 #include <gtest/gtest.h>
 
 #include "support/scripted_console.h"
@@ -10,7 +12,7 @@ namespace talvo {
 namespace {
 
 TEST(TableLayoutTest, RowPlaces) {
-  const std::vector<std::pair<float, ScreenPlace>> places = {
+  const std::vector<std::pair<int, ScreenPlace>> places = {
       {0, {2, 15}}, {1, {3, 16}}, {9, {11, 16}}, {10, {12, 15}}, {20, {22, 15}}, {21, {3, 45}}, {40, {22, 45}}};
   for (const auto& [counter, place] : places) EXPECT_EQ(RowPlace(counter), place) << counter;
 }
@@ -18,11 +20,8 @@ TEST(TableLayoutTest, RowPlaces) {
 TEST(TableLayoutTest, HeaderClearsAndShowsTheNameAndScaleInCyan) {
   testing::ScriptedConsole scripted;
   scripted.console.PrintText("left over");
-  RequestState state;
-  state.configurationName = "MODIFIED DIATONIC";
-  state.choiceKey = "M";
-  state.scaleLength = state.runningLength = 650;
-  PrintTableHeader(scripted.console, state);
+  const FretRequest request{Configuration::ModifiedDiatonic, 12, 650};
+  PrintTableHeader(scripted.console, "MODIFIED DIATONIC", FretRowsOf(request).front());
   const ScreenModel& screen = scripted.Screen();
   EXPECT_EQ(testing::Picture(screen, 1, 3),
             (std::vector<std::string>{std::string(14, ' ') + "MODIFIED DIATONIC", std::string(14, ' ') + " LEN... 650", ""}));

@@ -42,7 +42,7 @@ TEST(ProgramFlowTest, TheMenuInLightBlue) {
 }
 
 TEST(ProgramFlowTest, AnyOtherKeyAsksWhichWithoutRedrawingTheMenu) {
-  for (const std::string& key : {ExtendedKey(59), ExtendedKey(72), std::string("\r"), std::string("\x1b"),
+  for (const std::string& key : {ExtendedKey(scan::kF1), ExtendedKey(scan::kUp), std::string("\r"), std::string("\x1b"),
                                  std::string("5"), std::string(" "), std::string("x")}) {
     ProgramRun run({key, "z", "q"});
     const ScreenModel& asked = run.BeforeKey(1);
@@ -110,25 +110,12 @@ TEST(ProgramFlowTest, CancellingTheCountGoesBackToANewMenuWithNoChoice) {
   EXPECT_EQ(TextAt(run.scripted.LastWait(), 9, 38, 8), " WHICH? ");
 }
 
-TEST(ProgramFlowTest, ClearRequestStateEmptiesEverything) {
-  RequestState state;
-  state.choiceKey = "M";
-  state.configurationName = "MODIFIED DIATONIC";
-  state.fretCount = 40;
-  state.scaleLength = state.runningLength = state.wholeLength = 25;
-  state.numerator = state.denominator = state.fretCounter = 3;
-  state.fretLabel = "6";
-  state.firstKey = state.secondKey = "4";
+TEST(ProgramFlowTest, ClearRequestStateEndsTheChoiceAndZeroesTheNumbers) {
+  RequestState state{Configuration::ModifiedDiatonic, 40, 25.5F};
   ClearRequestState(state);
-  const RequestState cleared;
-  EXPECT_EQ(state.choiceKey, cleared.choiceKey);
-  EXPECT_EQ(state.configurationName, "");
-  EXPECT_EQ(state.fretLabel, "");
-  EXPECT_EQ(state.firstKey + state.secondKey, "");
-  for (const float value : {state.fretCount, state.scaleLength, state.runningLength, state.wholeLength, state.numerator,
-                            state.denominator, state.fretCounter}) {
-    EXPECT_EQ(value, 0);
-  }
+  EXPECT_EQ(state.configuration, std::nullopt);
+  EXPECT_EQ(state.fretCount, 0);
+  EXPECT_EQ(state.scaleLength, 0.0F);
 }
 
 TEST(ProgramFlowTest, QuitShowsTheFarewellAndEndsWithStatusZero) {
