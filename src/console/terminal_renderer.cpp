@@ -62,6 +62,13 @@ std::vector<std::string> NoticeLines(int rows, int columns) {
   return lines;
 }
 
+// A cursor past the right edge is shown on the last column; a 40-column cell is the
+// first of its two terminal columns.
+int TerminalColumnOfCursor(const ScreenModel& screen) {
+  const int column = std::min(screen.cursorColumn, screen.columns);
+  return screen.columns == 40 ? 2 * column - 1 : column;
+}
+
 }  // namespace
 
 std::uint8_t PaletteColour(int mode, std::uint8_t colour) {
@@ -128,9 +135,7 @@ void TerminalRenderer::ShowNotice(std::string& out, int rows, int columns) {
 std::string TerminalRenderer::RenderFinal(const ScreenModel& screen, int terminalRows, int terminalColumns) {
   std::string out = Render(screen, terminalRows, terminalColumns);
   if (ShowingNotice()) return out + codes_.resetAttributes + codes_.showCursor;
-  const int row = std::min(screen.cursorRow, shownRows_);
-  const int column = std::min(screen.cursorColumn, screen.columns);
-  MoveTo(out, row, screen.columns == 40 ? 2 * column - 1 : column);
+  MoveTo(out, std::min(screen.cursorRow, shownRows_), TerminalColumnOfCursor(screen));
   return out + codes_.resetAttributes + codes_.resetCursorShape + codes_.showCursor;
 }
 
@@ -230,10 +235,7 @@ void TerminalRenderer::MoveTo(std::string& out, int row, int column) {
 
 void TerminalRenderer::ShowCursor(std::string& out, const ScreenModel& screen, int rows) {
   const CursorShape shape = screen.cursorShape;
-  if (shape != CursorShape::Hidden && screen.cursorRow <= rows) {
-    const int column = std::min(screen.cursorColumn, screen.columns);
-    MoveTo(out, screen.cursorRow, screen.columns == 40 ? 2 * column - 1 : column);
-  }
+  if (shape != CursorShape::Hidden && screen.cursorRow <= rows) MoveTo(out, screen.cursorRow, TerminalColumnOfCursor(screen));
   if (cursorStateKnown_ && shape == cursorShown_) return;
   if (shape == CursorShape::Hidden) {
     out += codes_.hideCursor;

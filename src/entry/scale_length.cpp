@@ -13,9 +13,16 @@ namespace talvo {
 namespace {
 
 constexpr float kLongestInchScale = 36;
+constexpr int kScaleRow = 11;
+constexpr int kScaleColumn = 39;
+constexpr int kScaleAnswerColumn = 47;
+constexpr int kNumeratorRow = 12;
+constexpr int kNumeratorColumn = 38;
+constexpr int kDenominatorRow = 13;
+constexpr int kDenominatorColumn = 36;
 
 float AskDenominator(Console& console, int row) {
-  console.MoveCursor(row, 36);
+  console.MoveCursor(row, kDenominatorColumn);
   console.PrintText("Denominator");
   return InputNumber(console);
 }
@@ -23,7 +30,7 @@ float AskDenominator(Console& console, int row) {
 // N / D + W, computed in double and rounded once. A fraction that gives no finite
 // single is refused like a wrong answer, and the denominator is asked again.
 float FractionalLength(Console& console, float wholeLength, float numerator) {
-  float denominator = AskDenominator(console, 13);
+  float denominator = AskDenominator(console, kDenominatorRow);
   for (;;) {
     const char* refusal = "Division by zero";
     if (denominator != 0) {
@@ -48,15 +55,15 @@ std::optional<float> NearestSingle(double value) {
 }
 
 void EnterScaleLength(Console& console, RequestState& state) {
-  console.MoveCursor(11, 39);
+  console.MoveCursor(kScaleRow, kScaleColumn);
   console.SetTextColour(kBrown);
   console.PrintTextLine("SCALE");
-  console.MoveCursor(11, 47);
+  console.MoveCursor(kScaleRow, kScaleAnswerColumn);
   const float wholeLength = InputNumber(console);
 
   float length = wholeLength;
   if (wholeLength == std::floor(wholeLength) && wholeLength <= kLongestInchScale) {
-    console.MoveCursor(12, 38);
+    console.MoveCursor(kNumeratorRow, kNumeratorColumn);
     console.PrintText("Numerator");
     const float numerator = InputNumber(console);
     if (numerator != 0) length = FractionalLength(console, wholeLength, numerator);

@@ -9,6 +9,12 @@
 
 namespace talvo {
 
+namespace {
+
+constexpr ScreenPlace kHeadingPlace{1, 15};
+
+}  // namespace
+
 ScreenPlace RowPlace(int fretCounter) {
   const int n = std::clamp(fretCounter, 0, 40);
   if (n >= 1 && n <= 9) return {n + 2, 16};
@@ -19,7 +25,7 @@ ScreenPlace RowPlace(int fretCounter) {
 
 void PrintTableHeader(Console& console, std::string_view configurationName, const FretRow& scaleLine) {
   console.ClearScreen();
-  console.MoveCursor(1, 15);
+  console.MoveCursor(kHeadingPlace.row, kHeadingPlace.column);
   console.SetTextColour(kCyan);
   console.PrintTextLine(configurationName);
   PrintFretRow(console, scaleLine);

@@ -5,9 +5,15 @@
 #include "console/text_colours.h"
 
 namespace talvo {
+namespace {
+
+constexpr int kPromptRow = 23;
+constexpr int kPromptColumn = 31;
+
+}  // namespace
 
 void PrintContinuePrompt(Console& console) {
-  console.MoveCursor(23, 31);
+  console.MoveCursor(kPromptRow, kPromptColumn);
   console.SetTextColour(kBlue);
   console.PrintTextLine("<SPACE> TO CONTINUE");
 }

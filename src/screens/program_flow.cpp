@@ -32,6 +32,9 @@ constexpr std::array<MenuItem, 5> kMenuItems = {{
     {9, 38, "`Q'=QUIT", MenuAction::Quit},
 }};
 constexpr std::size_t kQuitItem = 4;
+constexpr int kFarewellRow = 5;
+constexpr int kFarewellColumn = 27;
+constexpr int kPromptRowAfterTheEnd = 15;  // where the shell's prompt comes back
 
 std::optional<Configuration> ConfigurationOf(MenuAction action) {
   switch (action) {
@@ -139,9 +142,9 @@ void ShowChosenConfiguration(Console& console, const RequestState& state) {
 void ShowFarewell(Console& console) {
   console.ClearScreen();
   console.SetTextColour(kBrown);
-  console.MoveCursor(5, 27);
+  console.MoveCursor(kFarewellRow, kFarewellColumn);
   console.PrintTextLine("THANK YOU FOR USING TALVO!");
-  console.MoveCursor(15, 1);
+  console.MoveCursor(kPromptRowAfterTheEnd, 1);
   console.EndProgram();
 }
 

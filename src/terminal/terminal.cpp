@@ -174,9 +174,14 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+// What puts the terminal's attributes and cursor back as the shell expects them.
+std::string RestoreBytes(const TerminalCodes& codes) {
+  return codes.resetAttributes + codes.resetCursorShape + codes.showCursor;
+}
+
 // The restore is ready before anything is changed, for a crash to use as it is.
 void PrepareCrashRestore(const TerminalCodes& codes) {
-  const std::string restore = codes.resetAttributes + codes.resetCursorShape + codes.showCursor;
+  const std::string restore = RestoreBytes(codes);
   g_restoreLength = std::min(restore.size(), sizeof g_restoreBytes);
   std::memcpy(g_restoreBytes, restore.data(), g_restoreLength);
   g_modesSaved = tcgetattr(g_terminalFd, &g_savedModes) == 0;
@@ -299,7 +304,7 @@ void TerminalSession::Restore() {
 }
 
 void TerminalSession::HandTerminalBack() {
-  std::string bytes = state_->codes.resetAttributes + state_->codes.resetCursorShape + state_->codes.showCursor;
+  std::string bytes = RestoreBytes(state_->codes);
   if (state_->lastScreen != nullptr) bytes += state_->codes.moveTo(std::min(state_->heightInRows, kScreenRows), 1);
   WriteAll(STDOUT_FILENO, bytes);
   if (g_modesSaved) tcsetattr(g_terminalFd, TCSADRAIN, &g_savedModes);
