@@ -22,7 +22,7 @@ void FormatNumberSpread(benchmark::State& state) {
 }
 BENCHMARK(FormatNumberSpread);
 
-constexpr talvo::FretRequest kFortyFretRequest{talvo::Configuration::ModifiedDiatonic, 40, 25.5F};
+constexpr talvo::FretRequest kFortyFretRequest{talvo::Configuration::ModifiedDiatonic, 40, 25.5F, talvo::MeasureUnit::Inches};
 
 void FortyFretTable(benchmark::State& state) {
   talvo::testing::ScriptedConsole scripted;

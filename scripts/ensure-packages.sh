@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and any named on the command
-# line, when any is missing. As root it runs apt-get; otherwise it prints the one line to run.
+# Installs the Debian packages that are missing: `build` for what the program needs to
+# build and run, `test` for that and what the tests need; further names are added. As
+# root it runs apt-get; otherwise it prints the command to run as root.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev "$@")
+purpose=${1:-test}
+shift || true
+build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
+tests=(googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db dpkg-dev)
+case "$purpose" in
+  build) packages=("${build[@]}" "$@") ;;
+  test) packages=("${build[@]}" "${tests[@]}" "$@") ;;
+  *) echo "usage: $0 build|test [package ...]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -11,11 +20,17 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+install="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  log=${TALVO_INSTALL_LOG:-/dev/stdout}
+  { apt-get update && DEBIAN_FRONTEND=noninteractive $install; } >>"$log" 2>&1 ||
+    { echo "installing ${missing[*]} failed${TALVO_INSTALL_LOG:+; see $TALVO_INSTALL_LOG}" >&2; exit 1; }
 else
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  echo "Missing packages: ${missing[*]}" >&2
+  if command -v sudo >/dev/null 2>&1; then
+    echo "Install them with: sudo apt-get update && sudo $install" >&2
+  else
+    echo "Install them as root with: su -c 'apt-get update && $install'" >&2
+  fi
   exit 1
 fi

@@ -4,7 +4,7 @@
 # Usage: scripts/measure.sh [runs] [idle seconds]   (defaults: 5 runs, 10 s of waiting)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/ensure-packages.sh libbenchmark-dev
+scripts/ensure-packages.sh test libbenchmark-dev
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVO_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" --target talvo micro_benchmarks measure_terminal >/dev/null

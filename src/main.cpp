@@ -1,9 +1,12 @@
-// TALVO: where the frets go. The program runs on the terminal it was started in.
+// TALVO: where the frets go. With no arguments the program runs full screen on the
+// terminal it was started in; with arguments it is the workshop command.
+#include "command/command_line.h"
 #include "console/console.h"
-#include "terminal/terminal.h"
 #include "screens/program_flow.h"
+#include "terminal/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return talvo::RunCommandLine(argc, argv);
   auto terminal = talvo::TerminalSession::Open();
   if (!terminal) return 1;
   try {

@@ -20,7 +20,7 @@ FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float r
   row.counter = counter;
   row.semitone = semitone;
   row.runningLength = runningLength;
-  row.shown = ShownLengthOf(runningLength, MeasureUnitOf(request.scaleLength));
+  row.shown = ShownLengthOf(runningLength, request.unit.value_or(MeasureUnitOf(request.scaleLength)));
   row.place = RowPlace(counter);
   if (counter == 0) {
     row.prefix = " LEN...";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct FretRequest {
   Configuration configuration = Configuration::Chromatic;
   int fretCount = 12;
   float scaleLength = 0;
+  // The unit the marks are rounded in; none: the one the scale length's size says.
+  std::optional<MeasureUnit> unit;
 };
 
 // One line of the table. Row 0 is the scale-length line; rows 1 on are the frets.

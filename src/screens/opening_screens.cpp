@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/text_colours.h"
 #include "screens/continue_prompt.h"
+#include "version.h"
 
 namespace talvo {
 
@@ -48,7 +49,7 @@ const std::array<PlacedLine, 3> kCreditLines = {{
 
 const std::array<PlacedLine, 16> kNoticeLines = {{
     {2, 34, kLightRed, "T  A  L  V  O"},
-    {3, 39, kLightBlue, "1.2"},
+    {3, 39, kLightBlue, kVersion},
     {4, 39, kLightGreen, "by"},
     {5, 34, kLightGreen, "the TALVO team"},
     {6, 34, kLightGreen, "TALVO Project"},

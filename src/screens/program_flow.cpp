@@ -62,7 +62,7 @@ void RunRequest(Console& console, RequestState& state) {
   ShowChosenConfiguration(console, state);
   if (EnterFretCount(console, state) == FretCountEntry::Cancelled) return;
   EnterScaleLength(console, state);
-  RunFretTable(console, {*state.configuration, state.fretCount, state.scaleLength});
+  RunFretTable(console, {*state.configuration, state.fretCount, state.scaleLength, MeasureUnitOf(state.scaleLength)});
   WaitForKey(console);
 }
 

@@ -50,7 +50,7 @@ TEST(SemitoneStepTest, FarUpTheStringTheStoredSinglesAreKept) {
 constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic, kC = Configuration::Chromatic;
 
 struct Table {
-  Table(Configuration configuration, int fretCount, float scaleLength) : request{configuration, fretCount, scaleLength} {
+  Table(Configuration configuration, int fretCount, float scaleLength) : request{configuration, fretCount, scaleLength, std::nullopt} {
     RunFretTable(scripted.console, request);
   }
   const ScreenModel& Screen() const { return scripted.Screen(); }
@@ -65,7 +65,7 @@ struct Table {
 
 std::vector<int> SemitonesListed(Configuration configuration, int fretCount) {
   std::vector<int> semitones;
-  for (const FretRow& row : FretRowsOf({configuration, fretCount, 25.5F})) semitones.push_back(row.semitone);
+  for (const FretRow& row : FretRowsOf({configuration, fretCount, 25.5F, MeasureUnit::Inches})) semitones.push_back(row.semitone);
   semitones.erase(semitones.begin());  // the scale-length line
   return semitones;
 }

@@ -27,7 +27,7 @@ class FretRowTest : public ::testing::TestWithParam<LineCase> {};
 TEST_P(FretRowTest, PrintsTheLineAtItsPlace) {
   const LineCase& c = GetParam();
   testing::ScriptedConsole scripted;
-  PrintFretRow(scripted.console, FretRowAt({c.configuration, 40, c.scaleLength}, c.fretCounter, 0, c.runningLength));
+  PrintFretRow(scripted.console, FretRowAt({c.configuration, 40, c.scaleLength, std::nullopt}, c.fretCounter, 0, c.runningLength));
   const ScreenPlace place = RowPlace(c.fretCounter);
   const auto cells = static_cast<int>(std::count_if(c.text.begin(), c.text.end(), [](char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;  // one cell per character, not per UTF-8 byte

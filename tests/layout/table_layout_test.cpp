@@ -20,7 +20,7 @@ TEST(TableLayoutTest, RowPlaces) {
 TEST(TableLayoutTest, HeaderClearsAndShowsTheNameAndScaleInCyan) {
   testing::ScriptedConsole scripted;
   scripted.console.PrintText("left over");
-  const FretRequest request{Configuration::ModifiedDiatonic, 12, 650};
+  const FretRequest request{Configuration::ModifiedDiatonic, 12, 650, MeasureUnit::Millimetres};
   PrintTableHeader(scripted.console, "MODIFIED DIATONIC", FretRowsOf(request).front());
   const ScreenModel& screen = scripted.Screen();
   EXPECT_EQ(testing::Picture(screen, 1, 3),

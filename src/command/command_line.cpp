@@ -1,0 +1,87 @@
+// The command line through CLI11: every option is parsed and checked before anything
+// is written; errors are one line that starts with the program's name.
+#include "command/command_line.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "command/output_file.h"
+#include "command/request_options.h"
+#include "formats/table_formats.h"
+#include "version.h"
+
+namespace talvo {
+namespace {
+
+constexpr const char* kDescription =
+    "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
+    "With no arguments it runs full screen in the terminal; `talvo frets` writes a table.";
+
+struct FretsOptions {
+  RequestTexts request;
+  std::string format = "text";
+  std::string output = "-";
+};
+
+void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
+  frets.add_option("--config", options.request.configuration, "diatonic, modified or chromatic (d, m, c); default chromatic");
+  frets.add_option("--frets", options.request.frets, "12 to 40, or short or long for a dulcimer; default 24, or long");
+  frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number")
+      ->required();
+  frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
+  frets.add_option("--format", options.format, "text, csv or json; default text");
+  frets.add_option("-o,--output", options.output, "the file to write; default standard output");
+}
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "talvo: %s\n", message.c_str());
+  return 2;
+}
+
+std::optional<std::string> FormattedTable(const std::string& format, const WorkshopRequest& request) {
+  const std::vector<FretPosition> positions = FretPositionsOf(request);
+  if (format == "text") return TextOf(request, positions);
+  if (format == "csv") return CsvOf(positions);
+  if (format == "json") return JsonOf(request, positions);
+  return std::nullopt;
+}
+
+int RunFrets(const FretsOptions& options) {
+  const Checked<WorkshopRequest> request = RequestOf(options.request);
+  if (const auto* refusal = std::get_if<std::string>(&request)) return Refuse(*refusal);
+  const auto table = FormattedTable(options.format, std::get<WorkshopRequest>(request));
+  if (!table) return Refuse("--format: '" + options.format + "' is not text, csv or json");
+  // A reader that goes away is a failed write, reported as such, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (const auto failure = WriteOutput(options.output, *table)) {
+    std::fprintf(stderr, "talvo: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App app(kDescription, "talvo");
+  app.set_version_flag("--version", "talvo " + std::string(kVersion));
+  FretsOptions options;
+  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON");
+  AddFretsOptions(*frets, options);
+  app.require_subcommand(0, 1);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& success) {
+    return app.exit(success, std::cout, std::cerr);
+  } catch (const CLI::ParseError& error) {
+    const std::string where = frets->parsed() ? "talvo frets --help" : "talvo --help";
+    return Refuse(std::string(error.what()) + "; see " + where);
+  }
+  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets; see talvo --help");
+  return RunFrets(options);
+}
+
+}  // namespace talvo

@@ -1,0 +1,169 @@
+// Option texts to request values: every rule of the workshop command's input.
+#include "command/request_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "console/number_reader.h"
+#include "entry/fret_count.h"
+#include "entry/scale_length.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kFewestFrets = 12;
+constexpr int kMostFrets = 40;
+constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
+
+template <typename Value>
+bool Refused(const Checked<Value>& checked) {
+  return std::holds_alternative<std::string>(checked);
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A number as the full-screen program reads it (its single), and as a double for the
+// exact distances; none for text that is not a number or is past the single's range.
+struct ReadNumber {
+  double value = 0;
+  float single = 0;
+};
+
+// Unlike a typed line, an option's number has no blanks inside: "25 5" is not 255.
+Checked<ReadNumber> NumberOf(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return Quoted(text) + " is not a number";
+  text = text.substr(first, last - first + 1);
+  const NumberReading reading = ReadNumberLine(text);
+  if (text.find_first_of(" \t") != std::string_view::npos || reading.kind == NumberReading::Kind::NotANumber) {
+    return Quoted(text) + " is not a number";
+  }
+  if (reading.kind == NumberReading::Kind::Overflow) return Quoted(text) + " is past the range of the program's numbers";
+  std::string decimal;
+  for (const char character : text) {
+    if (character == ' ' || character == '\t') continue;
+    decimal += (character == 'D' || character == 'd') ? 'e' : character;
+  }
+  if (decimal.front() == '+') decimal.erase(0, 1);
+  if (decimal.front() == '.' || decimal.compare(0, 2, "-.") == 0) decimal.insert(decimal.find('.'), "0");
+  double value = 0;
+  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  return ReadNumber{value, reading.value};
+}
+
+struct SplitLength {
+  std::string_view number;
+  std::optional<MeasureUnit> unit;
+};
+
+// The unit suffix, if any: "in" or a double quote, "cm", "mm".
+SplitLength WithoutUnit(std::string_view text) {
+  const auto endsWith = [&text](std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  };
+  if (endsWith("in")) return {text.substr(0, text.size() - 2), MeasureUnit::Inches};
+  if (endsWith("\"")) return {text.substr(0, text.size() - 1), MeasureUnit::Inches};
+  if (endsWith("cm")) return {text.substr(0, text.size() - 2), MeasureUnit::Centimetres};
+  if (endsWith("mm")) return {text.substr(0, text.size() - 2), MeasureUnit::Millimetres};
+  return {text, std::nullopt};
+}
+
+// "25-1/2" or "25 1/2": W + N / D, in double and rounded once to a single as the
+// full-screen program does with its numerator and denominator.
+Checked<ReadNumber> FractionOf(std::string_view text) {
+  const auto slash = text.find('/');
+  const auto gap = text.find_last_of(" -", slash);
+  if (gap == std::string_view::npos || gap == 0) return Quoted(text) + " is not a number";
+  const auto whole = NumberOf(text.substr(0, gap));
+  const auto numerator = NumberOf(text.substr(gap + 1, slash - gap - 1));
+  const auto denominator = NumberOf(text.substr(slash + 1));
+  for (const auto* part : {&whole, &numerator, &denominator}) {
+    if (Refused(*part)) return Quoted(text) + " is not a number";
+  }
+  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator), d = std::get<ReadNumber>(denominator);
+  if (d.single == 0) return Quoted(text) + " has a fraction with denominator 0";
+  const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
+  if (!single) return Quoted(text) + " is past the range of the program's numbers";
+  return ReadNumber{w.value + n.value / d.value, *single};
+}
+
+}  // namespace
+
+Checked<Configuration> ConfigurationOption(std::string_view text) {
+  if (text == "diatonic" || text == "d") return Configuration::Diatonic;
+  if (text == "modified" || text == "m") return Configuration::ModifiedDiatonic;
+  if (text == "chromatic" || text == "c") return Configuration::Chromatic;
+  return Quoted(text) + " is not diatonic, modified or chromatic (or d, m, c)";
+}
+
+Checked<MeasureUnit> UnitsOption(std::string_view text) {
+  if (text == "in") return MeasureUnit::Inches;
+  if (text == "cm") return MeasureUnit::Centimetres;
+  if (text == "mm") return MeasureUnit::Millimetres;
+  return Quoted(text) + " is not in, cm or mm";
+}
+
+Checked<GivenLength> ScaleOption(std::string_view text) {
+  const SplitLength split = WithoutUnit(text);
+  if (split.number.find_first_not_of(" \t") == std::string_view::npos) return Quoted(text) + ": " + kScaleForms;
+  const bool fraction = split.number.find('/') != std::string_view::npos;
+  const Checked<ReadNumber> number = fraction ? FractionOf(split.number) : NumberOf(split.number);
+  if (Refused(number)) {
+    const std::string& why = std::get<std::string>(number);
+    return why.find("is not a number") != std::string::npos ? Quoted(text) + " is not a length: " + kScaleForms : why;
+  }
+  const ReadNumber value = std::get<ReadNumber>(number);
+  if (!(value.value > 0) || !(value.single > 0)) return Quoted(text) + " is not above 0: " + kScaleForms;
+  return GivenLength{value.value, value.single, split.unit.value_or(MeasureUnitOf(value.single)), std::string(text)};
+}
+
+Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
+  const bool dulcimer = configuration != Configuration::Chromatic;
+  if (!text) {
+    if (!dulcimer) return FretCountOption{24, DulcimerScale::None};
+    return FretCountOption{*DulcimerPreset(configuration, 'L'), DulcimerScale::Long};
+  }
+  if (*text == "short" || *text == "long") {
+    if (!dulcimer) return Quoted(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
+    const bool shortScale = *text == "short";
+    return FretCountOption{*DulcimerPreset(configuration, shortScale ? 'S' : 'L'),
+                           shortScale ? DulcimerScale::Short : DulcimerScale::Long};
+  }
+  int count = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), count);
+  if (result.ec != std::errc{} || result.ptr != text->data() + text->size()) {
+    return Quoted(*text) + " is not a number of frets: give 12 to 40" + (dulcimer ? ", short or long" : "");
+  }
+  if (count < kFewestFrets || count > kMostFrets) return std::string(*text) + " is outside 12 to 40";
+  return FretCountOption{count, DulcimerScale::None};
+}
+
+Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
+  WorkshopRequest request;
+  if (texts.configuration) {
+    const auto configuration = ConfigurationOption(*texts.configuration);
+    if (Refused(configuration)) return "--config: " + std::get<std::string>(configuration);
+    request.configuration = std::get<Configuration>(configuration);
+  }
+  const auto frets = FretsOption(texts.frets, request.configuration);
+  if (Refused(frets)) return "--frets: " + std::get<std::string>(frets);
+  request.fretCount = std::get<FretCountOption>(frets).count;
+  request.dulcimerScale = std::get<FretCountOption>(frets).dulcimerScale;
+  const auto scale = ScaleOption(texts.scale);
+  if (Refused(scale)) return "--scale: " + std::get<std::string>(scale);
+  request.scale = std::get<GivenLength>(scale);
+  request.outputUnit = request.scale.unit;
+  if (texts.units) {
+    const auto units = UnitsOption(*texts.units);
+    if (Refused(units)) return "--units: " + std::get<std::string>(units);
+    request.outputUnit = std::get<MeasureUnit>(units);
+  }
+  if (!std::isfinite(ScaleSingleInOutputUnit(request))) {
+    return "--scale: " + Quoted(texts.scale) + " in " + UnitSymbol(request.outputUnit) + " is past the range of the program's numbers";
+  }
+  return request;
+}
+
+}  // namespace talvo

@@ -1,0 +1,41 @@
+// The workshop command's option values read from their text, each checked once at the
+// edge: a value, or the one-line reason it is refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frets/fret_positions.h"
+
+namespace talvo {
+
+// A value, or the message that refuses it (without the program's name or the option's).
+template <typename Value>
+using Checked = std::variant<Value, std::string>;
+
+Checked<Configuration> ConfigurationOption(std::string_view text);
+Checked<MeasureUnit> UnitsOption(std::string_view text);
+// "25.5in", "25.5\"", "25-1/2in", "25 1/2in", "64.77cm", "650mm", or a bare number that
+// takes the full-screen program's unit rule.
+Checked<GivenLength> ScaleOption(std::string_view text);
+
+struct FretCountOption {
+  int count = 0;
+  DulcimerScale dulcimerScale = DulcimerScale::None;
+};
+// 12 to 40, or short or long in the two diatonic configurations; none given: 24 frets for
+// the chromatic configuration and the long dulcimer scale for the others.
+Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
+
+// The whole request from the options' texts: the first refusal names its option.
+struct RequestTexts {
+  std::optional<std::string> configuration;
+  std::optional<std::string> frets;
+  std::string scale;
+  std::optional<std::string> units;
+};
+Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
+
+}  // namespace talvo

@@ -1,0 +1,148 @@
+// The three table formats over one list of fret positions.
+#include "formats/table_formats.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace talvo {
+namespace {
+
+const char* UnitName(MeasureUnit unit) {
+  switch (unit) {
+    case MeasureUnit::Inches: return "inches";
+    case MeasureUnit::Centimetres: return "centimetres";
+    case MeasureUnit::Millimetres: return "millimetres";
+  }
+  return "";
+}
+
+const char* ConfigurationTitle(Configuration configuration) {
+  switch (configuration) {
+    case Configuration::Diatonic: return "diatonic";
+    case Configuration::ModifiedDiatonic: return "modified diatonic";
+    case Configuration::Chromatic: return "chromatic";
+  }
+  return "";
+}
+
+const char* DulcimerScaleWord(DulcimerScale scale) {
+  return scale == DulcimerScale::Short ? "short" : scale == DulcimerScale::Long ? "long" : "";
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char character : text) {
+    if (character == '"') quoted += '"';
+    quoted += character;
+  }
+  return quoted + "\"";
+}
+
+// Columns padded to a width counted in characters, not UTF-8 bytes: "6½" is two.
+std::size_t CharactersIn(const std::string& text) {
+  std::size_t count = 0;
+  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
+std::string PaddedLeft(const std::string& text, std::size_t width) {
+  const std::size_t characters = CharactersIn(text);
+  return std::string(width > characters ? width - characters : 0, ' ') + text;
+}
+
+std::string Fixed(double value, int decimals) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
+int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
+
+}  // namespace
+
+std::string RequestTitle(const WorkshopRequest& request) {
+  std::string title = std::string(ConfigurationTitle(request.configuration)) + ", " +
+                      std::to_string(request.fretCount) + " frets";
+  if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + DulcimerScaleWord(request.dulcimerScale) + ")";
+  return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
+}
+
+std::string RoundTripNumber(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string CsvOf(const std::vector<FretPosition>& positions) {
+  std::string csv = std::string(kCsvHeader) + "\r\n";
+  for (const FretPosition& p : positions) {
+    const std::array<std::string, 12> fields = {
+        std::to_string(p.fret),          CsvField(p.label),           std::to_string(p.semitones),
+        RoundTripNumber(p.fromBridge),   RoundTripNumber(p.fromNut),  RoundTripNumber(p.spacing),
+        RoundTripNumber(p.fromBridgeMm), RoundTripNumber(p.fromNutMm), CsvField(p.shown),
+        RoundTripNumber(p.shownValue),   RoundTripNumber(p.errorMm),  RoundTripNumber(p.errorCents)};
+    for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + fields[i];
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  nlohmann::ordered_json json;
+  json["request"] = {
+      {"configuration", ConfigurationWord(request.configuration)},
+      {"frets", request.fretCount},
+      {"dulcimer_scale", request.dulcimerScale == DulcimerScale::None ? nlohmann::ordered_json(nullptr)
+                                                                       : nlohmann::ordered_json(DulcimerScaleWord(request.dulcimerScale))},
+      {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
+      {"units", UnitSymbol(request.outputUnit)},
+  };
+  json["frets"] = nlohmann::ordered_json::array();
+  for (const FretPosition& p : positions) {
+    json["frets"].push_back({{"fret", p.fret},
+                             {"label", p.label},
+                             {"semitones", p.semitones},
+                             {"from_bridge", p.fromBridge},
+                             {"from_nut", p.fromNut},
+                             {"spacing", p.spacing},
+                             {"from_bridge_mm", p.fromBridgeMm},
+                             {"from_nut_mm", p.fromNutMm},
+                             {"shown", p.shown},
+                             {"shown_value", p.shownValue},
+                             {"error_mm", p.errorMm},
+                             {"error_cents", p.errorCents}});
+  }
+  return json.dump(2) + "\n";
+}
+
+std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const int decimals = DecimalsFor(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const std::array<std::string, 5> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
+  std::vector<std::array<std::string, 5>> lines;
+  for (const FretPosition& p : positions) {
+    lines.push_back({p.label, p.shown, Fixed(p.fromBridge, decimals), Fixed(p.fromNut, decimals),
+                     (p.errorCents >= 0 ? "+" : "") + Fixed(p.errorCents, 2)});
+  }
+  std::array<std::size_t, 5> widths{};
+  for (std::size_t column = 0; column < widths.size(); ++column) {
+    widths[column] = CharactersIn(headings[column]);
+    for (const auto& line : lines) widths[column] = std::max(widths[column], CharactersIn(line[column]));
+  }
+  const auto row = [&widths](const std::array<std::string, 5>& cells) {
+    std::string text;
+    for (std::size_t column = 0; column < cells.size(); ++column) text += (column ? "  " : "") + PaddedLeft(cells[column], widths[column]);
+    return text + "\n";
+  };
+  std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + row(headings);
+  for (const auto& line : lines) text += row(line);
+  return text;
+}
+
+}  // namespace talvo

@@ -1,0 +1,27 @@
+// The fret positions written out: text for a person at a terminal, CSV for spreadsheets
+// and scripts, JSON for other programs. Each is a thin writer over the same rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frets/fret_positions.h"
+
+namespace talvo {
+
+// The CSV and JSON columns, in this order; scripts rely on it.
+inline constexpr const char* kCsvHeader =
+    "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
+    "error_cents";
+
+// "modified diatonic, 19 frets (long), scale 25 1/2in, in inches"
+std::string RequestTitle(const WorkshopRequest& request);
+
+// The shortest decimal that reads back as the same double, with a dot whatever the locale.
+std::string RoundTripNumber(double value);
+
+std::string CsvOf(const std::vector<FretPosition>& positions);
+std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+}  // namespace talvo

@@ -1,0 +1,116 @@
+// The workshop command's option texts: the scale's forms and units, the fret counts and
+// presets, and every refusal with its message.
+#include "command/request_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace talvo {
+namespace {
+
+struct ScaleFormCase {
+  const char* name;
+  const char* text;
+  double value;
+  float single;
+  MeasureUnit unit;
+};
+
+class ScaleFormTest : public ::testing::TestWithParam<ScaleFormCase> {};
+
+TEST_P(ScaleFormTest, ReadsTheLengthAndItsUnit) {
+  const auto scale = ScaleOption(GetParam().text);
+  ASSERT_TRUE(std::holds_alternative<GivenLength>(scale)) << std::get<std::string>(scale);
+  const GivenLength& length = std::get<GivenLength>(scale);
+  EXPECT_EQ(length.value, GetParam().value);
+  EXPECT_EQ(length.single, GetParam().single);
+  EXPECT_EQ(length.unit, GetParam().unit);
+  EXPECT_EQ(length.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ScaleFormTest,
+    ::testing::Values(ScaleFormCase{"Inches", "25.5in", 25.5, 25.5F, MeasureUnit::Inches},
+                      ScaleFormCase{"InchSign", "25.5\"", 25.5, 25.5F, MeasureUnit::Inches},
+                      ScaleFormCase{"DashFraction", "25-1/2in", 25.5, 25.5F, MeasureUnit::Inches},
+                      ScaleFormCase{"BlankFraction", "25 1/2in", 25.5, 25.5F, MeasureUnit::Inches},
+                      ScaleFormCase{"Centimetres", "64.77cm", 64.77, 64.77F, MeasureUnit::Centimetres},
+                      ScaleFormCase{"Millimetres", "650mm", 650, 650, MeasureUnit::Millimetres},
+                      ScaleFormCase{"SmallCentimetres", "30cm", 30, 30, MeasureUnit::Centimetres},
+                      ScaleFormCase{"BareInches", "36", 36, 36, MeasureUnit::Inches},
+                      ScaleFormCase{"BareCentimetres", "99.9", 99.9, 99.9F, MeasureUnit::Centimetres},
+                      ScaleFormCase{"BareMillimetres", "100", 100, 100, MeasureUnit::Millimetres},
+                      ScaleFormCase{"BareFraction", "35 3/2", 36.5, 36.5F, MeasureUnit::Centimetres},
+                      ScaleFormCase{"Exponent", "6.5E2mm", 650, 650, MeasureUnit::Millimetres},
+                      ScaleFormCase{"LeadingPoint", ".5in", 0.5, 0.5F, MeasureUnit::Inches}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  RequestTexts texts;
+  const char* message;
+};
+
+class RequestRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
+  const auto request = RequestOf(GetParam().texts);
+  ASSERT_TRUE(std::holds_alternative<std::string>(request));
+  EXPECT_EQ(std::get<std::string>(request), GetParam().message);
+}
+
+const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
+
+RequestTexts Scale(std::string scale) { return {std::nullopt, std::nullopt, std::move(scale), std::nullopt}; }
+RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets, std::optional<std::string> units) {
+  return {std::move(config), std::move(frets), "25.5in", std::move(units)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RequestRefusalTest,
+    ::testing::Values(
+        RefusalCase{"UnknownConfiguration", Texts("banjo", {}, {}), "--config: 'banjo' is not diatonic, modified or chromatic (or d, m, c)"},
+        RefusalCase{"ElevenFrets", Texts({}, "11", {}), "--frets: 11 is outside 12 to 40"},
+        RefusalCase{"FortyOneFrets", Texts("d", "41", {}), "--frets: 41 is outside 12 to 40"},
+        RefusalCase{"NotACount", Texts("m", "12x", {}), "--frets: '12x' is not a number of frets: give 12 to 40, short or long"},
+        RefusalCase{"ShortChromatic", Texts("c", "short", {}), "--frets: 'short' is a dulcimer scale, for the diatonic and modified configurations only"},
+        RefusalCase{"UnknownUnits", Texts({}, {}, "ft"), "--units: 'ft' is not in, cm or mm"},
+        RefusalCase{"ZeroScale", Scale("0"), "--scale: '0' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"NegativeScale", Scale("-25in"), "--scale: '-25in' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"NotANumber", Scale("long"), "--scale: 'long' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"Infinite", Scale("inf"), "--scale: 'inf' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"UnknownUnit", Scale("25.5ft"), "--scale: '25.5ft' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"ZeroDenominator", Scale("25 1/0in"), "--scale: '25 1/0' has a fraction with denominator 0"},
+        RefusalCase{"PastTheSingle", Scale("1E39mm"), "--scale: '1E39' is past the range of the program's numbers"},
+        RefusalCase{"PastTheSingleOnceConverted", {std::nullopt, std::nullopt, "3E38in", "mm"},
+                    "--scale: '3E38in' in mm is past the range of the program's numbers"},
+        RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {
+  const auto count = [](std::optional<std::string_view> text, Configuration configuration) {
+    return std::get<FretCountOption>(FretsOption(text, configuration)).count;
+  };
+  EXPECT_EQ(count(std::nullopt, Configuration::Chromatic), 24);
+  EXPECT_EQ(count(std::nullopt, Configuration::Diatonic), 17);
+  EXPECT_EQ(count(std::nullopt, Configuration::ModifiedDiatonic), 19);
+  EXPECT_EQ(count("short", Configuration::Diatonic), 14);
+  EXPECT_EQ(count("short", Configuration::ModifiedDiatonic), 16);
+  EXPECT_EQ(count("12", Configuration::Chromatic), 12);
+  EXPECT_EQ(count("40", Configuration::ModifiedDiatonic), 40);
+}
+
+TEST(RequestOfTest, TheOutputUnitIsTheScalesUnlessTheUnitsSayOtherwise) {
+  const auto request = std::get<WorkshopRequest>(RequestOf({"d", "short", "64.77cm", std::nullopt}));
+  EXPECT_EQ(request.configuration, Configuration::Diatonic);
+  EXPECT_EQ(request.fretCount, 14);
+  EXPECT_EQ(request.outputUnit, MeasureUnit::Centimetres);
+  const auto converted = std::get<WorkshopRequest>(RequestOf({std::nullopt, std::nullopt, "25.5in", "mm"}));
+  EXPECT_EQ(converted.scale.unit, MeasureUnit::Inches);
+  EXPECT_EQ(converted.outputUnit, MeasureUnit::Millimetres);
+  EXPECT_DOUBLE_EQ(ScaleInOutputUnit(converted), 647.7);
+}
+
+}  // namespace
+}  // namespace talvo
