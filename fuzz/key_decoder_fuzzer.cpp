@@ -15,11 +15,13 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+using talvo::ExtendedKey;
+namespace scan = talvo::scan;
+
 struct KnownKey {
   std::string bytes;
   std::string key;
 };
-
 
 const std::vector<KnownKey>& KnownKeys() {
   static const std::vector<KnownKey> keys = [] {

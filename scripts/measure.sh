@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh test libbenchmark-dev
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVO_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target talvo micro_benchmarks measure_terminal >/dev/null
+cmake --build build-bench -j "$(nproc)" --target talvo micro_benchmarks measure_terminal measure_command >/dev/null
 
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores, $(uname -r)"
 build-bench/bench/micro_benchmarks --benchmark_min_time=0.2
 build-bench/bench/measure_terminal build-bench/talvo "${1:-5}" "${2:-10}"
+build-bench/bench/measure_command build-bench/talvo

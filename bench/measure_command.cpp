@@ -1,0 +1,68 @@
+// Times the workshop command from process start to exit against /bin/true started the
+// same way, the median of 21 runs each, and reads the command's peak resident memory.
+// A small launcher of its own, so that the child's peak is not the launcher's.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 21;
+
+struct Run {
+  double milliseconds;
+  long peakKilobytes;
+};
+
+Run RunOnce(const std::vector<const char*>& argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execv(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(1);
+  }
+  return {elapsed, usage.ru_maxrss};
+}
+
+Run MedianRun(const std::vector<const char*>& argv) {
+  std::vector<Run> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(RunOnce(argv));
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.milliseconds < b.milliseconds; });
+  const long peak = std::max_element(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+                      return a.peakKilobytes < b.peakKilobytes;
+                    })->peakKilobytes;
+  return {runs[kRuns / 2].milliseconds, peak};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: measure_command TALVO\n");
+    return 2;
+  }
+  const Run baseline = MedianRun({"/bin/true", nullptr});
+  const Run csv = MedianRun({argv[1], "frets", "--config", "m", "--frets", "40", "--scale", "25.5in", "--format", "csv",
+                             nullptr});
+  std::printf("/bin/true, start to exit: %.2f ms (median of %d)\n", baseline.milliseconds, kRuns);
+  std::printf("40-fret CSV, start to exit: %.2f ms, %.2f times /bin/true\n", csv.milliseconds,
+              csv.milliseconds / baseline.milliseconds);
+  std::printf("40-fret CSV, peak resident memory: %.1f MB\n", static_cast<double>(csv.peakKilobytes) / 1024);
+}

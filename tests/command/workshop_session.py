@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The real binary's workshop command, read back as its users read it: the CSV with
+Python's csv module, the JSON with its json module, the terminal's modes around --help,
+and every refused input with the output file it must leave alone."""
+import csv
+import io
+import json
+import math
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import termios
+import unittest
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+HEADER = ("fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,"
+          "shown,shown_value,error_mm,error_cents").split(",")
+
+
+def talvo(*arguments, **options):
+    return subprocess.run([BINARY, *arguments], capture_output=True, **options)
+
+
+class CsvTest(unittest.TestCase):
+    def rows(self, *arguments):
+        result = talvo("frets", "--format", "csv", *arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(b"\r\n", result.stdout)  # RFC 4180 line ends
+        reader = csv.DictReader(io.StringIO(result.stdout.decode("utf-8"), newline=""))
+        self.assertEqual(reader.fieldnames, HEADER)
+        return list(reader)
+
+    def test_every_field_has_its_type(self):
+        rows = self.rows("--config", "modified", "--frets", "long", "--scale", "25-1/2in")
+        self.assertEqual(len(rows), 20)
+        for row in rows:
+            int(row["fret"]), int(row["semitones"])
+            for key in HEADER[3:8] + HEADER[9:]:
+                self.assertTrue(math.isfinite(float(row[key])), key)
+        self.assertEqual([rows[0]["fret"], rows[0]["label"], rows[0]["spacing"]], ["0", "nut", "0"])
+        self.assertEqual([row["label"] for row in rows[6:9]], ["6", "6½", "7"])
+        self.assertEqual(rows[1]["shown"], "22 23/32")
+        self.assertEqual(float(rows[1]["shown_value"]), 22.71875)
+
+    def test_the_exact_columns_follow_the_closed_form(self):
+        rows = self.rows("--scale", "25in", "--frets", "24")
+        for row in rows:
+            exact = 25 * 2 ** (-int(row["semitones"]) / 12)
+            self.assertAlmostEqual(float(row["from_bridge"]), exact, places=12)
+            self.assertAlmostEqual(float(row["from_nut"]), 25 - exact, places=12)
+            self.assertAlmostEqual(float(row["from_bridge_mm"]), exact * 25.4, places=9)
+        self.assertEqual([round(float(rows[i]["from_bridge"]), 3) for i in (1, 2, 3)], [23.597, 22.272, 21.022])
+        self.assertEqual(float(rows[12]["from_bridge"]), 12.5)
+
+    def test_the_decimal_point_is_a_dot_in_any_locale(self):
+        result = talvo("frets", "--format", "csv", "--scale", "64.77cm",
+                       env={**os.environ, "LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8"})
+        self.assertIn(b"64.77,0,0", result.stdout)
+
+
+class JsonTest(unittest.TestCase):
+    def test_the_request_and_the_rows_with_their_types(self):
+        result = talvo("frets", "--format", "json", "--config", "d", "--frets", "short", "--scale", "650mm",
+                       "--units", "cm")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        document = json.loads(result.stdout)
+        self.assertEqual(document["request"], {
+            "configuration": "diatonic", "frets": 14, "dulcimer_scale": "short",
+            "scale": {"value": 650, "unit": "mm", "text": "650mm"}, "units": "cm"})
+        self.assertEqual(len(document["frets"]), 15)
+        for row in document["frets"]:
+            self.assertEqual(list(row), HEADER)
+            self.assertIsInstance(row["fret"], int)
+            self.assertIsInstance(row["label"], str)
+            self.assertIsInstance(row["shown"], str)
+            for key in HEADER[3:8] + HEADER[9:]:
+                self.assertIsInstance(row[key], (int, float), key)
+        self.assertEqual(document["frets"][0]["from_bridge"], 65)
+        self.assertEqual(document["frets"][1]["shown"], "57.91")
+
+
+class TextTest(unittest.TestCase):
+    def test_a_title_line_and_aligned_columns_with_nothing_for_a_pager_to_trip_on(self):
+        result = talvo("frets", "--config", "m", "--scale", "25.5")
+        lines = result.stdout.decode("utf-8").splitlines()
+        self.assertEqual(lines[0], "TALVO: modified diatonic, 19 frets (long), scale 25.5, in inches")
+        self.assertEqual(lines[2].split(), ["fret", "mark", "(in)", "from", "bridge", "from", "nut", "cents"])
+        widths = {len(line) for line in lines[2:]}
+        self.assertEqual(len(widths), 1, "the columns are not aligned")
+        self.assertEqual(lines[10].split(), ["6½", "13", "1/2", "13.5082", "11.9918", "+1.05"])
+        self.assertFalse(any(byte < 32 and byte != 10 for byte in result.stdout))
+
+
+class ProgramArgumentsTest(unittest.TestCase):
+    def in_a_terminal(self, *arguments):
+        """Runs talvo with the terminal of a new pty; returns the status, the output and
+        whether the terminal's modes were the same after."""
+        leader, follower = pty.openpty()
+        before = termios.tcgetattr(follower)
+        process = subprocess.run([BINARY, *arguments], stdin=follower, stdout=follower, stderr=follower)
+        after = termios.tcgetattr(follower)
+        os.close(follower)
+        output = b""
+        try:
+            while chunk := os.read(leader, 4096):
+                output += chunk
+        except OSError:
+            pass
+        os.close(leader)
+        return process.returncode, output, before == after
+
+    def test_help_and_version_print_and_leave_the_terminal_alone(self):
+        status, output, same = self.in_a_terminal("--version")
+        self.assertEqual((status, same), (0, True))
+        self.assertEqual(output.strip(), b"talvo 1.2")
+        status, output, same = self.in_a_terminal("--help")
+        self.assertEqual((status, same), (0, True))
+        self.assertIn(b"frets", output)
+        self.assertNotIn(b"\x1b", output)
+
+    def test_an_unknown_argument_is_one_line_and_exit_2(self):
+        status, output, same = self.in_a_terminal("--colour")
+        self.assertEqual((status, same), (2, True))
+        self.assertNotIn(b"\x1b", output)
+        result = talvo("tables")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.count(b"\n"), 1)
+        self.assertTrue(result.stderr.startswith(b"talvo: "))
+        self.assertIn(b"talvo --help", result.stderr)
+
+
+REFUSALS = [
+    (["--scale", "25.5in", "--bogus"], "--bogus"),
+    (["--scale", "25.5in", "--config", "banjo"], "--config: 'banjo'"),
+    (["--scale", "25.5in", "--frets", "11"], "--frets: 11 is outside 12 to 40"),
+    (["--scale", "25.5in", "--frets", "41"], "--frets: 41 is outside 12 to 40"),
+    (["--scale", "25.5in", "--frets", "short"], "--frets: 'short' is a dulcimer scale"),
+    (["--scale", "0"], "--scale: '0' is not above 0"),
+    (["--scale", "-25in"], "--scale: '-25in' is not above 0"),
+    (["--scale", "abc"], "--scale: 'abc' is not a length"),
+    (["--scale", "inf"], "--scale: 'inf' is not a length"),
+    (["--scale", "25 1/0in"], "denominator 0"),
+    (["--scale", "25furlong"], "--scale: '25furlong' is not a length"),
+    (["--scale", "1E39"], "past the range"),
+    (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
+    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv or json"),
+    ([], "--scale is required"),
+]
+
+
+class RefusalTest(unittest.TestCase):
+    def test_each_bad_input_exits_2_with_its_message_and_leaves_the_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "frets.csv")
+            with open(target, "wb") as existing:
+                existing.write(b"kept\n")
+            os.utime(target, (1_000_000_000, 1_000_000_000))
+            for arguments, message in REFUSALS:
+                with self.subTest(arguments=arguments):
+                    result = talvo("frets", *arguments, "--format", "csv", "-o", target) if "--format" not in arguments \
+                        else talvo("frets", *arguments, "-o", target)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                    self.assertIn(message.encode(), result.stderr)
+                    self.assertEqual(result.stdout, b"")
+                    with open(target, "rb") as kept:
+                        self.assertEqual(kept.read(), b"kept\n")
+                    self.assertEqual(os.stat(target).st_mtime, 1_000_000_000)
+            self.assertEqual(os.listdir(folder), ["frets.csv"])
+
+
+class WriteTest(unittest.TestCase):
+    def test_a_file_is_replaced_whole_with_the_usual_permissions(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "frets.json")
+            with open(target, "w") as existing:
+                existing.write("old")
+            result = talvo("frets", "--scale", "25.5in", "--format", "json", "-o", target)
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+            with open(target) as written:
+                self.assertEqual(len(json.load(written)["frets"]), 25)
+            self.assertEqual(os.listdir(folder), ["frets.json"])
+            umask = os.umask(0)
+            os.umask(umask)
+            self.assertEqual(os.stat(target).st_mode & 0o777, 0o666 & ~umask)
+
+    def test_a_write_that_fails_is_exit_1_never_success(self):
+        missing = talvo("frets", "--scale", "25.5in", "-o", "/nonexistent-folder/frets.txt")
+        self.assertEqual(missing.returncode, 1)
+        self.assertIn(b"/nonexistent-folder/frets.txt: No such file or directory", missing.stderr)
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([BINARY, "frets", "--scale", "25.5in"], stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"No space left on device", result.stderr)
+        reader, writer = os.pipe()
+        os.close(reader)
+        result = subprocess.run([BINARY, "frets", "--scale", "25.5in"], stdout=writer, stderr=subprocess.PIPE)
+        os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"Broken pipe", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
