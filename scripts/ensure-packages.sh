@@ -6,8 +6,10 @@ set -euo pipefail
 
 purpose=${1:-test}
 shift || true
-build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
-tests=(googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db dpkg-dev)
+build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libfreetype-dev
+       libdxflib-dev fonts-dejavu-core)
+tests=(googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db dpkg-dev
+       poppler-utils librsvg2-bin python3-ezdxf python3-pil chromium iproute2 util-linux)
 case "$purpose" in
   build) packages=("${build[@]}" "$@") ;;
   test) packages=("${build[@]}" "${tests[@]}" "$@") ;;
