@@ -2,6 +2,8 @@
 // is written; errors are one line that starts with the program's name.
 #include "command/command_line.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include "command/output_file.h"
 #include "command/request_options.h"
 #include "formats/table_formats.h"
+#include "formats/template_writers.h"
 #include "version.h"
 
 namespace talvo {
@@ -22,6 +25,7 @@ constexpr const char* kDescription =
 
 struct FretsOptions {
   RequestTexts request;
+  TemplateTexts drawing;
   std::string format = "text";
   std::string output = "-";
 };
@@ -32,8 +36,12 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number")
       ->required();
   frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
-  frets.add_option("--format", options.format, "text, csv or json; default text");
+  frets.add_option("--format", options.format, "text, csv, json, or a template: pdf, svg or dxf; default text");
   frets.add_option("-o,--output", options.output, "the file to write; default standard output");
+  frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
+  frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
+  frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
+  frets.add_option("--correction", options.drawing.correction, "scale a PDF or SVG by 0.9 to 1.1: 100 / the measured 100 mm bar");
 }
 
 int Refuse(const std::string& message) {
@@ -41,19 +49,39 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-std::optional<std::string> FormattedTable(const std::string& format, const WorkshopRequest& request) {
+bool IsTable(const std::string& format) { return format == "text" || format == "csv" || format == "json"; }
+bool IsTemplate(const std::string& format) { return format == "pdf" || format == "svg" || format == "dxf"; }
+
+std::string Formatted(const std::string& format, const WorkshopRequest& request, const TemplateOptions& drawing) {
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (format == "text") return TextOf(request, positions);
   if (format == "csv") return CsvOf(positions);
   if (format == "json") return JsonOf(request, positions);
-  return std::nullopt;
+  const BoardDrawing board = BoardDrawingOf(request, positions, drawing);
+  if (format == "pdf") return PdfOf(board, drawing);
+  if (format == "svg") return SvgOf(board, drawing);
+  return DxfOf(board, request.outputUnit);
 }
 
 int RunFrets(const FretsOptions& options) {
+  if (!IsTable(options.format) && !IsTemplate(options.format)) {
+    return Refuse("--format: '" + options.format + "' is not text, csv, json, pdf, svg or dxf");
+  }
   const Checked<WorkshopRequest> request = RequestOf(options.request);
   if (const auto* refusal = std::get_if<std::string>(&request)) return Refuse(*refusal);
-  const auto table = FormattedTable(options.format, std::get<WorkshopRequest>(request));
-  if (!table) return Refuse("--format: '" + options.format + "' is not text, csv or json");
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, std::get<WorkshopRequest>(request));
+  if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
+  // As gzip does: binary data is not for a terminal's screen.
+  if (options.format == "pdf" && options.output == "-" && isatty(STDOUT_FILENO)) {
+    return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
+  }
+  std::optional<std::string> table;
+  try {
+    table = Formatted(options.format, std::get<WorkshopRequest>(request), std::get<TemplateOptions>(drawing));
+  } catch (const std::runtime_error& failure) {
+    std::fprintf(stderr, "talvo: %s\n", failure.what());
+    return 1;
+  }
   // A reader that goes away is a failed write, reported as such, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
   if (const auto failure = WriteOutput(options.output, *table)) {

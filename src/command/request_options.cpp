@@ -1,8 +1,13 @@
 // Option texts to request values: every rule of the workshop command's input.
 #include "command/request_options.h"
 
+#include <langinfo.h>
+
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/number_reader.h"
@@ -89,6 +94,25 @@ Checked<ReadNumber> FractionOf(std::string_view text) {
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
+// A positive length: "0.6mm", "0.023in", or a bare number in the output unit; in mm.
+Checked<double> LengthMm(std::string_view text, MeasureUnit outputUnit) {
+  const SplitLength split = WithoutUnit(text);
+  const auto number = NumberOf(split.number);
+  if (Refused(number)) return Quoted(text) + " is not a length such as 0.6mm or 0.023in";
+  return std::get<ReadNumber>(number).value * MillimetresPer(split.unit.value_or(outputUnit));
+}
+
+Checked<Paper> PaperOption(std::string_view text) {
+  if (text == "letter") return Paper::Letter;
+  if (text == "a4") return Paper::A4;
+  if (text == "legal") return Paper::Legal;
+  if (text == "a3") return Paper::A3;
+  return Quoted(text) + " is not letter, a4, legal or a3";
+}
+
+constexpr double kLeastCorrection = 0.9;
+constexpr double kMostCorrection = 1.1;
+
 }  // namespace
 
 Checked<Configuration> ConfigurationOption(std::string_view text) {
@@ -164,6 +188,58 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
     return "--scale: " + Quoted(texts.scale) + " in " + UnitSymbol(request.outputUnit) + " is past the range of the program's numbers";
   }
   return request;
+}
+
+std::optional<Paper> LocalePaper() {
+  const char* name = std::setlocale(LC_PAPER, "");
+  const std::string_view locale = name == nullptr ? "C" : name;
+  if (locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.") return std::nullopt;  // these name no paper
+  const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+  const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+  std::setlocale(LC_PAPER, "C");
+  for (const Paper paper : {Paper::Letter, Paper::A4, Paper::Legal, Paper::A3}) {
+    const PaperSize size = PaperSizeOf(paper);
+    if (std::lround(size.widthMm) == width && std::lround(size.heightMm) == height) return paper;
+  }
+  return std::nullopt;
+}
+
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request) {
+  TemplateOptions options;
+  if (texts.width) {
+    const auto width = LengthMm(*texts.width, request.outputUnit);
+    if (Refused(width)) return "--width: " + std::get<std::string>(width);
+    if (!(std::get<double>(width) > 0)) return "--width: " + Quoted(*texts.width) + " is not above 0";
+    options.stripWidthMm = std::get<double>(width);
+  }
+  if (texts.kerf) {
+    const auto kerf = LengthMm(*texts.kerf, request.outputUnit);
+    if (Refused(kerf)) return "--kerf: " + std::get<std::string>(kerf);
+    const double smallest = SmallestSpacingMm(FretPositionsOf(request));
+    if (std::get<double>(kerf) < 0) return "--kerf: " + Quoted(*texts.kerf) + " is negative";
+    if (std::get<double>(kerf) >= smallest) {
+      char apart[32];
+      std::snprintf(apart, sizeof apart, "%.2f", smallest);
+      return "--kerf: " + Quoted(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart";
+    }
+    options.kerfMm = std::get<double>(kerf);
+  }
+  if (texts.paper) {
+    const auto paper = PaperOption(*texts.paper);
+    if (Refused(paper)) return "--paper: " + std::get<std::string>(paper);
+    options.paper = std::get<Paper>(paper);
+  } else {
+    options.paper = LocalePaper().value_or(Paper::Letter);
+  }
+  if (texts.correction) {
+    const auto correction = NumberOf(*texts.correction);
+    const double factor = Refused(correction) ? 0 : std::get<ReadNumber>(correction).value;
+    if (!(factor >= kLeastCorrection && factor <= kMostCorrection)) {
+      return "--correction: " + Quoted(*texts.correction) + " is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)";
+    }
+    options.correction = factor;
+  }
+  return options;
 }
 
 }  // namespace talvo

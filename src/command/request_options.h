@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "formats/template_drawing.h"
 #include "frets/fret_positions.h"
 
 namespace talvo {
@@ -37,5 +38,19 @@ struct RequestTexts {
   std::optional<std::string> units;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
+
+// The template's options; a length without a unit is in the output unit. Without
+// --paper, the locale's paper size where it names one, else letter.
+struct TemplateTexts {
+  std::optional<std::string> width;
+  std::optional<std::string> kerf;
+  std::optional<std::string> paper;
+  std::optional<std::string> correction;
+};
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request);
+
+// The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
+// C locale or one that names no size of ours.
+std::optional<Paper> LocalePaper();
 
 }  // namespace talvo

@@ -1,0 +1,123 @@
+// The DXF template through dxflib: lines on named layers, in the output unit with full
+// precision, the nut on x = 0 and the board along +x, every fret a LINE parallel to y.
+#include <dxflib/dl_dxf.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "formats/template_writers.h"
+
+namespace talvo {
+namespace {
+
+const char* LayerName(Layer layer) {
+  switch (layer) {
+    case Layer::Outline: return "outline";
+    case Layer::Frets: return "frets";
+    case Layer::Kerf: return "kerf";
+    case Layer::Labels: return "labels";
+  }
+  return "0";
+}
+
+// $INSUNITS: 1 inches, 4 millimetres, 5 centimetres.
+int DrawingUnits(MeasureUnit unit) {
+  return unit == MeasureUnit::Inches ? 1 : unit == MeasureUnit::Centimetres ? 5 : 4;
+}
+
+void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
+  writer.sectionTables();
+  dxf.writeVPort(writer);
+  writer.tableLinetypes(3);
+  dxf.writeLinetype(writer, DL_LinetypeData("BYBLOCK", "BYBLOCK", 0, 0, 0.0));
+  dxf.writeLinetype(writer, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
+  dxf.writeLinetype(writer, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
+  writer.tableEnd();
+  writer.tableLayers(5);
+  dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
+  const int colours[] = {DL_Codes::black, DL_Codes::red, DL_Codes::blue, DL_Codes::green};
+  for (const Layer layer : {Layer::Outline, Layer::Frets, Layer::Kerf, Layer::Labels}) {
+    dxf.writeLayer(writer, DL_LayerData(LayerName(layer), 0),
+                   DL_Attributes("", colours[static_cast<int>(layer)], 100, "CONTINUOUS", 1.0));
+  }
+  writer.tableEnd();
+  writer.tableStyle(1);
+  dxf.writeStyle(writer, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  writer.tableEnd();
+  dxf.writeView(writer);
+  dxf.writeUcs(writer);
+  writer.tableAppid(1);
+  dxf.writeAppid(writer, "ACAD");
+  writer.tableEnd();
+  dxf.writeDimStyle(writer, 1, 1, 1, 1, 1);
+  dxf.writeBlockRecord(writer);
+  writer.tableEnd();
+  writer.sectionEnd();
+  writer.sectionBlocks();
+  for (const char* block : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
+    dxf.writeBlock(writer, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
+    dxf.writeEndBlock(writer, block);
+  }
+  writer.sectionEnd();
+}
+
+void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing) {
+  writer.sectionEntities();
+  for (const BoardLine& line : drawing.lines) {
+    dxf.writeLine(writer, DL_LineData(line.x1, line.y1, 0.0, line.x2, line.y2, 0.0),
+                  DL_Attributes(LayerName(line.layer), 256, -1, "BYLAYER", 1.0));
+  }
+  // Labels run across the board, at 90 degrees to the x axis.
+  const auto addText = [&](double x, double y, double heightMm, const std::string& text) {
+    const double height = heightMm / drawing.unitMm;
+    dxf.writeText(writer, DL_TextData(x, y, 0.0, x, y, 0.0, height, 1.0, 0, 0, 0, text, "standard", 90.0),
+                  DL_Attributes(LayerName(Layer::Labels), 256, -1, "BYLAYER", 1.0));
+  };
+  for (const BoardText& label : drawing.labels) addText(label.x, label.y, label.heightMm, label.text);
+  double x = -10 / drawing.unitMm;
+  for (const std::string& line : drawing.titleBlock) {
+    addText(x, 0, 3.5, line);
+    x -= 5.25 / drawing.unitMm;
+  }
+  writer.sectionEnd();
+}
+
+}  // namespace
+
+std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
+  // dxflib writes to a named file: a private temporary one, read back and removed.
+  char name[] = "/tmp/talvo-dxf-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("DXF: cannot make a temporary file");
+  close(fd);
+  DL_Dxf dxf;
+  std::unique_ptr<DL_WriterA> writer(dxf.out(name, DL_Codes::AC1015));
+  if (!writer) {
+    unlink(name);
+    throw std::runtime_error("DXF: cannot write the temporary file");
+  }
+  dxf.writeHeader(*writer);
+  writer->dxfString(9, "$INSUNITS");
+  writer->dxfInt(70, DrawingUnits(unit));
+  writer->dxfString(9, "$MEASUREMENT");
+  writer->dxfInt(70, unit == MeasureUnit::Inches ? 0 : 1);
+  writer->sectionEnd();
+  WriteTables(dxf, *writer);
+  WriteEntities(dxf, *writer, drawing);
+  dxf.writeObjects(*writer);
+  dxf.writeObjectsEnd(*writer);
+  writer->dxfEOF();
+  writer->close();
+  writer.reset();
+  std::ifstream file(name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  unlink(name);
+  return bytes.str();
+}
+
+}  // namespace talvo

@@ -1,0 +1,42 @@
+// Where a template stands on paper: the strip down the page, the title block, the bars
+// and the notice above it, and the tiles a long strip is cut into. Lengths in millimetres
+// before the correction is applied.
+#pragma once
+
+#include <vector>
+
+#include "formats/template_drawing.h"
+
+namespace talvo {
+
+inline constexpr double kMarginMm = 10;
+inline constexpr double kOverlapMm = 15;  // tiles share this much of the board
+inline constexpr double kBeforeNutMm = 5;  // the strip shows this much before the nut and past the bridge
+inline constexpr double kStripLeftMm = 22;  // the strip's edge at y = 0, from the page's left
+inline constexpr double kHeaderMm = 48;     // the title block, the bars and the notice
+inline constexpr double kFooterMm = 10;
+inline constexpr double kBarThicknessMm = 4;
+inline constexpr double kMetricBarMm = 100;
+inline constexpr double kInchBarMm = 101.6;  // 4 in
+inline constexpr const char* kActualSizeNotice = "Print at actual size (100%). Each bar must measure exactly its length.";
+
+struct Tile {
+  double boardStartMm;  // the board position at the top of the strip area
+  double boardEndMm;
+};
+
+struct PageLayout {
+  double widthMm, heightMm;  // the page in drawing millimetres: the paper divided by the correction
+  double stripTopMm, stripBottomMm;
+  std::vector<Tile> tiles;
+};
+
+// Every tile but the first starts kOverlapMm before the one above it ends.
+PageLayout PageLayoutOf(double boardLengthMm, PaperSize paper, double correction);
+
+// A board position on a tile, as a distance down the page.
+inline double PageYOf(const PageLayout& layout, const Tile& tile, double boardMm) {
+  return layout.stripTopMm + boardMm - tile.boardStartMm;
+}
+
+}  // namespace talvo

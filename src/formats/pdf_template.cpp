@@ -1,0 +1,165 @@
+// The PDF template through cairo: the strip down the page, tiled over as many pages as it
+// takes, every page with the title block, the two bars and the notice to print at 100%.
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <stdexcept>
+
+#include "formats/page_layout.h"
+#include "formats/template_font.h"
+#include "formats/template_writers.h"
+
+namespace talvo {
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kTitleHeightMm = 3.5;
+constexpr double kNoteHeightMm = 3;
+constexpr double kCrossMm = 4;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The font loaded from its file, so that no other font on the machine can stand in.
+class TemplateFont {
+ public:
+  TemplateFont() {
+    if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
+    if (FT_New_Face(library_, kTemplateFontPath, 0, &face_) != 0) {
+      FT_Done_FreeType(library_);
+      throw std::runtime_error(std::string("cannot read the font ") + kTemplateFontPath + " (install fonts-dejavu-core)");
+    }
+    fontFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+  }
+  ~TemplateFont() {
+    cairo_font_face_destroy(fontFace_);
+    FT_Done_Face(face_);
+    FT_Done_FreeType(library_);
+  }
+  TemplateFont(const TemplateFont&) = delete;
+  TemplateFont& operator=(const TemplateFont&) = delete;
+  cairo_font_face_t* Face() const { return fontFace_; }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  cairo_font_face_t* fontFace_ = nullptr;
+};
+
+void ShowText(cairo_t* cairo, double x, double y, double heightMm, const std::string& text) {
+  cairo_set_font_size(cairo, heightMm);
+  cairo_move_to(cairo, x, y);
+  cairo_show_text(cairo, text.c_str());
+}
+
+void DrawLine(cairo_t* cairo, double x1, double y1, double x2, double y2, double widthMm) {
+  cairo_set_line_width(cairo, widthMm);
+  cairo_move_to(cairo, x1, y1);
+  cairo_line_to(cairo, x2, y2);
+  cairo_stroke(cairo);
+}
+
+void DrawCross(cairo_t* cairo, double x, double y) {
+  DrawLine(cairo, x - kCrossMm, y, x + kCrossMm, y, 0.2);
+  DrawLine(cairo, x, y - kCrossMm, x, y + kCrossMm, 0.2);
+}
+
+// The title block, the bars with their lengths, and the notice, at the top of each page.
+void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing) {
+  double y = kMarginMm + kTitleHeightMm;
+  for (const std::string& line : drawing.titleBlock) {
+    ShowText(cairo, kMarginMm, y, kTitleHeightMm, line);
+    y += kTitleHeightMm * 1.5;
+  }
+  const double metricTop = kMarginMm + 16;
+  const double inchTop = metricTop + 8;
+  cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
+  cairo_rectangle(cairo, kMarginMm, inchTop, kInchBarMm, kBarThicknessMm);
+  cairo_fill(cairo);
+  ShowText(cairo, kMarginMm + kMetricBarMm + 3, metricTop + kBarThicknessMm - 0.5, kNoteHeightMm, "100 mm");
+  ShowText(cairo, kMarginMm + kInchBarMm + 3, inchTop + kBarThicknessMm - 0.5, kNoteHeightMm, "4 in");
+  ShowText(cairo, kMarginMm, inchTop + 14, kNoteHeightMm, kActualSizeNotice);
+}
+
+double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + y * drawing.unitMm; }
+
+void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Tile& tile) {
+  cairo_save(cairo);
+  cairo_rectangle(cairo, 0, layout.stripTopMm, layout.widthMm, layout.stripBottomMm - layout.stripTopMm);
+  cairo_clip(cairo);
+  const auto pageY = [&](double x) { return PageYOf(layout, tile, x * drawing.unitMm); };
+  for (const BoardLine& line : drawing.lines) {
+    DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
+  }
+  for (const BoardText& label : drawing.labels) {
+    ShowText(cairo, PageXOf(drawing, label.y), pageY(label.x), label.heightMm, label.text);
+  }
+  cairo_restore(cairo);
+}
+
+// Where tile `next` overlaps the one before: the cut line on the later page and two
+// crosses on both, which meet when the cut page is laid over the other.
+void DrawJoin(cairo_t* cairo, const PageLayout& layout, std::size_t next, std::size_t page) {
+  const Tile& tile = layout.tiles[page];
+  const double middle = layout.tiles[next].boardStartMm + kOverlapMm / 2;
+  for (const double at : {middle - kOverlapMm / 4, middle + kOverlapMm / 4}) {
+    DrawCross(cairo, kStripLeftMm - 10, PageYOf(layout, tile, at));
+    DrawCross(cairo, layout.widthMm - kMarginMm - kCrossMm, PageYOf(layout, tile, at));
+  }
+  if (page != next) return;
+  const double y = PageYOf(layout, tile, middle);
+  const double dashes[] = {2, 1.5};
+  cairo_save(cairo);
+  cairo_set_dash(cairo, dashes, 2, 0);
+  DrawLine(cairo, 2, y, layout.widthMm - 2, y, 0.2);
+  cairo_restore(cairo);
+  ShowText(cairo, layout.widthMm - kMarginMm - 62, y - 1, 2.5, "cut here, lay over page " + std::to_string(next));
+}
+
+void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t page) {
+  DrawHeader(cairo, drawing);
+  DrawStrip(cairo, drawing, layout, layout.tiles[page]);
+  if (page > 0) DrawJoin(cairo, layout, page, page);
+  if (page + 1 < layout.tiles.size()) DrawJoin(cairo, layout, page + 1, page);
+  ShowText(cairo, kMarginMm, layout.heightMm - kMarginMm, kNoteHeightMm,
+           "page " + std::to_string(page + 1) + " of " + std::to_string(layout.tiles.size()));
+}
+
+}  // namespace
+
+std::string TemplateFontFile() { return kTemplateFontPath; }
+
+std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
+  const TemplateFont font;
+  const PaperSize paper = PaperSizeOf(options.paper);
+  const PageLayout layout = PageLayoutOf(drawing.length * drawing.unitMm, paper, options.correction);
+  std::string bytes;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
+                                                                 paper.heightMm * kPointsPerMm);
+  // No date: the same request gives the same bytes.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawing.titleBlock.front().c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "talvo");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+  cairo_t* cairo = cairo_create(surface);
+  cairo_scale(cairo, kPointsPerMm * options.correction, kPointsPerMm * options.correction);
+  cairo_set_font_face(cairo, font.Face());
+  cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
+  cairo_set_source_rgb(cairo, 0, 0, 0);
+  for (std::size_t page = 0; page < layout.tiles.size(); ++page) {
+    DrawPage(cairo, drawing, layout, page);
+    cairo_show_page(cairo);
+  }
+  cairo_destroy(cairo);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + cairo_status_to_string(status));
+  return bytes;
+}
+
+}  // namespace talvo

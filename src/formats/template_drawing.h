@@ -1,0 +1,60 @@
+// A fret template as values: the strip of the board with the nut, the frets and the
+// bridge across it, their labels and the title block, in board coordinates. The PDF, SVG
+// and DXF writers are thin layers over it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frets/fret_positions.h"
+
+namespace talvo {
+
+enum class Paper { Letter, A4, Legal, A3 };
+
+struct TemplateOptions {
+  double stripWidthMm = 60;  // a guitar neck's width with some to spare
+  double kerfMm = 0;         // 0: the centre lines only
+  Paper paper = Paper::Letter;
+  double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
+};
+
+enum class Layer { Outline, Frets, Kerf, Labels };
+
+// x runs along the board from the nut (0) to the bridge (the scale length); y runs across
+// the strip from 0 to its width. Lengths are in the output unit.
+struct BoardLine {
+  double x1, y1, x2, y2;
+  double widthMm;  // as printed
+  Layer layer;
+};
+
+struct BoardText {
+  double x, y;  // the start of its baseline; text runs across the board, along +y
+  double heightMm;
+  std::string text;
+};
+
+struct BoardDrawing {
+  double length = 0;  // the scale length
+  double width = 0;   // the strip's width
+  double unitMm = 1;  // millimetres in one output unit
+  std::vector<BoardLine> lines;
+  std::vector<BoardText> labels;
+  std::vector<std::string> titleBlock;
+};
+
+// The paper's size in millimetres, portrait.
+struct PaperSize {
+  double widthMm, heightMm;
+};
+PaperSize PaperSizeOf(Paper paper);
+const char* PaperName(Paper paper);
+
+BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                            const TemplateOptions& options);
+
+// The closest two lines across the board are: the kerf may not be wider.
+double SmallestSpacingMm(const std::vector<FretPosition>& positions);
+
+}  // namespace talvo

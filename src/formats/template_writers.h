@@ -1,0 +1,20 @@
+// The template's three files: PDF through cairo, tiled over pages of the chosen paper; SVG
+// in one piece; DXF through dxflib for lasers and routers. Each returns the file's bytes,
+// the same bytes for the same request.
+#pragma once
+
+#include <string>
+
+#include "formats/template_drawing.h"
+
+namespace talvo {
+
+// The font every template's text is set in, from the Debian package the project installs.
+std::string TemplateFontFile();
+
+// Throws std::runtime_error when the font or the drawing library fails.
+std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options);
+std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options);
+std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit);
+
+}  // namespace talvo

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Fret templates read back with the tools a maker opens them with: pdfinfo and pdftoppm
+for the PDF, rsvg-convert and headless Chromium (network off) for the SVG, ezdxf for the
+DXF. Lengths are measured in pixels at a known resolution."""
+import csv
+import io
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import ezdxf
+from PIL import Image
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+WORK = tempfile.mkdtemp(prefix="talvo-templates-")
+STRIP_LEFT_MM = 22  # where the strip's edge stands on the page, and its default width
+STRIP_WIDTH_MM = 60
+TILED = ["--config", "c", "--frets", "40", "--scale", "36in"]
+
+
+def talvo(*arguments, **options):
+    return subprocess.run([BINARY, "frets", *arguments], capture_output=True, **options)
+
+
+def written(name, *arguments):
+    path = os.path.join(WORK, name)
+    result = talvo(*arguments, "-o", path)
+    assert result.returncode == 0, result.stderr
+    return path
+
+
+def exact_from_nut_mm(*request):
+    """The exact distances of the nut, every fret and the bridge, from the CSV."""
+    result = talvo(*request, "--units", "mm", "--format", "csv")
+    rows = list(csv.DictReader(io.StringIO(result.stdout.decode(), newline="")))
+    return [float(row["from_nut"]) for row in rows] + [float(rows[0]["from_bridge"])]
+
+
+def dark(pixel, threshold):
+    return pixel < threshold
+
+
+def line_centres(image, left_px, right_px, top_px, bottom_px, threshold=160, coverage=0.9):
+    """Rows dark across nearly all of the strip, grouped into lines, each line's centre
+    weighted by darkness. A dashed line or text does not cover the strip."""
+    pixels = image.load()
+    width = right_px - left_px
+    rows = []
+    for y in range(top_px, bottom_px):
+        count = sum(1 for x in range(left_px, right_px) if dark(pixels[x, y], threshold))
+        rows.append((y, count / width))
+    centres, run = [], []
+    for y, covered in rows + [(bottom_px, 0)]:
+        if covered >= coverage:
+            run.append(y)
+        elif run:
+            weights = [255 - pixels[(left_px + right_px) // 2, row] for row in run]
+            centres.append(sum(row * w for row, w in zip(run, weights)) / max(sum(weights), 1) + 0.5)
+            run = []
+    return centres
+
+
+def bar_lengths(image, bottom_px):
+    """The longest dark run of each row above bottom_px, for rows that are a bar's."""
+    pixels = image.load()
+    lengths = []
+    for y in range(bottom_px):
+        longest = current = 0
+        for x in range(image.width):
+            current = current + 1 if pixels[x, y] < 128 else 0
+            longest = max(longest, current)
+        if longest > 300:
+            lengths.append(longest)
+    return lengths
+
+
+def matched_offset(centres, expected_mm, px_per_mm, tolerance=1.0):
+    """The one shift that puts every line found on an exact position, within tolerance.
+    Returns the largest miss."""
+    best = None
+    for anchor in expected_mm:
+        offset = centres[0] - anchor * px_per_mm
+        misses = [min(abs(c - (e * px_per_mm + offset)) for e in expected_mm) for c in centres]
+        if best is None or max(misses) < best:
+            best = max(misses)
+    return best
+
+
+class PdfTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pdf = written("tiled.pdf", *TILED, "--format", "pdf", "--paper", "letter")
+        prefix = os.path.join(WORK, "page")
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", cls.pdf, prefix], check=True)
+        cls.pages = sorted(p for p in os.listdir(WORK) if p.startswith("page"))
+        cls.expected = exact_from_nut_mm(*TILED)
+
+    def test_every_page_is_the_papers_size(self):
+        info = subprocess.run(["pdfinfo", "-f", "1", "-l", "99", self.pdf], capture_output=True, text=True).stdout
+        sizes = [line for line in info.splitlines() if line.startswith("Page") and "size" in line]
+        self.assertEqual(len(sizes), len(self.pages))
+        self.assertGreaterEqual(len(sizes), 4)
+        for line in sizes:
+            self.assertIn("612 x 792 pts", line)
+        a4 = written("a4.pdf", *TILED, "--format", "pdf", "--paper", "a4")
+        self.assertIn("595.276 x 841.89 pts", subprocess.run(["pdfinfo", a4], capture_output=True, text=True).stdout)
+
+    def test_the_bars_measure_their_lengths_on_every_page(self):
+        for page in self.pages:
+            image = Image.open(os.path.join(WORK, page))
+            lengths = bar_lengths(image, 700)
+            metric = [n for n in lengths if n < 1190]
+            inch = [n for n in lengths if n >= 1190]
+            self.assertAlmostEqual(len(metric), 47, delta=2, msg=page)  # 4 mm thick
+            self.assertAlmostEqual(sum(metric) / len(metric), 1181.1, delta=2, msg=page)
+            self.assertAlmostEqual(sum(inch) / len(inch), 1200, delta=2, msg=page)
+
+    def test_the_lines_stand_at_the_exact_positions_on_every_page(self):
+        px_per_mm = 300 / 25.4
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        found = 0
+        for number, page in enumerate(self.pages):
+            image = Image.open(os.path.join(WORK, page))
+            centres = line_centres(image, left, right, int(58 * px_per_mm), image.height - int(20 * px_per_mm))
+            self.assertGreaterEqual(len(centres), 2, page)
+            self.assertLessEqual(matched_offset(centres, self.expected, px_per_mm), 1.0, page)
+            if number == 0:  # the nut is the first line, 5 mm below the strip's top
+                self.assertAlmostEqual(centres[0], (58 + 5) * px_per_mm, delta=1)
+            found += len(centres)
+        self.assertGreaterEqual(found, len(self.expected))  # every line, some twice where tiles overlap
+
+    def test_a_correction_scales_the_bars(self):
+        pdf = written("corrected.pdf", "--scale", "25.5in", "--format", "pdf", "--correction", "1.02")
+        prefix = os.path.join(WORK, "corrected")
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", pdf, prefix], check=True)
+        image = Image.open(next(os.path.join(WORK, p) for p in sorted(os.listdir(WORK)) if p.startswith("corrected-")))
+        lengths = bar_lengths(image, int(50 * 300 / 25.4))
+        metric = [n for n in lengths if n < 1215]
+        inch = [n for n in lengths if n >= 1215]
+        self.assertAlmostEqual(sum(metric) / len(metric), 102 * 300 / 25.4, delta=2)
+        self.assertAlmostEqual(sum(inch) / len(inch), 1.02 * 1200, delta=2)
+
+    def test_the_font_is_the_packages_embedded(self):
+        fonts = subprocess.run(["pdffonts", self.pdf], capture_output=True, text=True).stdout
+        self.assertIn("DejaVuSans", fonts)
+        self.assertIn(" yes ", fonts)
+
+    def test_a_pdf_is_not_written_to_a_terminal(self):
+        leader, follower = pty.openpty()
+        result = subprocess.run([BINARY, "frets", "--scale", "25.5in", "--format", "pdf"], stdout=follower,
+                                stderr=subprocess.PIPE)
+        os.close(follower)
+        os.close(leader)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"terminal", result.stderr)
+
+
+def png_of_svg_by_rsvg(svg, name, dpi=96):
+    png = os.path.join(WORK, name)
+    subprocess.run(["rsvg-convert", "-d", str(dpi), "-p", str(dpi), "-b", "white", "-o", png, svg], check=True)
+    return Image.open(png).convert("L")
+
+
+def png_of_svg_by_chromium(svg, name, width_px, height_px):
+    """Headless Chromium in a network namespace of its own, only loopback up, resolving
+    no host: it renders the file the test wrote, at 96 px to the inch."""
+    chromium = shutil.which("chromium")
+    png = os.path.join(WORK, name)
+    profile = tempfile.mkdtemp(prefix="talvo-chromium-")
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--hide-scrollbars", f"--user-data-dir={profile}",
+             "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1", f"--window-size={width_px},{height_px}",
+             f"--screenshot={png}", "file://" + svg]
+    if os.geteuid() == 0:
+        flags.insert(0, "--no-sandbox")
+    command = "ip link set lo up && exec " + " ".join(f"'{part}'" for part in [chromium, *flags])
+    subprocess.run(["unshare", "--net", "sh", "-c", command], check=True, capture_output=True, timeout=120)
+    shutil.rmtree(profile, ignore_errors=True)
+    return Image.open(png).convert("L")
+
+
+class SvgTest(unittest.TestCase):
+    REQUEST = ["--config", "m", "--frets", "long", "--scale", "25.5in"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.svg = written("template.svg", *cls.REQUEST, "--format", "svg")
+        cls.expected = exact_from_nut_mm(*cls.REQUEST)
+
+    def check_rendering(self, image):
+        px_per_mm = 96 / 25.4
+        metric = [n for n in bar_lengths(image, int(45 * px_per_mm)) if n < 381]
+        inch = [n for n in bar_lengths(image, int(45 * px_per_mm)) if n >= 381]
+        self.assertAlmostEqual(sum(metric) / len(metric), 100 * px_per_mm, delta=2)
+        self.assertAlmostEqual(sum(inch) / len(inch), 101.6 * px_per_mm, delta=2)
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        centres = line_centres(image, left, right, int(56 * px_per_mm), image.height, threshold=230)
+        self.assertEqual(len(centres), len(self.expected))
+        for centre, exact in zip(centres, self.expected):
+            self.assertAlmostEqual(centre, (58 + 5 + exact) * px_per_mm, delta=1)
+
+    def test_the_file_is_one_true_size_piece_that_fetches_nothing(self):
+        with open(self.svg) as svg:
+            text = svg.read()
+        self.assertRegex(text, r'width="[0-9.]+mm" height="[0-9.]+mm" viewBox="0 0 [0-9.]+ [0-9.]+"')
+        self.assertNotIn("href", text)
+        self.assertNotIn("url(", text)
+        self.assertIn(">6½   nut 11.9918 in   bridge 13.5082 in</text>", text)
+
+    def test_rsvg_convert_renders_it_at_true_size(self):
+        self.check_rendering(png_of_svg_by_rsvg(self.svg, "rsvg.png"))
+
+    def test_chromium_renders_it_at_true_size(self):
+        size = png_of_svg_by_rsvg(self.svg, "size.png").size
+        self.check_rendering(png_of_svg_by_chromium(self.svg, "chromium.png", *size))
+
+
+class DxfTest(unittest.TestCase):
+    def test_layers_units_and_every_fret_at_its_exact_x(self):
+        for units, code in (("in", 1), ("mm", 4)):
+            with self.subTest(units=units):
+                request = ["--scale", "25.5in", "--units", units]
+                path = written(f"frets-{units}.dxf", *request, "--format", "dxf")
+                document = ezdxf.readfile(path)
+                self.assertFalse(document.audit().has_errors)
+                self.assertEqual(document.header["$INSUNITS"], code)
+                for layer in ("outline", "frets", "kerf", "labels"):
+                    self.assertTrue(document.layers.has_entry(layer), layer)
+                result = talvo(*request, "--format", "csv")
+                rows = list(csv.DictReader(io.StringIO(result.stdout.decode(), newline="")))
+                frets = list(document.modelspace().query("LINE[layer=='frets']"))
+                xs = sorted(line.dxf.start.x for line in frets)
+                self.assertEqual(len(xs), 24)
+                for line in frets:
+                    self.assertEqual(line.dxf.start.x, line.dxf.end.x)
+                for x, row in zip(xs, rows[1:]):
+                    self.assertAlmostEqual(x, float(row["from_nut"]), delta=1e-6)
+                outline = [line for line in document.modelspace().query("LINE[layer=='outline']")]
+                self.assertIn(0.0, [line.dxf.start.x for line in outline if line.dxf.start.x == line.dxf.end.x])
+
+
+class KerfTest(unittest.TestCase):
+    def test_the_edges_stand_the_kerf_apart_around_each_centre_in_every_format(self):
+        request = ["--scale", "25.5in", "--frets", "12", "--kerf", "1mm"]
+        expected = exact_from_nut_mm(*request[:4])
+        document = ezdxf.readfile(written("kerf.dxf", *request, "--format", "dxf"))
+        edges = sorted(line.dxf.start.x for line in document.modelspace().query("LINE[layer=='kerf']"))
+        self.assertEqual(len(edges), 24)
+        for left, right, centre in zip(edges[0::2], edges[1::2], expected[1:-1]):
+            self.assertAlmostEqual(right - left, 1 / 25.4, delta=1e-9)
+            self.assertAlmostEqual((left + right) / 2, centre / 25.4, delta=1e-9)
+        px_per_mm = 300 / 25.4  # the centre line between the edges is 0.1 mm: too thin for 96 dpi
+        image = png_of_svg_by_rsvg(written("kerf.svg", *request, "--format", "svg"), "kerf-svg.png", dpi=300)
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        centres = line_centres(image, left, right, int(56 * px_per_mm), image.height, threshold=200, coverage=0.8)
+        self.assertEqual(len(centres), 2 + 3 * 12)
+        for fret in range(12):
+            edge, centre, other = centres[1 + 3 * fret:4 + 3 * fret]
+            self.assertAlmostEqual(other - edge, 1 * px_per_mm, delta=1)
+            self.assertAlmostEqual((edge + other) / 2, centre, delta=1)
+        pdf = written("kerf.pdf", *request, "--format", "pdf")
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", pdf, os.path.join(WORK, "kerfpage")],
+                       check=True)
+        image = Image.open(next(os.path.join(WORK, p) for p in sorted(os.listdir(WORK)) if p.startswith("kerfpage")))
+        px_per_mm = 300 / 25.4
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        centres = line_centres(image, left, right, int(58 * px_per_mm), image.height - int(20 * px_per_mm),
+                               threshold=200, coverage=0.8)
+        self.assertAlmostEqual(centres[3] - centres[1], 1 * px_per_mm, delta=1)
+        self.assertAlmostEqual((centres[3] + centres[1]) / 2, centres[2], delta=1)
+
+
+class SameBytesTest(unittest.TestCase):
+    def test_the_same_request_gives_the_same_bytes(self):
+        for extension in ("pdf", "svg", "dxf"):
+            with self.subTest(format=extension):
+                first = written(f"first.{extension}", *TILED, "--format", extension, "--kerf", "0.5mm")
+                second = written(f"second.{extension}", *TILED, "--format", extension, "--kerf", "0.5mm")
+                with open(first, "rb") as a, open(second, "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+
+
+BAD_VALUES = [
+    (["--kerf", "-0.5mm"], "--kerf: '-0.5mm' is negative"),
+    (["--kerf", "20mm"], "--kerf: '20mm' is not narrower than the closest frets"),
+    (["--correction", "0"], "--correction: '0' is not a factor from 0.9 to 1.1"),
+    (["--correction", "1.2"], "--correction: '1.2' is not a factor"),
+    (["--correction", "0.85"], "--correction: '0.85' is not a factor"),
+    (["--width", "0"], "--width: '0' is not above 0"),
+    (["--width", "wide"], "--width: 'wide' is not a length"),
+    (["--paper", "tabloid"], "--paper: 'tabloid' is not letter, a4, legal or a3"),
+]
+
+
+class BadValueTest(unittest.TestCase):
+    def test_each_bad_value_exits_2_and_writes_nothing(self):
+        for arguments, message in BAD_VALUES:
+            for extension in ("pdf", "svg", "dxf"):
+                with self.subTest(arguments=arguments, format=extension):
+                    path = os.path.join(WORK, f"refused.{extension}")
+                    result = talvo("--scale", "25.5in", "--format", extension, *arguments, "-o", path)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertIn(message.encode(), result.stderr)
+                    self.assertFalse(os.path.exists(path))
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(verbosity=1)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
