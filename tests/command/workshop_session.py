@@ -146,7 +146,7 @@ REFUSALS = [
     (["--scale", "25furlong"], "--scale: '25furlong' is not a length"),
     (["--scale", "1E39"], "past the range"),
     (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
-    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv or json"),
+    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg or dxf"),
     ([], "--scale is required"),
 ]
 
