@@ -1,5 +1,6 @@
 // Times the workshop command from process start to exit against /bin/true started the
-// same way, the median of 21 runs each, and reads the command's peak resident memory.
+// same way, the median of 21 runs each, and reads the command's peak resident memory; and
+// the same for a tiled 40-fret PDF template and an SVG one.
 // A small launcher of its own, so that the child's peak is not the launcher's.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,4 +67,18 @@ int main(int argc, char** argv) {
   std::printf("40-fret CSV, start to exit: %.2f ms, %.2f times /bin/true\n", csv.milliseconds,
               csv.milliseconds / baseline.milliseconds);
   std::printf("40-fret CSV, peak resident memory: %.1f MB\n", static_cast<double>(csv.peakKilobytes) / 1024);
+  char folder[] = "/tmp/talvo-measure-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  const std::string pdf = std::string(folder) + "/tiled.pdf";
+  const std::string svg = std::string(folder) + "/template.svg";
+  const Run tiled = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm", "--format", "pdf",
+                               "-o", pdf.c_str(), nullptr});
+  const Run drawing = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm", "--format",
+                                 "svg", "-o", svg.c_str(), nullptr});
+  std::printf("tiled 40-fret PDF (36 in), start to exit: %.2f ms, peak %.1f MB\n", tiled.milliseconds,
+              static_cast<double>(tiled.peakKilobytes) / 1024);
+  std::printf("40-fret SVG (36 in), start to exit: %.2f ms\n", drawing.milliseconds);
+  unlink(pdf.c_str());
+  unlink(svg.c_str());
+  rmdir(folder);
 }

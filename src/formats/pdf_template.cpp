@@ -1,13 +1,9 @@
 // The PDF template through cairo: the strip down the page, tiled over as many pages as it
 // takes, every page with the title block, the two bars and the notice to print at 100%.
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <memory>
 #include <stdexcept>
 
+#include "formats/cairo_library.h"
 #include "formats/page_layout.h"
 #include "formats/template_font.h"
 #include "formats/template_writers.h"
@@ -29,17 +25,17 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 class TemplateFont {
  public:
   TemplateFont() {
-    if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
-    if (FT_New_Face(library_, kTemplateFontPath, 0, &face_) != 0) {
-      FT_Done_FreeType(library_);
+    if (Cairo().FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
+    if (Cairo().FT_New_Face(library_, kTemplateFontPath, 0, &face_) != 0) {
+      Cairo().FT_Done_FreeType(library_);
       throw std::runtime_error(std::string("cannot read the font ") + kTemplateFontPath + " (install fonts-dejavu-core)");
     }
-    fontFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+    fontFace_ = Cairo().cairo_ft_font_face_create_for_ft_face(face_, 0);
   }
   ~TemplateFont() {
-    cairo_font_face_destroy(fontFace_);
-    FT_Done_Face(face_);
-    FT_Done_FreeType(library_);
+    Cairo().cairo_font_face_destroy(fontFace_);
+    Cairo().FT_Done_Face(face_);
+    Cairo().FT_Done_FreeType(library_);
   }
   TemplateFont(const TemplateFont&) = delete;
   TemplateFont& operator=(const TemplateFont&) = delete;
@@ -52,16 +48,16 @@ class TemplateFont {
 };
 
 void ShowText(cairo_t* cairo, double x, double y, double heightMm, const std::string& text) {
-  cairo_set_font_size(cairo, heightMm);
-  cairo_move_to(cairo, x, y);
-  cairo_show_text(cairo, text.c_str());
+  Cairo().cairo_set_font_size(cairo, heightMm);
+  Cairo().cairo_move_to(cairo, x, y);
+  Cairo().cairo_show_text(cairo, text.c_str());
 }
 
 void DrawLine(cairo_t* cairo, double x1, double y1, double x2, double y2, double widthMm) {
-  cairo_set_line_width(cairo, widthMm);
-  cairo_move_to(cairo, x1, y1);
-  cairo_line_to(cairo, x2, y2);
-  cairo_stroke(cairo);
+  Cairo().cairo_set_line_width(cairo, widthMm);
+  Cairo().cairo_move_to(cairo, x1, y1);
+  Cairo().cairo_line_to(cairo, x2, y2);
+  Cairo().cairo_stroke(cairo);
 }
 
 void DrawCross(cairo_t* cairo, double x, double y) {
@@ -78,9 +74,9 @@ void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing) {
   }
   const double metricTop = kMarginMm + 16;
   const double inchTop = metricTop + 8;
-  cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
-  cairo_rectangle(cairo, kMarginMm, inchTop, kInchBarMm, kBarThicknessMm);
-  cairo_fill(cairo);
+  Cairo().cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
+  Cairo().cairo_rectangle(cairo, kMarginMm, inchTop, kInchBarMm, kBarThicknessMm);
+  Cairo().cairo_fill(cairo);
   ShowText(cairo, kMarginMm + kMetricBarMm + 3, metricTop + kBarThicknessMm - 0.5, kNoteHeightMm, "100 mm");
   ShowText(cairo, kMarginMm + kInchBarMm + 3, inchTop + kBarThicknessMm - 0.5, kNoteHeightMm, "4 in");
   ShowText(cairo, kMarginMm, inchTop + 14, kNoteHeightMm, kActualSizeNotice);
@@ -89,9 +85,9 @@ void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing) {
 double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + y * drawing.unitMm; }
 
 void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Tile& tile) {
-  cairo_save(cairo);
-  cairo_rectangle(cairo, 0, layout.stripTopMm, layout.widthMm, layout.stripBottomMm - layout.stripTopMm);
-  cairo_clip(cairo);
+  Cairo().cairo_save(cairo);
+  Cairo().cairo_rectangle(cairo, 0, layout.stripTopMm, layout.widthMm, layout.stripBottomMm - layout.stripTopMm);
+  Cairo().cairo_clip(cairo);
   const auto pageY = [&](double x) { return PageYOf(layout, tile, x * drawing.unitMm); };
   for (const BoardLine& line : drawing.lines) {
     DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
@@ -99,7 +95,7 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   for (const BoardText& label : drawing.labels) {
     ShowText(cairo, PageXOf(drawing, label.y), pageY(label.x), label.heightMm, label.text);
   }
-  cairo_restore(cairo);
+  Cairo().cairo_restore(cairo);
 }
 
 // Where tile `next` overlaps the one before: the cut line on the later page and two
@@ -114,10 +110,10 @@ void DrawJoin(cairo_t* cairo, const PageLayout& layout, std::size_t next, std::s
   if (page != next) return;
   const double y = PageYOf(layout, tile, middle);
   const double dashes[] = {2, 1.5};
-  cairo_save(cairo);
-  cairo_set_dash(cairo, dashes, 2, 0);
+  Cairo().cairo_save(cairo);
+  Cairo().cairo_set_dash(cairo, dashes, 2, 0);
   DrawLine(cairo, 2, y, layout.widthMm - 2, y, 0.2);
-  cairo_restore(cairo);
+  Cairo().cairo_restore(cairo);
   ShowText(cairo, layout.widthMm - kMarginMm - 62, y - 1, 2.5, "cut here, lay over page " + std::to_string(next));
 }
 
@@ -139,26 +135,26 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const PaperSize paper = PaperSizeOf(options.paper);
   const PageLayout layout = PageLayoutOf(drawing.length * drawing.unitMm, paper, options.correction);
   std::string bytes;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
+  cairo_surface_t* surface = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
                                                                  paper.heightMm * kPointsPerMm);
   // No date: the same request gives the same bytes.
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawing.titleBlock.front().c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "talvo");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
-  cairo_t* cairo = cairo_create(surface);
-  cairo_scale(cairo, kPointsPerMm * options.correction, kPointsPerMm * options.correction);
-  cairo_set_font_face(cairo, font.Face());
-  cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
-  cairo_set_source_rgb(cairo, 0, 0, 0);
+  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawing.titleBlock.front().c_str());
+  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "talvo");
+  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+  cairo_t* cairo = Cairo().cairo_create(surface);
+  Cairo().cairo_scale(cairo, kPointsPerMm * options.correction, kPointsPerMm * options.correction);
+  Cairo().cairo_set_font_face(cairo, font.Face());
+  Cairo().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
+  Cairo().cairo_set_source_rgb(cairo, 0, 0, 0);
   for (std::size_t page = 0; page < layout.tiles.size(); ++page) {
     DrawPage(cairo, drawing, layout, page);
-    cairo_show_page(cairo);
+    Cairo().cairo_show_page(cairo);
   }
-  cairo_destroy(cairo);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + cairo_status_to_string(status));
+  Cairo().cairo_destroy(cairo);
+  Cairo().cairo_surface_finish(surface);
+  const cairo_status_t status = Cairo().cairo_surface_status(surface);
+  Cairo().cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
   return bytes;
 }
 
