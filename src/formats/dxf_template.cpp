@@ -46,7 +46,9 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
   }
   writer.tableEnd();
   writer.tableStyle(1);
-  dxf.writeStyle(writer, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  // dxflib keeps the handle of the style named "Standard" for the dimension style; under
+  // any other name that handle would be whatever its memory held.
+  dxf.writeStyle(writer, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
   writer.tableEnd();
   dxf.writeView(writer);
   dxf.writeUcs(writer);
@@ -74,7 +76,7 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
   // Labels run across the board, at 90 degrees to the x axis.
   const auto addText = [&](double x, double y, double heightMm, const std::string& text) {
     const double height = heightMm / drawing.unitMm;
-    dxf.writeText(writer, DL_TextData(x, y, 0.0, x, y, 0.0, height, 1.0, 0, 0, 0, text, "standard", 90.0),
+    dxf.writeText(writer, DL_TextData(x, y, 0.0, x, y, 0.0, height, 1.0, 0, 0, 0, text, "Standard", 90.0),
                   DL_Attributes(LayerName(Layer::Labels), 256, -1, "BYLAYER", 1.0));
   };
   for (const BoardText& label : drawing.labels) addText(label.x, label.y, label.heightMm, label.text);
