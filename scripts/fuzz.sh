@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the two fuzz targets with clang and runs each for a bounded time; any crash,
+# Builds the three fuzz targets with clang and runs each for a bounded time; any crash,
 # sanitizer report or time-out fails. A longer run: scripts/fuzz.sh 3600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 seconds_per_target=${1:-30}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTALVO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target program_fuzzer key_decoder_fuzzer >/dev/null
-for target in program_fuzzer key_decoder_fuzzer; do
+cmake --build build-fuzz -j "$(nproc)" --target program_fuzzer key_decoder_fuzzer scala_fuzzer >/dev/null
+for target in program_fuzzer key_decoder_fuzzer scala_fuzzer; do
   found=$(mktemp -d)  # what a run finds stays out of the committed seeds
   echo "fuzzing ${target} for ${seconds_per_target} s"
   "build-fuzz/fuzz/${target}" -max_total_time="${seconds_per_target}" -timeout=10 -max_len=2048 \

@@ -38,6 +38,13 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
   frets.add_option("--format", options.format, "text, csv, json, or a template: pdf, svg or dxf; default text");
   frets.add_option("-o,--output", options.output, "the file to write; default standard output");
+  frets.add_option("--divisions", options.request.divisions, "5 to 72 equal divisions of the octave; default 12");
+  frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions");
+  frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's");
+  frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line; default 0, the nut");
+  frets.add_option("--strings", options.request.strings, "fanned: the number of strings; default 6");
+  frets.add_option("--nut-width", options.request.nutWidth, "fanned: the outer strings' centres apart at the nut; default 36mm");
+  frets.add_option("--bridge-spacing", options.request.bridgeSpacing, "fanned: and at the bridge; default 52mm");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
   frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
@@ -55,7 +62,7 @@ bool IsTemplate(const std::string& format) { return format == "pdf" || format ==
 std::string Formatted(const std::string& format, const WorkshopRequest& request, const TemplateOptions& drawing) {
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (format == "text") return TextOf(request, positions);
-  if (format == "csv") return CsvOf(positions);
+  if (format == "csv") return CsvOf(request, positions);
   if (format == "json") return JsonOf(request, positions);
   const BoardDrawing board = BoardDrawingOf(request, positions, drawing);
   if (format == "pdf") return PdfOf(board, drawing);

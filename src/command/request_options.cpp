@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <tuple>
 
 #include "console/number_reader.h"
 #include "entry/fret_count.h"
@@ -164,6 +167,87 @@ Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Confi
   return FretCountOption{count, DulcimerScale::None};
 }
 
+Checked<ScalaTuning> ScalaFileOption(const std::string& path);
+
+namespace {
+
+// The tuning: 5 to 72 equal divisions, or a Scala file; the diatonic configurations are
+// 12-tone only.
+std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
+  if (texts.divisions && texts.scala) return "--divisions: give --divisions or --scala, not both";
+  const bool dulcimer = request.configuration != Configuration::Chromatic;
+  if (texts.divisions) {
+    int divisions = 0;
+    const auto result = std::from_chars(texts.divisions->data(), texts.divisions->data() + texts.divisions->size(), divisions);
+    if (result.ec != std::errc{} || result.ptr != texts.divisions->data() + texts.divisions->size() || divisions < 5 ||
+        divisions > 72) {
+      return "--divisions: " + Quoted(*texts.divisions) + " is not a number of divisions from 5 to 72";
+    }
+    if (dulcimer && divisions != 12) return "--divisions: the diatonic configurations are 12-tone only";
+    request.divisions = divisions;
+  }
+  if (texts.scala) {
+    if (dulcimer) return "--scala: the diatonic configurations are 12-tone only";
+    auto tuning = ScalaFileOption(*texts.scala);
+    if (Refused(tuning)) return "--scala: " + std::get<std::string>(tuning);
+    request.scala = std::move(std::get<ScalaTuning>(tuning));
+    request.scalaName = *texts.scala;
+  }
+  return std::nullopt;
+}
+
+// Fanned frets: the bass side's scale, the perpendicular fret, the strings and their spread.
+std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
+  const bool fanOnly = texts.perpendicular || texts.strings || texts.nutWidth || texts.bridgeSpacing;
+  if (!texts.bassScale) return fanOnly ? std::optional<std::string>("--bass-scale: fanned frets need --bass-scale") : std::nullopt;
+  Fanning fanning;
+  const auto bass = ScaleOption(*texts.bassScale);
+  if (Refused(bass)) return "--bass-scale: " + std::get<std::string>(bass);
+  fanning.bassScale = std::get<GivenLength>(bass);
+  if (texts.perpendicular) {
+    const auto at = NumberOf(*texts.perpendicular);
+    const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
+    if (!(fret >= 0 && fret <= request.fretCount)) {
+      return "--perpendicular: " + Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount);
+    }
+    fanning.perpendicular = fret;
+  }
+  if (texts.strings) {
+    const auto count = NumberOf(*texts.strings);
+    const double strings = Refused(count) ? 0 : std::get<ReadNumber>(count).value;
+    if (!(strings >= 2 && strings <= 18) || strings != std::floor(strings)) {
+      return "--strings: " + Quoted(*texts.strings) + " is not a number of strings from 2 to 18";
+    }
+    fanning.strings = static_cast<int>(strings);
+  }
+  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &fanning.nutWidthMm},
+                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &fanning.bridgeSpacingMm}}) {
+    if (!*text) continue;
+    const auto length = LengthMm(**text, request.outputUnit);
+    if (Refused(length) || !(std::get<double>(length) > 0)) return std::string(option) + ": " + Quoted(**text) + " is not a length above 0";
+    *value = std::get<double>(length);
+  }
+  request.fanning = fanning;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Checked<ScalaTuning> ScalaFileOption(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return path + ": " + std::strerror(errno);
+  std::string text;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kLargestScalaFile) text.append(buffer, count);
+  std::fclose(file);
+  const auto tuning = ReadScala(text);
+  if (const auto* refusal = std::get_if<ScalaRefusal>(&tuning)) {
+    return path + (refusal->line > 0 ? ":" + std::to_string(refusal->line) : std::string()) + ": " + refusal->why;
+  }
+  return std::get<ScalaTuning>(tuning);
+}
+
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   WorkshopRequest request;
   if (texts.configuration) {
@@ -187,6 +271,8 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (!std::isfinite(ScaleSingleInOutputUnit(request))) {
     return "--scale: " + Quoted(texts.scale) + " in " + UnitSymbol(request.outputUnit) + " is past the range of the program's numbers";
   }
+  if (auto refusal = ApplyTuning(texts, request)) return *refusal;
+  if (auto refusal = ApplyFanning(texts, request)) return *refusal;
   return request;
 }
 

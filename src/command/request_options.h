@@ -36,8 +36,18 @@ struct RequestTexts {
   std::optional<std::string> frets;
   std::string scale;
   std::optional<std::string> units;
+  std::optional<std::string> divisions;
+  std::optional<std::string> scala;  // a file's name
+  std::optional<std::string> bassScale;
+  std::optional<std::string> perpendicular;
+  std::optional<std::string> strings;
+  std::optional<std::string> nutWidth;
+  std::optional<std::string> bridgeSpacing;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
+
+// A Scala file read whole and checked: "FILE:LINE: what is wrong" when it is refused.
+Checked<ScalaTuning> ScalaFileOption(const std::string& path);
 
 // The template's options; a length without a unit is in the output unit. Without
 // --paper, the locale's paper size where it names one, else letter.

@@ -20,6 +20,7 @@ const char* LayerName(Layer layer) {
     case Layer::Frets: return "frets";
     case Layer::Kerf: return "kerf";
     case Layer::Labels: return "labels";
+    case Layer::Strings: return "strings";
   }
   return "0";
 }
@@ -37,10 +38,10 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
   dxf.writeLinetype(writer, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
   dxf.writeLinetype(writer, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   writer.tableEnd();
-  writer.tableLayers(5);
+  writer.tableLayers(6);
   dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
-  const int colours[] = {DL_Codes::black, DL_Codes::red, DL_Codes::blue, DL_Codes::green};
-  for (const Layer layer : {Layer::Outline, Layer::Frets, Layer::Kerf, Layer::Labels}) {
+  const int colours[] = {DL_Codes::black, DL_Codes::red, DL_Codes::blue, DL_Codes::green, DL_Codes::yellow};
+  for (const Layer layer : {Layer::Outline, Layer::Frets, Layer::Kerf, Layer::Labels, Layer::Strings}) {
     dxf.writeLayer(writer, DL_LayerData(LayerName(layer), 0),
                    DL_Attributes("", colours[static_cast<int>(layer)], 100, "CONTINUOUS", 1.0));
   }

@@ -5,7 +5,7 @@
 
 namespace talvo {
 
-PageLayout PageLayoutOf(double boardLengthMm, PaperSize paper, double correction) {
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction) {
   PageLayout layout;
   layout.widthMm = paper.widthMm / correction;
   layout.heightMm = paper.heightMm / correction;
@@ -13,8 +13,8 @@ PageLayout PageLayoutOf(double boardLengthMm, PaperSize paper, double correction
   layout.stripBottomMm = layout.heightMm - kMarginMm - kFooterMm;
   const double tileLength = layout.stripBottomMm - layout.stripTopMm;
   const double step = tileLength - kOverlapMm;
-  const double first = -kBeforeNutMm;
-  const double last = boardLengthMm + kBeforeNutMm;
+  const double first = boardStartMm - kBeforeNutMm;
+  const double last = boardEndMm + kBeforeNutMm;
   const int count = last - first <= tileLength ? 1 : 1 + static_cast<int>(std::ceil((last - first - tileLength) / step));
   for (int i = 0; i < count; ++i) {
     const double start = first + i * step;

@@ -31,8 +31,9 @@ struct PageLayout {
   std::vector<Tile> tiles;
 };
 
-// Every tile but the first starts kOverlapMm before the one above it ends.
-PageLayout PageLayoutOf(double boardLengthMm, PaperSize paper, double correction);
+// From kBeforeNutMm before the board's first x to as far past its last; every tile but
+// the first starts kOverlapMm before the one above it ends.
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction);
 
 // A board position on a tile, as a distance down the page.
 inline double PageYOf(const PageLayout& layout, const Tile& tile, double boardMm) {

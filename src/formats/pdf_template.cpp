@@ -133,7 +133,8 @@ std::string TemplateFontFile() { return kTemplateFontPath; }
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const TemplateFont font;
   const PaperSize paper = PaperSizeOf(options.paper);
-  const PageLayout layout = PageLayoutOf(drawing.length * drawing.unitMm, paper, options.correction);
+  const PageLayout layout =
+      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction);
   std::string bytes;
   cairo_surface_t* surface = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
                                                                  paper.heightMm * kPointsPerMm);

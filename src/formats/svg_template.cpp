@@ -49,7 +49,7 @@ void AddBar(std::string& svg, double top, double lengthMm, const std::string& na
 }  // namespace
 
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
-  const double lengthMm = drawing.length * drawing.unitMm;
+  const double lengthMm = (drawing.length - drawing.start) * drawing.unitMm;
   const double stripTop = kMarginMm + kHeaderMm;
   const double width = std::max(kHeaderWidthMm, kStripLeftMm + drawing.width * drawing.unitMm + kLabelsWidthMm);
   const double height = stripTop + lengthMm + 2 * kBeforeNutMm + kMarginMm;
@@ -69,7 +69,7 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   AddBar(svg, kMarginMm + 24, kInchBarMm, "4 in");
   AddText(svg, kMarginMm, kMarginMm + 38, 3, kActualSizeNotice);
   svg += "</g>\n<g stroke=\"black\" stroke-linecap=\"butt\">\n";
-  const double nutY = stripTop + kBeforeNutMm;
+  const double nutY = stripTop + kBeforeNutMm - drawing.start * drawing.unitMm;
   for (const BoardLine& line : drawing.lines) {
     AddLine(svg, kStripLeftMm + line.y1 * drawing.unitMm, nutY + line.x1 * drawing.unitMm,
             kStripLeftMm + line.y2 * drawing.unitMm, nutY + line.x2 * drawing.unitMm, line.widthMm);

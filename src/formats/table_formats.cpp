@@ -64,12 +64,38 @@ std::string Fixed(double value, int decimals) {
 // Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
 int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
+// Each string of a fanned board: its scale and every fret's distance from its nut and bridge.
+nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const FanGeometry geometry = FanGeometryOf(request);
+  nlohmann::ordered_json strings = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < geometry.scales.size(); ++i) {
+    nlohmann::ordered_json frets = nlohmann::ordered_json::array();
+    for (const FretPosition& p : positions) {
+      const BoardPoint point = geometry.At(i, p.pitchRatio);
+      frets.push_back({{"fret", p.fret},
+                       {"from_nut", geometry.scales[i] - geometry.scales[i] / p.pitchRatio},
+                       {"from_bridge", geometry.scales[i] / p.pitchRatio},
+                       {"x", point.x},
+                       {"y", point.y}});
+    }
+    strings.push_back({{"string", i + 1}, {"scale", geometry.scales[i]}, {"frets", frets}});
+  }
+  return strings;
+}
+
 }  // namespace
 
 std::string RequestTitle(const WorkshopRequest& request) {
   std::string title = std::string(ConfigurationTitle(request.configuration)) + ", " +
                       std::to_string(request.fretCount) + " frets";
   if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + DulcimerScaleWord(request.dulcimerScale) + ")";
+  if (request.scala) title += ", tuning " + request.scalaName;
+  if (request.divisions != 12) title += ", " + std::to_string(request.divisions) + " divisions of the octave";
+  if (request.fanning) {
+    title += ", fanned: scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
+             RoundTripNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.fanning->strings) + " strings";
+    return title + ", in " + UnitName(request.outputUnit);
+  }
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
 }
 
@@ -79,8 +105,9 @@ std::string RoundTripNumber(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-std::string CsvOf(const std::vector<FretPosition>& positions) {
-  std::string csv = std::string(kCsvHeader) + "\r\n";
+std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const bool fanned = request.fanning.has_value();
+  std::string csv = std::string(kCsvHeader) + (fanned ? std::string(",") + kFannedCsvHeader : std::string()) + "\r\n";
   for (const FretPosition& p : positions) {
     const std::array<std::string, 12> fields = {
         std::to_string(p.fret),          CsvField(p.label),           std::to_string(p.semitones),
@@ -88,6 +115,11 @@ std::string CsvOf(const std::vector<FretPosition>& positions) {
         RoundTripNumber(p.fromBridgeMm), RoundTripNumber(p.fromNutMm), CsvField(p.shown),
         RoundTripNumber(p.shownValue),   RoundTripNumber(p.errorMm),  RoundTripNumber(p.errorCents)};
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + fields[i];
+    if (fanned) {
+      for (const double value : {p.trebleFromNut, p.trebleFromBridge, p.bassFromNut, p.bassFromBridge, p.angleDegrees}) {
+        csv += "," + RoundTripNumber(value);
+      }
+    }
     csv += "\r\n";
   }
   return csv;
@@ -102,7 +134,18 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                                                        : nlohmann::ordered_json(DulcimerScaleWord(request.dulcimerScale))},
       {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
       {"units", UnitSymbol(request.outputUnit)},
+      {"divisions", request.divisions},
+      {"scala", request.scala ? nlohmann::ordered_json(request.scalaName) : nlohmann::ordered_json(nullptr)},
   };
+  if (request.fanning) {
+    json["request"]["fanned"] = {{"bass_scale", {{"value", request.fanning->bassScale.value},
+                                                 {"unit", UnitSymbol(request.fanning->bassScale.unit)},
+                                                 {"text", request.fanning->bassScale.text}}},
+                                 {"perpendicular", request.fanning->perpendicular},
+                                 {"strings", request.fanning->strings},
+                                 {"nut_width_mm", request.fanning->nutWidthMm},
+                                 {"bridge_spacing_mm", request.fanning->bridgeSpacingMm}};
+  }
   json["frets"] = nlohmann::ordered_json::array();
   for (const FretPosition& p : positions) {
     json["frets"].push_back({{"fret", p.fret},
@@ -117,25 +160,39 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                              {"shown_value", p.shownValue},
                              {"error_mm", p.errorMm},
                              {"error_cents", p.errorCents}});
+    if (request.fanning) {
+      auto& row = json["frets"].back();
+      row["treble_from_nut"] = p.trebleFromNut;
+      row["treble_from_bridge"] = p.trebleFromBridge;
+      row["bass_from_nut"] = p.bassFromNut;
+      row["bass_from_bridge"] = p.bassFromBridge;
+      row["angle_degrees"] = p.angleDegrees;
+    }
   }
+  if (request.fanning) json["strings"] = StringsOf(request, positions);
   return json.dump(2) + "\n";
 }
 
 std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  const std::array<std::string, 5> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
-  std::vector<std::array<std::string, 5>> lines;
+  std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
+  if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
+  std::vector<std::vector<std::string>> lines;
   for (const FretPosition& p : positions) {
     lines.push_back({p.label, p.shown, Fixed(p.fromBridge, decimals), Fixed(p.fromNut, decimals),
                      (p.errorCents >= 0 ? "+" : "") + Fixed(p.errorCents, 2)});
+    if (request.fanning) {
+      lines.back().insert(lines.back().end(),
+                          {Fixed(p.trebleFromNut, decimals), Fixed(p.bassFromNut, decimals), Fixed(p.angleDegrees, 2)});
+    }
   }
-  std::array<std::size_t, 5> widths{};
+  std::vector<std::size_t> widths(headings.size());
   for (std::size_t column = 0; column < widths.size(); ++column) {
     widths[column] = CharactersIn(headings[column]);
     for (const auto& line : lines) widths[column] = std::max(widths[column], CharactersIn(line[column]));
   }
-  const auto row = [&widths](const std::array<std::string, 5>& cells) {
+  const auto row = [&widths](const std::vector<std::string>& cells) {
     std::string text;
     for (std::size_t column = 0; column < cells.size(); ++column) text += (column ? "  " : "") + PaddedLeft(cells[column], widths[column]);
     return text + "\n";

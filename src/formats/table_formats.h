@@ -14,13 +14,17 @@ inline constexpr const char* kCsvHeader =
     "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
     "error_cents";
 
+// The columns fanned frets add after those, in this order.
+inline constexpr const char* kFannedCsvHeader =
+    "treble_from_nut,treble_from_bridge,bass_from_nut,bass_from_bridge,angle_degrees";
+
 // "modified diatonic, 19 frets (long), scale 25 1/2in, in inches"
 std::string RequestTitle(const WorkshopRequest& request);
 
 // The shortest decimal that reads back as the same double, with a dot whatever the locale.
 std::string RoundTripNumber(double value);
 
-std::string CsvOf(const std::vector<FretPosition>& positions);
+std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 

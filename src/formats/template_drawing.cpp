@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "formats/table_formats.h"
 #include "version.h"
@@ -63,6 +64,104 @@ double SmallestSpacingMm(const std::vector<FretPosition>& positions) {
   return smallest;
 }
 
+namespace {
+
+std::string LabelOf(const FretPosition& position, int decimals, const std::string& unit) {
+  std::string text = position.label;
+  if (position.fret != 0) text += "   nut " + Fixed(position.fromNut, decimals) + " " + unit;
+  if (position.label != "bridge") text += "   bridge " + Fixed(position.fromBridge, decimals) + " " + unit;
+  return text;
+}
+
+std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options) {
+  return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
+          "strip " + MillimetreText(options.stripWidthMm) +
+              (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf")) + ", paper " +
+              PaperName(options.paper) + ", correction " + Fixed(options.correction, 4)};
+}
+
+// A fret's centre line, and its kerf's edges half the kerf either side of it, measured
+// square to the line.
+void AddFret(BoardDrawing& drawing, BoardPoint from, BoardPoint to, double halfKerf, double lineWidth) {
+  drawing.lines.push_back({from.x, from.y, to.x, to.y, lineWidth, Layer::Frets});
+  if (halfKerf <= 0) return;
+  const double length = std::hypot(to.x - from.x, to.y - from.y);
+  const double normalX = (to.y - from.y) / length * halfKerf;
+  const double normalY = -(to.x - from.x) / length * halfKerf;
+  for (const double side : {-1.0, 1.0}) {
+    drawing.lines.push_back({from.x + side * normalX, from.y + side * normalY, to.x + side * normalX,
+                             to.y + side * normalY, kKerfEdgeMm, Layer::Kerf});
+  }
+}
+
+void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                  double halfKerf, double lineWidth) {
+  const double width = drawing.width;
+  drawing.lines.push_back({0, 0, drawing.length, 0, kOutlineMm, Layer::Outline});
+  drawing.lines.push_back({0, width, drawing.length, width, kOutlineMm, Layer::Outline});
+  const int decimals = DecimalsOf(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const double labelY = width + kLabelGapMm / drawing.unitMm;
+  std::vector<FretPosition> across = positions;
+  FretPosition bridge;  // the bridge: the scale length from the nut
+  bridge.label = "bridge";
+  bridge.fromNut = drawing.length;
+  across.push_back(bridge);
+  for (const FretPosition& position : across) {
+    const double x = position.fromNut;
+    const bool end = position.fret == 0 || position.label == "bridge";
+    if (end) {
+      drawing.lines.push_back({x, 0, x, width, kOutlineMm, Layer::Outline});
+    } else {
+      AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
+    }
+    drawing.labels.push_back({x + kLabelHeightMm / 2 / drawing.unitMm, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
+  }
+}
+
+// The strings, the outer two heavier as the board's edges; the nut and the bridge through
+// their ends; every fret from its treble point to its bass point.
+void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                double halfKerf, double lineWidth) {
+  const FanGeometry geometry = FanGeometryOf(request);
+  const double centre = drawing.width / 2;
+  const auto onStrip = [centre](BoardPoint point) { return BoardPoint{point.x, point.y + centre}; };
+  const std::size_t bass = geometry.nut.size() - 1;
+  for (std::size_t i = 0; i <= bass; ++i) {
+    const bool edge = i == 0 || i == bass;
+    const BoardPoint nut = onStrip(geometry.nut[i]), bridge = onStrip(geometry.bridge[i]);
+    drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, edge ? kOutlineMm : kThinCentreLineMm,
+                             edge ? Layer::Outline : Layer::Strings});
+  }
+  const BoardPoint nutTreble = onStrip(geometry.nut.front()), nutBass = onStrip(geometry.nut.back());
+  const BoardPoint bridgeTreble = onStrip(geometry.bridge.front()), bridgeBass = onStrip(geometry.bridge.back());
+  drawing.lines.push_back({nutTreble.x, nutTreble.y, nutBass.x, nutBass.y, kOutlineMm, Layer::Outline});
+  drawing.lines.push_back({bridgeTreble.x, bridgeTreble.y, bridgeBass.x, bridgeBass.y, kOutlineMm, Layer::Outline});
+  const int decimals = DecimalsOf(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const double gap = kLabelGapMm / drawing.unitMm;
+  const double square = request.fanning->perpendicular;
+  for (const FretPosition& position : positions) {
+    const BoardPoint treble = onStrip(geometry.At(0, position.pitchRatio));
+    const BoardPoint low = onStrip(geometry.At(bass, position.pitchRatio));
+    if (position.fret != 0) AddFret(drawing, treble, low, halfKerf, lineWidth);
+    std::string text = position.label + "   treble " + Fixed(position.trebleFromNut, decimals) + "   bass " +
+                       Fixed(position.bassFromNut, decimals) + " " + unit + " from the nut";
+    if (position.fret == square) text += "   square to the centre line";
+    drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + gap, kLabelHeightMm, text});
+  }
+  drawing.labels.push_back({bridgeBass.x + kLabelHeightMm / 2 / drawing.unitMm, bridgeBass.y + gap, kLabelHeightMm, "bridge"});
+  if (square != std::floor(square)) {  // between two frets: a tick at the treble edge, and its label
+    const double ratio = PerpendicularRatio(request, positions);
+    const BoardPoint treble = onStrip(geometry.At(0, ratio)), low = onStrip(geometry.At(bass, ratio));
+    drawing.lines.push_back({treble.x, treble.y - gap, treble.x, treble.y, kKerfEdgeMm, Layer::Labels});
+    drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + 2 * gap, kLabelHeightMm,
+                              "square to the centre line at fret " + Fixed(square, 2)});
+  }
+}
+
+}  // namespace
+
 BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                             const TemplateOptions& options) {
   BoardDrawing drawing;
@@ -70,37 +169,18 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
   drawing.length = ScaleInOutputUnit(request);
   drawing.width = options.stripWidthMm / drawing.unitMm;
   const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
-  const double width = drawing.width;
-  drawing.lines.push_back({0, 0, drawing.length, 0, kOutlineMm, Layer::Outline});
-  drawing.lines.push_back({0, width, drawing.length, width, kOutlineMm, Layer::Outline});
-  const int decimals = DecimalsOf(request.outputUnit);
-  const std::string unit = UnitSymbol(request.outputUnit);
-  const double labelY = width + kLabelGapMm / drawing.unitMm;
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
-  // The nut, every fret and the bridge: the bridge is the scale length from the nut.
-  std::vector<FretPosition> across = positions;
-  FretPosition bridge;
-  bridge.label = "bridge";
-  bridge.fromNut = drawing.length;
-  bridge.fromBridge = 0;
-  across.push_back(bridge);
-  for (const FretPosition& position : across) {
-    const double x = position.fromNut;
-    const bool end = position.fret == 0 || position.label == "bridge";
-    drawing.lines.push_back({x, 0, x, width, end ? kOutlineMm : lineWidth, end ? Layer::Outline : Layer::Frets});
-    if (!end && halfKerf > 0) {
-      drawing.lines.push_back({x - halfKerf, 0, x - halfKerf, width, kKerfEdgeMm, Layer::Kerf});
-      drawing.lines.push_back({x + halfKerf, 0, x + halfKerf, width, kKerfEdgeMm, Layer::Kerf});
+  if (request.fanning) {
+    DrawFanned(drawing, request, positions, halfKerf, lineWidth);
+    drawing.start = drawing.length = 0;
+    for (const BoardLine& line : drawing.lines) {
+      drawing.start = std::min({drawing.start, line.x1, line.x2});
+      drawing.length = std::max({drawing.length, line.x1, line.x2});
     }
-    std::string text = position.label;
-    if (position.fret != 0) text += "   nut " + Fixed(position.fromNut, decimals) + " " + unit;
-    if (position.label != "bridge") text += "   bridge " + Fixed(position.fromBridge, decimals) + " " + unit;
-    drawing.labels.push_back({x + kLabelHeightMm / 2 / drawing.unitMm, labelY, kLabelHeightMm, text});
+  } else {
+    DrawStraight(drawing, request, positions, halfKerf, lineWidth);
   }
-  drawing.titleBlock = {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
-                        "strip " + MillimetreText(options.stripWidthMm) +
-                            (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf")) +
-                            ", paper " + PaperName(options.paper) + ", correction " + Fixed(options.correction, 4)};
+  drawing.titleBlock = TitleBlockOf(request, options);
   return drawing;
 }
 

@@ -19,10 +19,11 @@ struct TemplateOptions {
   double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
 };
 
-enum class Layer { Outline, Frets, Kerf, Labels };
+enum class Layer { Outline, Frets, Kerf, Labels, Strings };
 
 // x runs along the board from the nut (0) to the bridge (the scale length); y runs across
-// the strip from 0 to its width. Lengths are in the output unit.
+// the strip from 0 to its width, the centre line at half of it. Lengths are in the output
+// unit. Fanned frets slant from the treble edge (the lower y) to the bass edge.
 struct BoardLine {
   double x1, y1, x2, y2;
   double widthMm;  // as printed
@@ -36,7 +37,8 @@ struct BoardText {
 };
 
 struct BoardDrawing {
-  double length = 0;  // the scale length
+  double start = 0;   // the least x drawn: 0, or the bass end of a fanned nut
+  double length = 0;  // the greatest x drawn: the scale length, or a fanned bridge's far end
   double width = 0;   // the strip's width
   double unitMm = 1;  // millimetres in one output unit
   std::vector<BoardLine> lines;

@@ -1,4 +1,5 @@
-// Fret positions: the marks of the screen's table and the exact distances beside them.
+// Fret positions: the marks of the screen's table and the exact distances beside them,
+// for the octave in 12 or any number of equal steps or a Scala tuning, straight or fanned.
 #include "frets/fret_positions.h"
 
 #include <cmath>
@@ -29,21 +30,68 @@ std::string Utf8Of(const std::string& cp437) {
   return text;
 }
 
-FretPosition PositionOf(const FretRow& row, double scale, double millimetres) {
+struct Step {
+  int fret;
+  std::string label;
+  int semitones;
+  double ratio;
+  ShownLength shown;
+};
+
+FretPosition PositionOf(const Step& step, double scale, double millimetres) {
   FretPosition position;
-  position.fret = row.counter;
-  position.label = row.counter == 0 ? "nut" : Utf8Of(row.name);
-  position.semitones = row.semitone;
-  // 2^(-s/12) is exact where s is a multiple of 12: fret 12 of a chromatic scale is at half.
-  position.fromBridge = scale * std::exp2(-row.semitone / 12.0);
+  position.fret = step.fret;
+  position.label = step.label;
+  position.semitones = step.semitones;
+  position.pitchRatio = step.ratio;
+  position.fromBridge = scale / step.ratio;
   position.fromNut = scale - position.fromBridge;
   position.fromBridgeMm = position.fromBridge * millimetres;
   position.fromNutMm = position.fromNut * millimetres;
-  position.shown = MarkText(row.shown);
-  position.shownValue = row.shown.Value();
+  position.shown = MarkText(step.shown);
+  position.shownValue = step.shown.Value();
   position.errorMm = (position.fromBridge - position.shownValue) * millimetres;
   position.errorCents = 1200 * std::log2(position.fromBridge / position.shownValue);
   return position;
+}
+
+// The full-screen program's own generator and rounding, for the octave in 12 semitones.
+// 2^(s/12) is exact where s is a multiple of 12: fret 12 of a chromatic scale is at half.
+std::vector<Step> TwelveToneSteps(const WorkshopRequest& request) {
+  const FretRequest screenRequest{request.configuration, request.fretCount, ScaleSingleInOutputUnit(request),
+                                  request.outputUnit};
+  std::vector<Step> steps;
+  for (const FretRow& row : FretRowsOf(screenRequest)) {
+    steps.push_back({row.counter, row.counter == 0 ? "nut" : Utf8Of(row.name), row.semitone,
+                     std::exp2(row.semitone / 12.0), row.shown});
+  }
+  return steps;
+}
+
+// Other tunings: the exact distance rounded in the unit as the screen rounds its marks.
+std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
+  std::vector<Step> steps;
+  for (int fret = 0; fret <= request.fretCount; ++fret) {
+    double ratio = 1;
+    if (fret > 0) ratio = request.scala ? RatioOfStep(*request.scala, fret) : std::exp2(fret / double(request.divisions));
+    const ShownLength shown = ShownLengthOf(static_cast<float>(scale / ratio), request.outputUnit);
+    steps.push_back({fret, fret == 0 ? "nut" : std::to_string(fret), fret, ratio, shown});
+  }
+  return steps;
+}
+
+void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& request) {
+  const FanGeometry geometry = FanGeometryOf(request);
+  const std::size_t bass = geometry.scales.size() - 1;
+  for (FretPosition& position : positions) {
+    position.trebleFromBridge = geometry.scales.front() / position.pitchRatio;
+    position.trebleFromNut = geometry.scales.front() - position.trebleFromBridge;
+    position.bassFromBridge = geometry.scales.back() / position.pitchRatio;
+    position.bassFromNut = geometry.scales.back() - position.bassFromBridge;
+    const BoardPoint treble = geometry.At(0, position.pitchRatio);
+    const BoardPoint low = geometry.At(bass, position.pitchRatio);
+    position.angleDegrees = std::atan2(low.x - treble.x, low.y - treble.y) * 180 / M_PI;
+  }
 }
 
 }  // namespace
@@ -88,16 +136,64 @@ float ScaleSingleInOutputUnit(const WorkshopRequest& request) {
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   const double scale = ScaleInOutputUnit(request);
   const double millimetres = MillimetresPer(request.outputUnit);
-  const FretRequest screenRequest{request.configuration, request.fretCount, ScaleSingleInOutputUnit(request),
-                                  request.outputUnit};
+  const bool twelveTone = request.divisions == 12 && !request.scala;
   std::vector<FretPosition> positions;
-  for (const FretRow& row : FretRowsOf(screenRequest)) {
-    positions.push_back(PositionOf(row, scale, millimetres));
+  for (const Step& step : twelveTone ? TwelveToneSteps(request) : TuningSteps(request, scale)) {
+    positions.push_back(PositionOf(step, scale, millimetres));
     if (positions.size() > 1) {
       positions.back().spacing = positions[positions.size() - 2].fromBridge - positions.back().fromBridge;
     }
   }
+  if (request.fanning) AddFannedEnds(positions, request);
   return positions;
+}
+
+BoardPoint FanGeometry::At(std::size_t string, double ratio) const {
+  return {bridge[string].x + (nut[string].x - bridge[string].x) / ratio,
+          bridge[string].y + (nut[string].y - bridge[string].y) / ratio};
+}
+
+double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const double at = request.fanning->perpendicular;
+  const auto below = static_cast<std::size_t>(std::floor(at));
+  if (below + 1 >= positions.size()) return positions.back().pitchRatio;
+  const double fraction = at - static_cast<double>(below);
+  return std::exp2(std::log2(positions[below].pitchRatio) * (1 - fraction) +
+                   std::log2(positions[below + 1].pitchRatio) * fraction);
+}
+
+// String i of n has the scale T + (B - T) i / (n - 1), and runs from its nut point to its
+// bridge point. The bridge points are set so that the perpendicular fret's points all
+// stand at one x, and the treble string's nut at x = 0.
+FanGeometry FanGeometryOf(const WorkshopRequest& request) {
+  const Fanning& fanning = *request.fanning;
+  const double millimetres = MillimetresPer(request.outputUnit);
+  WorkshopRequest bass = request;
+  bass.scale = fanning.bassScale;
+  const double treble = ScaleInOutputUnit(request);
+  const double bassScale = ScaleInOutputUnit(bass);
+  WorkshopRequest straight = request;
+  straight.fanning.reset();
+  const double perpendicular = PerpendicularRatio(request, FretPositionsOf(straight));
+  FanGeometry geometry;
+  const int strings = fanning.strings;
+  std::vector<BoardPoint> along;  // from the bridge point to the nut point
+  for (int i = 0; i < strings; ++i) {
+    const double share = static_cast<double>(i) / (strings - 1);
+    geometry.scales.push_back(treble + (bassScale - treble) * share);
+    const double nutY = (-fanning.nutWidthMm / 2 + fanning.nutWidthMm * share) / millimetres;
+    const double bridgeY = (-fanning.bridgeSpacingMm / 2 + fanning.bridgeSpacingMm * share) / millimetres;
+    const double across = nutY - bridgeY;
+    along.push_back({-std::sqrt(geometry.scales.back() * geometry.scales.back() - across * across), across});
+    geometry.nut.push_back({0, nutY});
+    geometry.bridge.push_back({0, bridgeY});
+  }
+  // Where every string's fret point P = B + (N - B) / ratio has the treble one's x.
+  for (int i = 0; i < strings; ++i) {
+    geometry.bridge[i].x = -along.front().x + (along.front().x - along[i].x) / perpendicular;
+    geometry.nut[i].x = geometry.bridge[i].x + along[i].x;
+  }
+  return geometry;
 }
 
 }  // namespace talvo

@@ -2,10 +2,12 @@
 // marks from the screen's own generator, and the exact distances from the closed form.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "entry/request_state.h"
+#include "frets/scala_tuning.h"
 
 namespace talvo {
 
@@ -20,12 +22,26 @@ struct GivenLength {
   std::string text;
 };
 
+// Fanned frets: each string's scale runs linearly from the treble side (the request's
+// scale) to the bass side; one fret, perhaps between two, stays square to the centre line.
+struct Fanning {
+  GivenLength bassScale;
+  double perpendicular = 0;  // a fret number; 0 is the nut
+  int strings = 6;
+  double nutWidthMm = 36;       // between the outer strings' centres at the nut
+  double bridgeSpacingMm = 52;  // and at the bridge
+};
+
 struct WorkshopRequest {
   Configuration configuration = Configuration::Chromatic;
   int fretCount = 24;  // every fret, the added ones of the modified diatonic included
   DulcimerScale dulcimerScale = DulcimerScale::None;  // the preset that gave the count, if any
   GivenLength scale;
   MeasureUnit outputUnit = MeasureUnit::Inches;
+  int divisions = 12;  // of the octave, in equal temperament
+  std::optional<ScalaTuning> scala;  // in place of the equal divisions
+  std::string scalaName;             // the file it came from
+  std::optional<Fanning> fanning;
 };
 
 // One row: the nut (fret 0) or a fret. Distances are from the bridge or from the nut, in
@@ -45,7 +61,34 @@ struct FretPosition {
   // 1200 log2(exact / shown). Positive: cut at the mark, the fret plays sharp.
   double errorMm = 0;
   double errorCents = 0;
+  double pitchRatio = 1;  // of the fret's note to the open string's
+  // Fanned frets: the ends of the fret on the treble and the bass edge, and its angle to
+  // the square (positive: the bass end stands further from the nut).
+  double trebleFromNut = 0;
+  double trebleFromBridge = 0;
+  double bassFromNut = 0;
+  double bassFromBridge = 0;
+  double angleDegrees = 0;
 };
+
+struct BoardPoint {
+  double x = 0;  // along the board, toward the bridge; the treble end of the nut at 0
+  double y = 0;  // across it, from the centre line toward the bass side
+};
+
+// The strings of a fanned board, treble first, each from its nut point to its bridge
+// point, in the output unit.
+struct FanGeometry {
+  std::vector<BoardPoint> nut;
+  std::vector<BoardPoint> bridge;
+  std::vector<double> scales;
+  // The point of string i where its length from the bridge is its scale / ratio.
+  BoardPoint At(std::size_t string, double ratio) const;
+};
+FanGeometry FanGeometryOf(const WorkshopRequest& request);
+
+// The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
+double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 double MillimetresPer(MeasureUnit unit);
 const char* UnitSymbol(MeasureUnit unit);  // "in", "cm", "mm"

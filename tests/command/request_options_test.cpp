@@ -62,10 +62,16 @@ TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
 
 const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
 
-RequestTexts Scale(std::string scale) { return {std::nullopt, std::nullopt, std::move(scale), std::nullopt}; }
-RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets, std::optional<std::string> units) {
-  return {std::move(config), std::move(frets), "25.5in", std::move(units)};
+RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets, std::optional<std::string> units,
+                   std::string scale = "25.5in") {
+  RequestTexts texts;
+  texts.configuration = std::move(config);
+  texts.frets = std::move(frets);
+  texts.scale = std::move(scale);
+  texts.units = std::move(units);
+  return texts;
 }
+RequestTexts Scale(std::string scale) { return Texts({}, {}, {}, std::move(scale)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestRefusalTest,
@@ -83,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownUnit", Scale("25.5ft"), "--scale: '25.5ft' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
         RefusalCase{"ZeroDenominator", Scale("25 1/0in"), "--scale: '25 1/0' has a fraction with denominator 0"},
         RefusalCase{"PastTheSingle", Scale("1E39mm"), "--scale: '1E39' is past the range of the program's numbers"},
-        RefusalCase{"PastTheSingleOnceConverted", {std::nullopt, std::nullopt, "3E38in", "mm"},
+        RefusalCase{"PastTheSingleOnceConverted", Texts({}, {}, "mm", "3E38in"),
                     "--scale: '3E38in' in mm is past the range of the program's numbers"},
         RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -102,11 +108,11 @@ TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {
 }
 
 TEST(RequestOfTest, TheOutputUnitIsTheScalesUnlessTheUnitsSayOtherwise) {
-  const auto request = std::get<WorkshopRequest>(RequestOf({"d", "short", "64.77cm", std::nullopt}));
+  const auto request = std::get<WorkshopRequest>(RequestOf(Texts("d", "short", {}, "64.77cm")));
   EXPECT_EQ(request.configuration, Configuration::Diatonic);
   EXPECT_EQ(request.fretCount, 14);
   EXPECT_EQ(request.outputUnit, MeasureUnit::Centimetres);
-  const auto converted = std::get<WorkshopRequest>(RequestOf({std::nullopt, std::nullopt, "25.5in", "mm"}));
+  const auto converted = std::get<WorkshopRequest>(RequestOf(Texts({}, {}, "mm")));
   EXPECT_EQ(converted.scale.unit, MeasureUnit::Inches);
   EXPECT_EQ(converted.outputUnit, MeasureUnit::Millimetres);
   EXPECT_DOUBLE_EQ(ScaleInOutputUnit(converted), 647.7);

@@ -68,7 +68,7 @@ class JsonTest(unittest.TestCase):
         document = json.loads(result.stdout)
         self.assertEqual(document["request"], {
             "configuration": "diatonic", "frets": 14, "dulcimer_scale": "short",
-            "scale": {"value": 650, "unit": "mm", "text": "650mm"}, "units": "cm"})
+            "scale": {"value": 650, "unit": "mm", "text": "650mm"}, "units": "cm", "divisions": 12, "scala": None})
         self.assertEqual(len(document["frets"]), 15)
         for row in document["frets"]:
             self.assertEqual(list(row), HEADER)
@@ -170,6 +170,51 @@ class RefusalTest(unittest.TestCase):
                         self.assertEqual(kept.read(), b"kept\n")
                     self.assertEqual(os.stat(target).st_mtime, 1_000_000_000)
             self.assertEqual(os.listdir(folder), ["frets.csv"])
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "frets", "scala")
+
+
+class TuningAndFanningTest(unittest.TestCase):
+    def test_fanned_csv_adds_its_columns_and_json_its_strings(self):
+        arguments = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7", "--strings", "7"]
+        result = talvo("frets", *arguments, "--format", "csv")
+        reader = csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))
+        self.assertEqual(reader.fieldnames, HEADER + ["treble_from_nut", "treble_from_bridge", "bass_from_nut",
+                                                      "bass_from_bridge", "angle_degrees"])
+        rows = list(reader)
+        self.assertAlmostEqual(float(rows[7]["angle_degrees"]), 0, places=9)
+        self.assertAlmostEqual(float(rows[12]["bass_from_bridge"]), 13.5, places=12)
+        document = json.loads(talvo("frets", *arguments, "--format", "json").stdout)
+        self.assertEqual(len(document["strings"]), 7)
+        self.assertEqual([s["scale"] for s in document["strings"]][::3], [25.5, 26.25, 27])
+        self.assertEqual(len(document["strings"][0]["frets"]), 25)
+        self.assertAlmostEqual(document["frets"][12]["treble_from_nut"], 12.75, places=12)
+        text = talvo("frets", *arguments).stdout.decode()
+        self.assertIn("treble from nut", text)
+        self.assertIn("angle", text)
+
+    def test_a_refused_scala_file_names_its_line_and_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tuning = os.path.join(folder, "bad.scl")
+            with open(tuning, "w") as scl:
+                scl.write("! bad.scl\nfalling\n3\n5/4\n9/8\n2/1\n")
+            target = os.path.join(folder, "frets.csv")
+            result = talvo("frets", "--scale", "650mm", "--scala", tuning, "--format", "csv", "-o", target)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(), f"talvo: --scala: {tuning}:5: the pitch is not above the one before it\n")
+            self.assertFalse(os.path.exists(target))
+        good = talvo("frets", "--scale", "650mm", "--frets", "14", "--scala", os.path.join(FIXTURES, "just.scl"),
+                     "--format", "csv")
+        rows = list(csv.DictReader(io.StringIO(good.stdout.decode(), newline="")))
+        self.assertEqual(float(rows[7]["from_bridge"]), 325)
+
+    def test_divisions_number_the_steps(self):
+        rows = list(csv.DictReader(io.StringIO(
+            talvo("frets", "--scale", "25in", "--divisions", "24", "--frets", "24", "--format", "csv").stdout.decode(),
+            newline="")))
+        self.assertEqual([row["label"] for row in rows[:3]], ["nut", "1", "2"])
+        self.assertEqual(float(rows[24]["from_bridge"]), 12.5)
 
 
 class WriteTest(unittest.TestCase):

@@ -4,6 +4,7 @@ for the PDF, rsvg-convert and headless Chromium (network off) for the SVG, ezdxf
 DXF. Lengths are measured in pixels at a known resolution."""
 import csv
 import io
+import math
 import os
 import pty
 import shutil
@@ -272,6 +273,56 @@ class KerfTest(unittest.TestCase):
                                threshold=200, coverage=0.8)
         self.assertAlmostEqual(centres[3] - centres[1], 1 * px_per_mm, delta=1)
         self.assertAlmostEqual((centres[3] + centres[1]) / 2, centres[2], delta=1)
+
+
+def fanned_point(scale_treble, scale_bass, strings, nut_mm, bridge_mm, perpendicular_ratio, string, ratio):
+    """The closed form of a fanned board, in mm: string i's scale interpolated from treble
+    to bass, its bridge point set so that the perpendicular fret is square, the treble nut
+    at x = 0."""
+    def along(i):
+        share = i / (strings - 1)
+        scale = scale_treble + (scale_bass - scale_treble) * share
+        nut_y = -nut_mm / 2 + nut_mm * share
+        bridge_y = -bridge_mm / 2 + bridge_mm * share
+        return scale, nut_y, bridge_y, -math.sqrt(scale ** 2 - (nut_y - bridge_y) ** 2)
+    _, _, _, treble_along = along(0)
+    scale, nut_y, bridge_y, run = along(string)
+    bridge_x = -treble_along + (treble_along - run) / perpendicular_ratio
+    nut_x = bridge_x + run
+    return bridge_x + (nut_x - bridge_x) / ratio, bridge_y + (nut_y - bridge_y) / ratio
+
+
+class FannedPdfTest(unittest.TestCase):
+    def test_the_ends_of_fret_12_stand_where_the_closed_form_puts_them(self):
+        pdf = written("fanned.pdf", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7",
+                      "--format", "pdf", "--paper", "letter")
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", pdf, os.path.join(WORK, "fanned")], check=True)
+        pages = sorted(p for p in os.listdir(WORK) if p.startswith("fanned-"))
+        geometry = dict(scale_treble=25.5 * 25.4, scale_bass=27 * 25.4, strings=6, nut_mm=36, bridge_mm=52,
+                        perpendicular_ratio=2 ** (7 / 12))
+        start = min(fanned_point(**geometry, string=5, ratio=1)[0], 0)  # the bass end of the nut
+        tile_length = 279.4 - 10 - 10 - 58
+        px_per_mm = 300 / 25.4
+        for string, inward in ((0, 1.5), (5, -1.5)):
+            x, y = fanned_point(**geometry, string=string, ratio=2)
+            other_x, other_y = fanned_point(**geometry, string=5 - string, ratio=2)
+            at_y = y + inward  # a column just inside the edge, where only the fret crosses
+            at_x = x + (other_x - x) * inward / (other_y - y)
+            page = int((at_x - (start - 5)) // (tile_length - 15))
+            top = start - 5 + page * (tile_length - 15)
+            expected_row = (58 + at_x - top) * px_per_mm
+            image = Image.open(os.path.join(WORK, pages[page]))
+            column = int((STRIP_LEFT_MM + STRIP_WIDTH_MM / 2 + at_y) * px_per_mm)
+            pixels = image.load()
+            runs, run = [], []
+            for row in range(image.height):
+                if pixels[column, row] < 160:
+                    run.append(row)
+                elif run:
+                    runs.append(sum(run) / len(run) + 0.5)
+                    run = []
+            nearest = min(runs, key=lambda centre: abs(centre - expected_row))
+            self.assertAlmostEqual(nearest, expected_row, delta=1, msg=f"string {string + 1}")
 
 
 class SameBytesTest(unittest.TestCase):

@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFormatsTest, CsvHasTheDocumentedHeaderAndOneLinePerRow) {
-  const auto positions = FretPositionsOf(Request(Configuration::ModifiedDiatonic, 16, 25.5, 25.5F, MeasureUnit::Inches));
-  const std::string csv = CsvOf(positions);
+  const WorkshopRequest request = Request(Configuration::ModifiedDiatonic, 16, 25.5, 25.5F, MeasureUnit::Inches);
+  const std::string csv = CsvOf(request, FretPositionsOf(request));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
             "error_cents");

@@ -1,0 +1,127 @@
+// The Scala reader: every rule of the format, and what makes a tuning unfit for frets.
+#include "frets/scala_tuning.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace talvo {
+namespace {
+
+// Text is printable UTF-8 with tabs and line ends; anything else is not a tuning file.
+bool IsText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+      if (byte == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const int extra = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 && byte < 0xF0 ? 2 : byte >= 0xC2 && byte < 0xE0 ? 1 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string_view FirstWord(std::string_view text) {
+  text = Trimmed(text);
+  return text.substr(0, text.find_first_of(" \t"));
+}
+
+bool WholeNumber(std::string_view text, long long& value) {
+  if (text.empty()) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+// One pitch: "701.955" cents, "3/2", or "2"; a refusal text when it is none.
+std::variant<double, std::string> PitchOf(std::string_view line) {
+  const std::string_view value = FirstWord(line);
+  if (value.empty()) return std::string("a pitch is missing");
+  if (value.find('.') != std::string_view::npos) {
+    double cents = 0;
+    const auto result = std::from_chars(value.data(), value.data() + value.size(), cents);
+    if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || !std::isfinite(cents)) {
+      return "'" + std::string(value) + "' is not a number of cents";
+    }
+    const double ratio = std::exp2(cents / 1200);
+    if (!std::isfinite(ratio)) return "'" + std::string(value) + "' cents is past the range of the program's numbers";
+    return ratio;
+  }
+  const auto slash = value.find('/');
+  long long numerator = 0, denominator = 1;
+  if (!WholeNumber(value.substr(0, slash), numerator) ||
+      (slash != std::string_view::npos && !WholeNumber(value.substr(slash + 1), denominator))) {
+    return "'" + std::string(value) + "' is not a ratio a/b, a whole number or cents";
+  }
+  if (numerator <= 0 || denominator <= 0) return "the ratio '" + std::string(value) + "' has a zero or a negative";
+  return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+
+}  // namespace
+
+std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view text) {
+  if (text.size() > kLargestScalaFile) return ScalaRefusal{0, "the file is over 1 MiB"};
+  if (!IsText(text)) return ScalaRefusal{0, "the file is not text"};
+  ScalaTuning tuning;
+  int lineNumber = 0;
+  int stage = 0;  // 0: the description, 1: the count, 2: the pitches
+  long long count = 0;
+  int countLine = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (line.size() > kLongestScalaLine) return ScalaRefusal{lineNumber, "the line is over 1,000 characters"};
+    if (!line.empty() && line[0] == '!') continue;
+    if (stage == 0) {
+      tuning.description = std::string(Trimmed(line));
+      stage = 1;
+    } else if (stage == 1) {
+      if (!WholeNumber(FirstWord(line), count) || count < 1) {
+        return ScalaRefusal{lineNumber, "'" + std::string(FirstWord(line)) + "' is not a number of notes"};
+      }
+      countLine = lineNumber;
+      stage = 2;
+    } else if (!Trimmed(line).empty()) {
+      if (static_cast<long long>(tuning.ratios.size()) == count) {
+        return ScalaRefusal{lineNumber, "more pitches than the " + std::to_string(count) + " the file counts"};
+      }
+      const auto pitch = PitchOf(line);
+      if (const auto* why = std::get_if<std::string>(&pitch)) return ScalaRefusal{lineNumber, *why};
+      const double ratio = std::get<double>(pitch);
+      const double before = tuning.ratios.empty() ? 1.0 : tuning.ratios.back();
+      if (!(ratio > before)) {
+        return ScalaRefusal{lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
+                                                              : "the pitch is not above the one before it"};
+      }
+      tuning.ratios.push_back(ratio);
+    }
+  }
+  if (stage < 2) return ScalaRefusal{lineNumber, "the number of notes is missing"};
+  if (static_cast<long long>(tuning.ratios.size()) != count) {
+    return ScalaRefusal{countLine, "the file counts " + std::to_string(count) + " notes but has " +
+                                       std::to_string(tuning.ratios.size())};
+  }
+  return tuning;
+}
+
+double RatioOfStep(const ScalaTuning& tuning, int step) {
+  const int notes = static_cast<int>(tuning.ratios.size());
+  const int period = (step - 1) / notes;
+  const int degree = (step - 1) % notes;
+  return std::pow(tuning.ratios.back(), period) * tuning.ratios[static_cast<std::size_t>(degree)];
+}
+
+}  // namespace talvo

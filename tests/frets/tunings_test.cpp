@@ -1,0 +1,196 @@
+// Tunings beyond 12 equal semitones, and fanned frets: the closed forms, the Scala
+// format's rules on small fixtures, and every way a file is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "command/request_options.h"
+#include "frets/fret_positions.h"
+#include "frets/scala_tuning.h"
+
+namespace talvo {
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(TALVO_SCALA_FIXTURES) + "/" + name; }
+
+WorkshopRequest Accepted(const RequestTexts& texts) {
+  auto request = talvo::RequestOf(texts);
+  if (auto* refusal = std::get_if<std::string>(&request)) ADD_FAILURE() << *refusal;
+  return std::get<WorkshopRequest>(request);
+}
+
+RequestTexts Texts(std::string scale, std::string frets = "24") {
+  RequestTexts texts;
+  texts.scale = std::move(scale);
+  texts.frets = std::move(frets);
+  return texts;
+}
+
+TEST(DivisionsTest, TwelveDivisionsAreTheDefaultOutput) {
+  RequestTexts twelve = Texts("25.5in");
+  twelve.divisions = "12";
+  const auto given = FretPositionsOf(Accepted(twelve));
+  const auto plain = FretPositionsOf(Accepted(Texts("25.5in")));
+  ASSERT_EQ(given.size(), plain.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    EXPECT_EQ(given[i].fromBridge, plain[i].fromBridge);
+    EXPECT_EQ(given[i].shown, plain[i].shown);
+  }
+}
+
+TEST(DivisionsTest, NineteenAndTwentyFourFollowTheClosedFormAndHalveAtTheOctave) {
+  for (const int divisions : {19, 24}) {
+    RequestTexts texts = Texts("650mm", "40");
+    texts.divisions = std::to_string(divisions);
+    const auto positions = FretPositionsOf(Accepted(texts));
+    for (const FretPosition& position : positions) {
+      EXPECT_DOUBLE_EQ(position.fromBridge, 650 * std::exp2(-position.fret / static_cast<double>(divisions)));
+      EXPECT_EQ(position.label, position.fret == 0 ? "nut" : std::to_string(position.fret));
+    }
+    EXPECT_EQ(positions[divisions].fromBridge, 325) << divisions;
+    EXPECT_EQ(positions[divisions].shown, "325");
+  }
+}
+
+TEST(ScalaTest, TwelveToneCentsGiveTheDefaultDistances) {
+  RequestTexts texts = Texts("25.5in");
+  texts.scala = Fixture("12-tet.scl");
+  const auto tuned = FretPositionsOf(Accepted(texts));
+  const auto plain = FretPositionsOf(Accepted(Texts("25.5in")));
+  for (std::size_t i = 0; i < tuned.size(); ++i) {
+    EXPECT_NEAR(tuned[i].fromBridge, plain[i].fromBridge, 1e-12) << i;
+    EXPECT_EQ(tuned[i].shown, plain[i].shown) << i;
+  }
+}
+
+TEST(ScalaTest, AJustScaleInRatiosGoesOnThroughFurtherOctaves) {
+  RequestTexts texts = Texts("24in", "14");
+  texts.scala = Fixture("just.scl");
+  const auto positions = FretPositionsOf(Accepted(texts));
+  EXPECT_EQ(positions[1].fromBridge, 24 / (9.0 / 8));
+  EXPECT_EQ(positions[4].fromBridge, 16);  // 3/2
+  EXPECT_EQ(positions[7].fromBridge, 12);  // the octave
+  EXPECT_EQ(positions[11].fromBridge, 8);  // 3/2 an octave up
+  EXPECT_EQ(positions[14].fromBridge, 6);  // two octaves up
+  EXPECT_EQ(positions[14].shown, "6");
+}
+
+TEST(ScalaTest, CommentsAndTextAfterTheValueAreLeftOut) {
+  const auto tuning = ScalaFileOption(Fixture("commented.scl"));
+  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(tuning)) << std::get<std::string>(tuning);
+  const ScalaTuning& scale = std::get<ScalaTuning>(tuning);
+  EXPECT_EQ(scale.description, "Comments and trailing text");
+  ASSERT_EQ(scale.ratios.size(), 5U);
+  EXPECT_EQ(scale.ratios[2], 1.5);
+  EXPECT_NEAR(scale.ratios[3], std::exp2(702.0 / 1200), 1e-15);
+  EXPECT_EQ(RatioOfStep(scale, 8), 2 * 1.5);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string text;
+  int line;
+  const char* why;
+};
+
+class ScalaRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ScalaRefusalTest, NamesTheLineAndWhatIsWrong) {
+  const auto result = ReadScala(GetParam().text);
+  ASSERT_TRUE(std::holds_alternative<ScalaRefusal>(result));
+  EXPECT_EQ(std::get<ScalaRefusal>(result).line, GetParam().line);
+  EXPECT_EQ(std::get<ScalaRefusal>(result).why, GetParam().why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScalaRefusalTest,
+    ::testing::Values(
+        RefusedCase{"TooFewPitches", "! x\nthree\n3\n9/8\n2/1\n", 3, "the file counts 3 notes but has 2"},
+        RefusedCase{"TooManyPitches", "two\n2\n9/8\n3/2\n2/1\n", 5, "more pitches than the 2 the file counts"},
+        RefusedCase{"ZeroDenominator", "z\n2\n3/0\n2/1\n", 3, "the ratio '3/0' has a zero or a negative"},
+        RefusedCase{"ZeroNumerator", "z\n2\n0/5\n2/1\n", 3, "the ratio '0/5' has a zero or a negative"},
+        RefusedCase{"Falling", "f\n3\n5/4\n9/8\n2/1\n", 4, "the pitch is not above the one before it"},
+        RefusedCase{"Repeated", "r\n2\n3/2\n3/2\n", 4, "the pitch is not above the one before it"},
+        RefusedCase{"NotCents", "c\n1\n7O0.0 cents\n", 3, "'7O0.0' is not a number of cents"},
+        RefusedCase{"SameAsBefore", "r\n3\n3/2\n701.955000865\n2/1\n", 4, "the pitch is not above the one before it"},
+        RefusedCase{"PeriodNotAboveUnison", "p\n1\n-100.0\n", 3, "the pitch is not above 1/1"},
+        RefusedCase{"NotACount", "n\nmany\n2/1\n", 2, "'many' is not a number of notes"},
+        RefusedCase{"NoCount", "! only a description\nd\n", 2, "the number of notes is missing"},
+        RefusedCase{"NotAPitch", "n\n1\nfifth\n", 3, "'fifth' is not a ratio a/b, a whole number or cents"},
+        RefusedCase{"LongLine", "l\n1\n2/1 " + std::string(1000, 'x') + "\n", 3, "the line is over 1,000 characters"},
+        RefusedCase{"NotText", std::string("b\n1\n2/1\0\n", 9), 0, "the file is not text"},
+        RefusedCase{"NotUtf8", "b\xff\n1\n2/1\n", 0, "the file is not text"},
+        RefusedCase{"TooLarge", std::string(kLargestScalaFile + 1, '!'), 0, "the file is over 1 MiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScalaTest, ARefusedFileNamesItselfAndItsLine) {
+  char path[] = "/tmp/talvo-scala-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(path) << "! bad\nbad\n2\n3/2\n5/4\n";
+  const auto tuning = ScalaFileOption(path);
+  unlink(path);
+  ASSERT_TRUE(std::holds_alternative<std::string>(tuning));
+  EXPECT_EQ(std::get<std::string>(tuning), std::string(path) + ":5: the pitch is not above the one before it");
+}
+
+TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
+  RequestTexts divided = Texts("25.5in", "short");
+  divided.configuration = "d";
+  divided.divisions = "19";
+  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(divided)), "--divisions: the diatonic configurations are 12-tone only");
+  RequestTexts tuned = Texts("25.5in", "long");
+  tuned.configuration = "m";
+  tuned.scala = Fixture("just.scl");
+  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(tuned)), "--scala: the diatonic configurations are 12-tone only");
+  RequestTexts outside = Texts("25.5in");
+  outside.divisions = "73";
+  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(outside)), "--divisions: '73' is not a number of divisions from 5 to 72");
+}
+
+RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicular) {
+  RequestTexts texts = Texts(std::move(treble));
+  texts.bassScale = std::move(bass);
+  texts.perpendicular = std::move(perpendicular);
+  return texts;
+}
+
+TEST(FannedTest, EqualScalesGiveTheStraightFrets) {
+  const auto fanned = FretPositionsOf(Accepted(Fanned("25.5in", "25.5in", "7")));
+  const auto straight = FretPositionsOf(Accepted(Texts("25.5in")));
+  for (std::size_t i = 0; i < fanned.size(); ++i) {
+    EXPECT_EQ(fanned[i].fromBridge, straight[i].fromBridge);
+    EXPECT_EQ(fanned[i].shown, straight[i].shown);
+    EXPECT_EQ(fanned[i].trebleFromNut, fanned[i].bassFromNut);
+    EXPECT_NEAR(fanned[i].angleDegrees, 0, 1e-9);
+  }
+}
+
+// 25.5 in on the treble side, 27 in on the bass side, fret 7 square to the centre line.
+TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
+  const WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
+  const auto positions = FretPositionsOf(request);
+  const FanGeometry geometry = FanGeometryOf(request);
+  for (const FretPosition& position : positions) {
+    const double fromNut = 1 - std::exp2(-position.semitones / 12.0);
+    EXPECT_NEAR(position.trebleFromNut, 25.5 * fromNut, 1e-12);
+    EXPECT_NEAR(position.bassFromNut, 27 * fromNut, 1e-12);
+    const BoardPoint treble = geometry.At(0, position.pitchRatio);
+    const BoardPoint bass = geometry.At(5, position.pitchRatio);
+    EXPECT_NEAR(std::hypot(treble.x - geometry.bridge[0].x, treble.y - geometry.bridge[0].y),
+                25.5 * std::exp2(-position.semitones / 12.0), 1e-12);
+    EXPECT_NEAR(std::hypot(bass.x - geometry.bridge[5].x, bass.y - geometry.bridge[5].y),
+                27 * std::exp2(-position.semitones / 12.0), 1e-12);
+  }
+  EXPECT_NEAR(positions[7].angleDegrees, 0, 1e-9);
+  EXPECT_NEAR(geometry.At(0, positions[7].pitchRatio).x, geometry.At(5, positions[7].pitchRatio).x, 1e-12);
+  EXPECT_LT(positions[0].angleDegrees, 0);  // the bass end of the nut stands nearer the headstock
+  EXPECT_GT(positions[12].angleDegrees, 0);
+  EXPECT_EQ(geometry.nut[0].x, 0);
+}
+
+}  // namespace
+}  // namespace talvo
