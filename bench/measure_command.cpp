@@ -78,6 +78,12 @@ int main(int argc, char** argv) {
   std::printf("tiled 40-fret PDF (36 in), start to exit: %.2f ms, peak %.1f MB\n", tiled.milliseconds,
               static_cast<double>(tiled.peakKilobytes) / 1024);
   std::printf("40-fret SVG (36 in), start to exit: %.2f ms\n", drawing.milliseconds);
+  const Run fanned = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "25.5in", "--bass-scale", "27in",
+                                "--perpendicular", "7", "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr});
+  const Run divided = MedianRun({argv[1], "frets", "--divisions", "72", "--frets", "40", "--scale", "650mm", "--format",
+                                 "csv", nullptr});
+  std::printf("fanned 40-fret PDF (25.5 in to 27 in), start to exit: %.2f ms\n", fanned.milliseconds);
+  std::printf("72-division table, start to exit: %.2f ms\n", divided.milliseconds);
   unlink(pdf.c_str());
   unlink(svg.c_str());
   rmdir(folder);
