@@ -38,6 +38,8 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
   frets.add_option("--format", options.format, "text, csv, json, or a template: pdf, svg or dxf; default text");
   frets.add_option("-o,--output", options.output, "the file to write; default standard output");
+  frets.add_option("--add", options.request.added, "added frets of a diatonic board: 1+,6+,8+ (or 6½), a semitone above N");
+  frets.add_option("--labels", options.request.labels, "added frets as half (6½, the default) or plus (6+)");
   frets.add_option("--divisions", options.request.divisions, "5 to 72 equal divisions of the octave; default 12");
   frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions");
   frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's");

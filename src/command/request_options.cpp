@@ -3,6 +3,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "console/number_reader.h"
 #include "entry/fret_count.h"
 #include "entry/scale_length.h"
+#include "frets/dulcimer_frets.h"
 
 namespace talvo {
 namespace {
@@ -196,6 +198,63 @@ std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopReques
   return std::nullopt;
 }
 
+constexpr int kDiatonicFretsOfTheLongestBoard = 40;
+
+// "1+,6+,8½": each an added fret a semitone above diatonic fret N; the same twice is one.
+Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
+  std::vector<int> added;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, end - start);
+    start = end + 1;
+    std::string_view number = item;
+    if (number.size() > 1 && number.back() == '+') {
+      number.remove_suffix(1);
+    } else if (number.size() > 2 && number.substr(number.size() - 2) == "½") {
+      number.remove_suffix(2);
+    } else {
+      return Quoted(item) + " is not an added fret such as 6+ or 6½";
+    }
+    int fret = -1;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), fret);
+    if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || fret < 0) {
+      return Quoted(item) + " is not an added fret such as 6+ or 6½";
+    }
+    if (fret >= kDiatonicFretsOfTheLongestBoard) return Quoted(item) + " is past the last fret of any board, 40";
+    if (const auto why = WhyNotAdded(fret)) return Quoted(item) + ": " + *why;
+    if (std::find(added.begin(), added.end(), fret) == added.end()) added.push_back(fret);
+  }
+  std::sort(added.begin(), added.end());
+  return added;
+}
+
+// The added frets of a diatonic board, and the modified diatonic's own 6+ of every octave;
+// a dulcimer scale then ends at its diatonic fret with every added fret below it.
+std::optional<std::string> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
+  if (texts.labels) {
+    if (*texts.labels != "half" && *texts.labels != "plus") return "--labels: " + Quoted(*texts.labels) + " is not half or plus";
+    request.plusLabels = *texts.labels == "plus";
+  }
+  if (!texts.added) return std::nullopt;
+  if (request.configuration == Configuration::Chromatic) return std::string("--add: added frets are for the diatonic configurations");
+  if (request.divisions != 12 || request.scala) return std::string("--add: added frets are for the 12-tone octave only");
+  const auto added = AddedFretsOption(*texts.added);
+  if (Refused(added)) return "--add: " + std::get<std::string>(added);
+  request.addedFrets = std::get<std::vector<int>>(added);
+  if (request.configuration == Configuration::ModifiedDiatonic) {
+    for (int fret = 6; fret < kDiatonicFretsOfTheLongestBoard; fret += 7) request.addedFrets.push_back(fret);
+    std::sort(request.addedFrets.begin(), request.addedFrets.end());
+    request.addedFrets.erase(std::unique(request.addedFrets.begin(), request.addedFrets.end()), request.addedFrets.end());
+  }
+  if (request.dulcimerScale != DulcimerScale::None) {
+    const int lastDiatonic = request.dulcimerScale == DulcimerScale::Short ? 14 : 17;
+    const auto below = std::count_if(request.addedFrets.begin(), request.addedFrets.end(),
+                                     [lastDiatonic](int fret) { return fret < lastDiatonic; });
+    request.fretCount = lastDiatonic + static_cast<int>(below);
+  }
+  return std::nullopt;
+}
+
 // Fanned frets: the bass side's scale, the perpendicular fret, the strings and their spread.
 std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
   const bool fanOnly = texts.perpendicular || texts.strings || texts.nutWidth || texts.bridgeSpacing;
@@ -272,6 +331,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
     return "--scale: " + Quoted(texts.scale) + " in " + UnitSymbol(request.outputUnit) + " is past the range of the program's numbers";
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
+  if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;
   return request;
 }

@@ -43,6 +43,8 @@ struct RequestTexts {
   std::optional<std::string> strings;
   std::optional<std::string> nutWidth;
   std::optional<std::string> bridgeSpacing;
+  std::optional<std::string> added;   // "1+,6+,8+"
+  std::optional<std::string> labels;  // "half" or "plus"
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 

@@ -90,6 +90,10 @@ std::string RequestTitle(const WorkshopRequest& request) {
                       std::to_string(request.fretCount) + " frets";
   if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + DulcimerScaleWord(request.dulcimerScale) + ")";
   if (request.scala) title += ", tuning " + request.scalaName;
+  if (!request.addedFrets.empty() && request.configuration == Configuration::Diatonic) {
+    title += ", added";
+    for (const int fret : request.addedFrets) title += " " + std::to_string(fret) + (request.plusLabels ? "+" : "½");
+  }
   if (request.divisions != 12) title += ", " + std::to_string(request.divisions) + " divisions of the octave";
   if (request.fanning) {
     title += ", fanned: scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
@@ -137,6 +141,7 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
       {"divisions", request.divisions},
       {"scala", request.scala ? nlohmann::ordered_json(request.scalaName) : nlohmann::ordered_json(nullptr)},
   };
+  if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
   if (request.fanning) {
     json["request"]["fanned"] = {{"bass_scale", {{"value", request.fanning->bassScale.value},
                                                  {"unit", UnitSymbol(request.fanning->bassScale.unit)},

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/number_format.h"
+#include "frets/dulcimer_frets.h"
 #include "layout/fret_table.h"
 
 namespace talvo {
@@ -62,8 +63,26 @@ std::vector<Step> TwelveToneSteps(const WorkshopRequest& request) {
                                   request.outputUnit};
   std::vector<Step> steps;
   for (const FretRow& row : FretRowsOf(screenRequest)) {
-    steps.push_back({row.counter, row.counter == 0 ? "nut" : Utf8Of(row.name), row.semitone,
-                     std::exp2(row.semitone / 12.0), row.shown});
+    std::string label = row.counter == 0 ? "nut" : Utf8Of(row.name);
+    if (request.plusLabels && label.size() > 2 && label.compare(label.size() - 2, 2, "½") == 0) {
+      label.replace(label.size() - 2, 2, "+");
+    }
+    steps.push_back({row.counter, label, row.semitone, std::exp2(row.semitone / 12.0), row.shown});
+  }
+  return steps;
+}
+
+// A diatonic board with added frets: the screen's own walk up the string, a row every
+// semitone, of which the board keeps its frets' semitones.
+std::vector<Step> DulcimerSteps(const WorkshopRequest& request) {
+  const std::vector<DulcimerFret> frets = DulcimerFrets(request.addedFrets, request.fretCount);
+  const FretRequest everySemitone{Configuration::Chromatic, frets.back().semitone, ScaleSingleInOutputUnit(request),
+                                  request.outputUnit};
+  const std::vector<FretRow> rows = FretRowsOf(everySemitone);
+  std::vector<Step> steps{{0, "nut", 0, 1, rows.front().shown}};
+  for (const DulcimerFret& fret : frets) {
+    steps.push_back({static_cast<int>(steps.size()), DulcimerLabel(fret, request.plusLabels), fret.semitone,
+                     std::exp2(fret.semitone / 12.0), rows[static_cast<std::size_t>(fret.semitone)].shown});
   }
   return steps;
 }
@@ -138,7 +157,10 @@ std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   const double millimetres = MillimetresPer(request.outputUnit);
   const bool twelveTone = request.divisions == 12 && !request.scala;
   std::vector<FretPosition> positions;
-  for (const Step& step : twelveTone ? TwelveToneSteps(request) : TuningSteps(request, scale)) {
+  const std::vector<Step> steps = !twelveTone                  ? TuningSteps(request, scale)
+                                  : request.addedFrets.empty() ? TwelveToneSteps(request)
+                                                               : DulcimerSteps(request);
+  for (const Step& step : steps) {
     positions.push_back(PositionOf(step, scale, millimetres));
     if (positions.size() > 1) {
       positions.back().spacing = positions[positions.size() - 2].fromBridge - positions.back().fromBridge;

@@ -42,6 +42,8 @@ struct WorkshopRequest {
   std::optional<ScalaTuning> scala;  // in place of the equal divisions
   std::string scalaName;             // the file it came from
   std::optional<Fanning> fanning;
+  std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
+  bool plusLabels = false;      // "6+" in place of "6½"
 };
 
 // One row: the nut (fret 0) or a fret. Distances are from the bridge or from the nut, in

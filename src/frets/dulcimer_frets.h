@@ -1,0 +1,29 @@
+// The frets of a diatonic fretboard with added frets: 6½ (6+) and any other N½ a semitone
+// above diatonic fret N, where the step from N to N + 1 is a whole tone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo {
+
+struct DulcimerFret {
+  int semitone;      // from the nut
+  int diatonic;      // the diatonic fret's number, or the one below an added fret
+  bool added;
+};
+
+// Semitones from the nut to diatonic fret n: 2, 4, 5, 7, 9, 10, 12 in the first octave.
+int SemitoneOfDiatonicFret(int fret);
+
+// Why N+ cannot be added (it is a semitone below the next diatonic fret), or none.
+std::optional<std::string> WhyNotAdded(int fret);
+
+// The first `count` frets, diatonic and added, in order. The added frets are the N of N+.
+std::vector<DulcimerFret> DulcimerFrets(const std::vector<int>& added, int count);
+
+// "6½", or "6+" where the labels are to be written with a plus.
+std::string DulcimerLabel(const DulcimerFret& fret, bool plusLabels);
+
+}  // namespace talvo
