@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <cfloat>
 
 #include "support/scripted_console.h"
@@ -30,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, FormatNumberTest, ::testing::Values(
     FormatCase{0.00000015F, " 1.5E-07 "}, FormatCase{9999999.0F, " 9999999 "},
     FormatCase{12345678.0F, " 1.234568E+07 "}, FormatCase{16777216.0F, " 1.677722E+07 "},
     FormatCase{10000000.0F, " 1E+07 "}, FormatCase{100000000.0F, " 1E+08 "}, FormatCase{-3.0F, "-3 "},
-    FormatCase{-0.5F, "-.5 "}));
+    FormatCase{-0.5F, "-.5 "}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, FormatNumberTest, ::testing::Values(
     // The 8th digit decides, halves up, on the exact value rather than ties-to-even.
@@ -40,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, FormatNumberTest, ::testing::Values(
     FormatCase{1.0000005F, " 1 "}, FormatCase{-12345678.0F, "-1.234568E+07 "},
     FormatCase{FLT_MAX, " 3.402823E+38 "}, FormatCase{FLT_TRUE_MIN, " 1.401298E-45 "},
     FormatCase{0.00000001F, " 1E-08 "}, FormatCase{0.0000001F, " .0000001 "}, FormatCase{4.5F, " 4.5 "},
-    FormatCase{64.77F, " 64.77 "}, FormatCase{2.5299198627471924F, " 2.52992 "}));
+    FormatCase{64.77F, " 64.77 "}, FormatCase{2.5299198627471924F, " 2.52992 "}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
 
 TEST(PrintNumberTest, KeepsTheTrailingBlankBetweenItems) {
   testing::ScriptedConsole scripted;

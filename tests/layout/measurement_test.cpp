@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <algorithm>
 
 #include "console/number_format.h"
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, InchFormTest, ::testing::Values(
     InchCase{25.015625F, " 25   1 / 32 "}, InchCase{25.0156F, " 25 "}, InchCase{25.984375F, " 26 "},
     InchCase{25.99F, " 26 "}, InchCase{2, " 2 "}, InchCase{0.75F, " 0   3 / 4 "}, InchCase{-3.5F, "-4   1 / 2 "},
     InchCase{25.25F, " 25   1 / 4 "}, InchCase{25.0625F, " 25   1 / 16 "}, InchCase{25.96875F, " 25   31 / 32 "},
-    InchCase{36, " 36 "}, InchCase{0, " 0 "}, InchCase{-0.01F, " 0 "}, InchCase{-0.03F, "-1   31 / 32 "}, InchCase{-1E30F, "-1E+30 "}));
+    InchCase{36, " 36 "}, InchCase{0, " 0 "}, InchCase{-0.01F, " 0 "}, InchCase{-0.03F, "-1   31 / 32 "}, InchCase{-1E30F, "-1E+30 "}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
 
 TEST(CentimetreFormTest, HalfHundredthsRoundUp) {
   EXPECT_EQ(FormatNumber(CentimetresOf(45.125F)), " 45.13 ");

@@ -1,7 +1,8 @@
-# Sourced by the real-terminal tests, after they set `socket` and `binary`: the script's
+# Sourced by the real-terminal tests, after they set `socket`, `work` and `binary`: the script's
 # own tmux server, the program in its pane, and the teardown.
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+# The socket lives in the script's own folder, which goes when the script ends, pass or fail.
+tm() { tmux -S "$work/$socket" -f /dev/null "$@"; }
 
 # The program of this script's own pane: other tests may run the same binary at once.
 program_pid() { pgrep -P "$(tm display -p -t talvo '#{pane_pid}')" -x "$(basename "$binary")"; }
