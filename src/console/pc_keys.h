@@ -54,6 +54,4 @@ inline constexpr std::uint8_t kAltF11 = 139;
 // The key text of a key that yields no character.
 inline std::string ExtendedKey(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
-inline bool IsExtendedKey(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
-
 }  // namespace talvo

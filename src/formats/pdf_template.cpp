@@ -128,8 +128,6 @@ void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
 
 }  // namespace
 
-std::string TemplateFontFile() { return kTemplateFontPath; }
-
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const TemplateFont font;
   const PaperSize paper = PaperSizeOf(options.paper);

@@ -55,15 +55,6 @@ std::string PaddedLeft(const std::string& text, std::size_t width) {
   return std::string(width > characters ? width - characters : 0, ' ') + text;
 }
 
-std::string Fixed(double value, int decimals) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), result.ptr);
-}
-
-// Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
-int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
-
 // Each string of a fanned board: its scale and every fret's distance from its nut and bridge.
 nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const FanGeometry geometry = FanGeometryOf(request);
@@ -102,6 +93,14 @@ std::string RequestTitle(const WorkshopRequest& request) {
   }
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
 }
+
+std::string FixedNumber(double value, int decimals) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  return std::string(buffer.data(), result.ptr);
+}
+
+int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
 std::string RoundTripNumber(double value) {
   std::array<char, 64> buffer{};
@@ -185,11 +184,11 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
   std::vector<std::vector<std::string>> lines;
   for (const FretPosition& p : positions) {
-    lines.push_back({p.label, p.shown, Fixed(p.fromBridge, decimals), Fixed(p.fromNut, decimals),
-                     (p.errorCents >= 0 ? "+" : "") + Fixed(p.errorCents, 2)});
+    lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
+                     (p.errorCents >= 0 ? "+" : "") + FixedNumber(p.errorCents, 2)});
     if (request.fanning) {
       lines.back().insert(lines.back().end(),
-                          {Fixed(p.trebleFromNut, decimals), Fixed(p.bassFromNut, decimals), Fixed(p.angleDegrees, 2)});
+                          {FixedNumber(p.trebleFromNut, decimals), FixedNumber(p.bassFromNut, decimals), FixedNumber(p.angleDegrees, 2)});
     }
   }
   std::vector<std::size_t> widths(headings.size());

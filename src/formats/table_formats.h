@@ -23,6 +23,10 @@ std::string RequestTitle(const WorkshopRequest& request);
 
 // The shortest decimal that reads back as the same double, with a dot whatever the locale.
 std::string RoundTripNumber(double value);
+// A fixed number of decimals, with a dot whatever the locale: "22.7179".
+std::string FixedNumber(double value, int decimals);
+// Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
+int DecimalsFor(MeasureUnit unit);
 
 std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);

@@ -2,8 +2,6 @@
 #include "formats/template_drawing.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "formats/table_formats.h"
@@ -19,16 +17,8 @@ constexpr double kOutlineMm = 0.3;
 constexpr double kLabelHeightMm = 2.5;
 constexpr double kLabelGapMm = 3;
 
-std::string Fixed(double value, int decimals) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), result.ptr);
-}
-
-int DecimalsOf(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
-
 std::string MillimetreText(double millimetres) {
-  std::string text = Fixed(millimetres, 2);
+  std::string text = FixedNumber(millimetres, 2);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text + " mm";
@@ -68,8 +58,8 @@ namespace {
 
 std::string LabelOf(const FretPosition& position, int decimals, const std::string& unit) {
   std::string text = position.label;
-  if (position.fret != 0) text += "   nut " + Fixed(position.fromNut, decimals) + " " + unit;
-  if (position.label != "bridge") text += "   bridge " + Fixed(position.fromBridge, decimals) + " " + unit;
+  if (position.fret != 0) text += "   nut " + FixedNumber(position.fromNut, decimals) + " " + unit;
+  if (position.label != "bridge") text += "   bridge " + FixedNumber(position.fromBridge, decimals) + " " + unit;
   return text;
 }
 
@@ -77,7 +67,7 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
           "strip " + MillimetreText(options.stripWidthMm) +
               (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf")) + ", paper " +
-              PaperName(options.paper) + ", correction " + Fixed(options.correction, 4)};
+              PaperName(options.paper) + ", correction " + FixedNumber(options.correction, 4)};
 }
 
 // A fret's centre line, and its kerf's edges half the kerf either side of it, measured
@@ -99,7 +89,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   const double width = drawing.width;
   drawing.lines.push_back({0, 0, drawing.length, 0, kOutlineMm, Layer::Outline});
   drawing.lines.push_back({0, width, drawing.length, width, kOutlineMm, Layer::Outline});
-  const int decimals = DecimalsOf(request.outputUnit);
+  const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const double labelY = width + kLabelGapMm / drawing.unitMm;
   std::vector<FretPosition> across = positions;
@@ -137,7 +127,7 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
   const BoardPoint bridgeTreble = onStrip(geometry.bridge.front()), bridgeBass = onStrip(geometry.bridge.back());
   drawing.lines.push_back({nutTreble.x, nutTreble.y, nutBass.x, nutBass.y, kOutlineMm, Layer::Outline});
   drawing.lines.push_back({bridgeTreble.x, bridgeTreble.y, bridgeBass.x, bridgeBass.y, kOutlineMm, Layer::Outline});
-  const int decimals = DecimalsOf(request.outputUnit);
+  const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const double gap = kLabelGapMm / drawing.unitMm;
   const double square = request.fanning->perpendicular;
@@ -145,8 +135,8 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
     const BoardPoint treble = onStrip(geometry.At(0, position.pitchRatio));
     const BoardPoint low = onStrip(geometry.At(bass, position.pitchRatio));
     if (position.fret != 0) AddFret(drawing, treble, low, halfKerf, lineWidth);
-    std::string text = position.label + "   treble " + Fixed(position.trebleFromNut, decimals) + "   bass " +
-                       Fixed(position.bassFromNut, decimals) + " " + unit + " from the nut";
+    std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
+                       FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
     if (position.fret == square) text += "   square to the centre line";
     drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + gap, kLabelHeightMm, text});
   }
@@ -156,7 +146,7 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
     const BoardPoint treble = onStrip(geometry.At(0, ratio)), low = onStrip(geometry.At(bass, ratio));
     drawing.lines.push_back({treble.x, treble.y - gap, treble.x, treble.y, kKerfEdgeMm, Layer::Labels});
     drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + 2 * gap, kLabelHeightMm,
-                              "square to the centre line at fret " + Fixed(square, 2)});
+                              "square to the centre line at fret " + FixedNumber(square, 2)});
   }
 }
 

@@ -9,9 +9,6 @@
 
 namespace talvo {
 
-// The font every template's text is set in, from the Debian package the project installs.
-std::string TemplateFontFile();
-
 // Throws std::runtime_error when the font or the drawing library fails.
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options);
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options);
