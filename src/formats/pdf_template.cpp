@@ -100,7 +100,7 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
 
 // Where tile `next` overlaps the one before: the cut line on the later page and two
 // crosses on both, which meet when the cut page is laid over the other.
-void DrawJoin(cairo_t* cairo, const PageLayout& layout, std::size_t next, std::size_t page) {
+void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t next, std::size_t page) {
   const Tile& tile = layout.tiles[page];
   const double middle = layout.tiles[next].boardStartMm + kOverlapMm / 2;
   for (const double at : {middle - kOverlapMm / 4, middle + kOverlapMm / 4}) {
@@ -112,16 +112,21 @@ void DrawJoin(cairo_t* cairo, const PageLayout& layout, std::size_t next, std::s
   const double dashes[] = {2, 1.5};
   Cairo().cairo_save(cairo);
   Cairo().cairo_set_dash(cairo, dashes, 2, 0);
-  DrawLine(cairo, 2, y, layout.widthMm - 2, y, 0.2);
+  DrawLine(cairo, 2, y, PageXOf(drawing, drawing.width) + 2, y, 0.2);  // across the strip, clear of the labels
   Cairo().cairo_restore(cairo);
-  ShowText(cairo, layout.widthMm - kMarginMm - 62, y - 1, 2.5, "cut here, lay over page " + std::to_string(next));
 }
 
 void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t page) {
   DrawHeader(cairo, drawing);
   DrawStrip(cairo, drawing, layout, layout.tiles[page]);
-  if (page > 0) DrawJoin(cairo, layout, page, page);
-  if (page + 1 < layout.tiles.size()) DrawJoin(cairo, layout, page + 1, page);
+  if (page > 0) {
+    DrawJoin(cairo, drawing, layout, page, page);
+    // Above the strip, where no label can stand in its way.
+    ShowText(cairo, kMarginMm, layout.stripTopMm - 3, kNoteHeightMm,
+             "Cut along the dashed line and lay this page over page " + std::to_string(page) +
+                 ", the crosses on its crosses.");
+  }
+  if (page + 1 < layout.tiles.size()) DrawJoin(cairo, drawing, layout, page + 1, page);
   ShowText(cairo, kMarginMm, layout.heightMm - kMarginMm, kNoteHeightMm,
            "page " + std::to_string(page + 1) + " of " + std::to_string(layout.tiles.size()));
 }
