@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -93,7 +94,8 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
 
 std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
   // dxflib writes to a named file: a private temporary one, read back and removed.
-  char name[] = "/tmp/talvo-dxf-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / "talvo-dxf-XXXXXX").string();
+  char* name = pattern.data();
   const int fd = mkstemp(name);
   if (fd < 0) throw std::runtime_error("DXF: cannot make a temporary file");
   close(fd);
