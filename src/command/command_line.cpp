@@ -61,8 +61,8 @@ int Refuse(const std::string& message) {
 bool IsTable(const std::string& format) { return format == "text" || format == "csv" || format == "json"; }
 bool IsTemplate(const std::string& format) { return format == "pdf" || format == "svg" || format == "dxf"; }
 
-std::string Formatted(const std::string& format, const WorkshopRequest& request, const TemplateOptions& drawing) {
-  const std::vector<FretPosition> positions = FretPositionsOf(request);
+std::string Formatted(const std::string& format, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                      const TemplateOptions& drawing) {
   if (format == "text") return TextOf(request, positions);
   if (format == "csv") return CsvOf(request, positions);
   if (format == "json") return JsonOf(request, positions);
@@ -76,24 +76,26 @@ int RunFrets(const FretsOptions& options) {
   if (!IsTable(options.format) && !IsTemplate(options.format)) {
     return Refuse("--format: '" + options.format + "' is not text, csv, json, pdf, svg or dxf");
   }
-  const Checked<WorkshopRequest> request = RequestOf(options.request);
-  if (const auto* refusal = std::get_if<std::string>(&request)) return Refuse(*refusal);
-  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, std::get<WorkshopRequest>(request));
+  const Checked<WorkshopRequest> checked = RequestOf(options.request);
+  if (const auto* refusal = std::get_if<std::string>(&checked)) return Refuse(*refusal);
+  const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
+  const std::vector<FretPosition> positions = FretPositionsOf(request);
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
   // As gzip does: binary data is not for a terminal's screen.
   if (options.format == "pdf" && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  std::optional<std::string> table;
+  std::string table;
   try {
-    table = Formatted(options.format, std::get<WorkshopRequest>(request), std::get<TemplateOptions>(drawing));
+    table = Formatted(options.format, request, positions, std::get<TemplateOptions>(drawing));
   } catch (const std::runtime_error& failure) {
     std::fprintf(stderr, "talvo: %s\n", failure.what());
     return 1;
   }
   // A reader that goes away is a failed write, reported as such, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
-  if (const auto failure = WriteOutput(options.output, *table)) {
+  if (const auto failure = WriteOutput(options.output, table)) {
     std::fprintf(stderr, "talvo: %s\n", failure->c_str());
     return 1;
   }
@@ -106,7 +108,7 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.set_version_flag("--version", "talvo " + std::string(kVersion));
   FretsOptions options;
-  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON");
+  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, or a template");
   AddFretsOptions(*frets, options);
   app.require_subcommand(0, 1);
   try {

@@ -350,7 +350,8 @@ std::optional<Paper> LocalePaper() {
   return std::nullopt;
 }
 
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request) {
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
+                                           const std::vector<FretPosition>& positions) {
   TemplateOptions options;
   if (texts.width) {
     const auto width = LengthMm(*texts.width, request.outputUnit);
@@ -361,7 +362,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
   if (texts.kerf) {
     const auto kerf = LengthMm(*texts.kerf, request.outputUnit);
     if (Refused(kerf)) return "--kerf: " + std::get<std::string>(kerf);
-    const double smallest = SmallestSpacingMm(FretPositionsOf(request));
+    const double smallest = SmallestSpacingMm(positions);
     if (std::get<double>(kerf) < 0) return "--kerf: " + Quoted(*texts.kerf) + " is negative";
     if (std::get<double>(kerf) >= smallest) {
       char apart[32];

@@ -59,7 +59,8 @@ struct TemplateTexts {
   std::optional<std::string> paper;
   std::optional<std::string> correction;
 };
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request);
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
+                                           const std::vector<FretPosition>& positions);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

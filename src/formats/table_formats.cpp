@@ -57,7 +57,7 @@ std::string PaddedLeft(const std::string& text, std::size_t width) {
 
 // Each string of a fanned board: its scale and every fret's distance from its nut and bridge.
 nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const FanGeometry geometry = FanGeometryOf(request);
+  const FanGeometry geometry = FanGeometryOf(request, positions);
   nlohmann::ordered_json strings = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < geometry.scales.size(); ++i) {
     nlohmann::ordered_json frets = nlohmann::ordered_json::array();

@@ -113,7 +113,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
 // their ends; every fret from its treble point to its bass point.
 void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                 double halfKerf, double lineWidth) {
-  const FanGeometry geometry = FanGeometryOf(request);
+  const FanGeometry geometry = FanGeometryOf(request, positions);
   const double centre = drawing.width / 2;
   const auto onStrip = [centre](BoardPoint point) { return BoardPoint{point.x, point.y + centre}; };
   const std::size_t bass = geometry.nut.size() - 1;

@@ -100,7 +100,7 @@ std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
 }
 
 void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& request) {
-  const FanGeometry geometry = FanGeometryOf(request);
+  const FanGeometry geometry = FanGeometryOf(request, positions);
   const std::size_t bass = geometry.scales.size() - 1;
   for (FretPosition& position : positions) {
     position.trebleFromBridge = geometry.scales.front() / position.pitchRatio;
@@ -142,10 +142,12 @@ const char* ConfigurationWord(Configuration configuration) {
   return "";
 }
 
-double ScaleInOutputUnit(const WorkshopRequest& request) {
-  if (request.scale.unit == request.outputUnit) return request.scale.value;
-  return request.scale.value * MillimetresPer(request.scale.unit) / MillimetresPer(request.outputUnit);
+double LengthIn(const GivenLength& length, MeasureUnit unit) {
+  if (length.unit == unit) return length.value;
+  return length.value * MillimetresPer(length.unit) / MillimetresPer(unit);
 }
+
+double ScaleInOutputUnit(const WorkshopRequest& request) { return LengthIn(request.scale, request.outputUnit); }
 
 float ScaleSingleInOutputUnit(const WorkshopRequest& request) {
   if (request.scale.unit == request.outputUnit) return request.scale.single;
@@ -186,17 +188,14 @@ double PerpendicularRatio(const WorkshopRequest& request, const std::vector<Fret
 
 // String i of n has the scale T + (B - T) i / (n - 1), and runs from its nut point to its
 // bridge point. The bridge points are set so that the perpendicular fret's points all
-// stand at one x, and the treble string's nut at x = 0.
-FanGeometry FanGeometryOf(const WorkshopRequest& request) {
+// stand at one x, and the treble string's nut at x = 0. The positions give the frets'
+// pitch ratios, which is all this needs of them.
+FanGeometry FanGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const Fanning& fanning = *request.fanning;
   const double millimetres = MillimetresPer(request.outputUnit);
-  WorkshopRequest bass = request;
-  bass.scale = fanning.bassScale;
   const double treble = ScaleInOutputUnit(request);
-  const double bassScale = ScaleInOutputUnit(bass);
-  WorkshopRequest straight = request;
-  straight.fanning.reset();
-  const double perpendicular = PerpendicularRatio(request, FretPositionsOf(straight));
+  const double bassScale = LengthIn(fanning.bassScale, request.outputUnit);
+  const double perpendicular = PerpendicularRatio(request, positions);
   FanGeometry geometry;
   const int strings = fanning.strings;
   std::vector<BoardPoint> along;  // from the bridge point to the nut point

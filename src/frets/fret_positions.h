@@ -87,7 +87,7 @@ struct FanGeometry {
   // The point of string i where its length from the bridge is its scale / ratio.
   BoardPoint At(std::size_t string, double ratio) const;
 };
-FanGeometry FanGeometryOf(const WorkshopRequest& request);
+FanGeometry FanGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
@@ -95,6 +95,9 @@ double PerpendicularRatio(const WorkshopRequest& request, const std::vector<Fret
 double MillimetresPer(MeasureUnit unit);
 const char* UnitSymbol(MeasureUnit unit);  // "in", "cm", "mm"
 const char* ConfigurationWord(Configuration configuration);  // "diatonic", "modified", "chromatic"
+
+// A length given in one unit, in another.
+double LengthIn(const GivenLength& length, MeasureUnit unit);
 
 // The scale length converted to the output unit: in double for the exact distances, and
 // as the single the generator walks from (the screen's own where no conversion is needed).

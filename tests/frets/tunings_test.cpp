@@ -173,7 +173,7 @@ TEST(FannedTest, EqualScalesGiveTheStraightFrets) {
 TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
   const WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
   const auto positions = FretPositionsOf(request);
-  const FanGeometry geometry = FanGeometryOf(request);
+  const FanGeometry geometry = FanGeometryOf(request, positions);
   for (const FretPosition& position : positions) {
     const double fromNut = 1 - std::exp2(-position.semitones / 12.0);
     EXPECT_NEAR(position.trebleFromNut, 25.5 * fromNut, 1e-12);
