@@ -294,12 +294,10 @@ def fanned_point(scale_treble, scale_bass, strings, nut_mm, bridge_mm, perpendic
 
 class FannedPdfTest(unittest.TestCase):
     def test_the_ends_of_fret_12_stand_where_the_closed_form_puts_them(self):
-        pdf = written("fanned.pdf", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7",
-                      "--format", "pdf", "--paper", "letter")
+        pdf = written("fanned.pdf", *FANNED, "--format", "pdf", "--paper", "letter")
         subprocess.run(["pdftoppm", "-r", "300", "-gray", pdf, os.path.join(WORK, "fanned")], check=True)
         pages = sorted(p for p in os.listdir(WORK) if p.startswith("fanned-"))
-        geometry = dict(scale_treble=25.5 * 25.4, scale_bass=27 * 25.4, strings=6, nut_mm=36, bridge_mm=52,
-                        perpendicular_ratio=2 ** (7 / 12))
+        geometry = FANNED_GEOMETRY
         start = min(fanned_point(**geometry, string=5, ratio=1)[0], 0)  # the bass end of the nut
         tile_length = 279.4 - 10 - 10 - 58
         px_per_mm = 300 / 25.4
@@ -313,16 +311,54 @@ class FannedPdfTest(unittest.TestCase):
             expected_row = (58 + at_x - top) * px_per_mm
             image = Image.open(os.path.join(WORK, pages[page]))
             column = int((STRIP_LEFT_MM + STRIP_WIDTH_MM / 2 + at_y) * px_per_mm)
-            pixels = image.load()
-            runs, run = [], []
-            for row in range(image.height):
-                if pixels[column, row] < 160:
-                    run.append(row)
-                elif run:
-                    runs.append(sum(run) / len(run) + 0.5)
-                    run = []
-            nearest = min(runs, key=lambda centre: abs(centre - expected_row))
-            self.assertAlmostEqual(nearest, expected_row, delta=1, msg=f"string {string + 1}")
+            self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 160), expected_row, delta=1,
+                                   msg=f"string {string + 1}")
+
+
+FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
+FANNED_GEOMETRY = dict(scale_treble=25.5 * 25.4, scale_bass=27 * 25.4, strings=6, nut_mm=36, bridge_mm=52,
+                       perpendicular_ratio=2 ** (7 / 12))
+
+
+def nearest_crossing(image, column, expected_row, threshold):
+    """The centre of the dark run down one pixel column that stands nearest a row."""
+    pixels = image.load()
+    runs, run = [], []
+    for row in range(image.height):
+        if pixels[column, row] < threshold:
+            run.append(row)
+        elif run:
+            runs.append(sum(run) / len(run) + 0.5)
+            run = []
+    return min(runs, key=lambda centre: abs(centre - expected_row))
+
+
+class FannedSvgAndDxfTest(unittest.TestCase):
+    def test_the_dxf_has_every_fret_from_edge_to_edge_by_the_closed_form(self):
+        document = ezdxf.readfile(written("fanned.dxf", *FANNED, "--units", "mm", "--format", "dxf"))
+        self.assertFalse(document.audit().has_errors)
+        frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
+        self.assertEqual(len(frets), 24)
+        self.assertEqual(len(document.modelspace().query("LINE[layer=='strings']")), 4)
+        for fret, line in enumerate(frets, start=1):
+            for end, string in ((line.dxf.start, 0), (line.dxf.end, 5)):
+                x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2 ** (fret / 12))
+                self.assertAlmostEqual(end.x, x, delta=1e-6)
+                self.assertAlmostEqual(end.y, y + STRIP_WIDTH_MM / 2, delta=1e-6)
+        self.assertAlmostEqual(frets[6].dxf.start.x, frets[6].dxf.end.x, delta=1e-9)  # fret 7 is square
+
+    def test_the_svg_renders_the_ends_of_fret_12_where_the_closed_form_puts_them(self):
+        image = png_of_svg_by_rsvg(written("fanned.svg", *FANNED, "--format", "svg"), "fanned-svg.png")
+        px_per_mm = 96 / 25.4
+        start = fanned_point(**FANNED_GEOMETRY, string=5, ratio=1)[0]  # the bass end of the nut
+        for string, inward in ((0, 1.5), (5, -1.5)):
+            x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2)
+            other_x, other_y = fanned_point(**FANNED_GEOMETRY, string=5 - string, ratio=2)
+            at_y = y + inward
+            at_x = x + (other_x - x) * inward / (other_y - y)
+            expected_row = (58 + 5 + at_x - start) * px_per_mm
+            column = int((STRIP_LEFT_MM + STRIP_WIDTH_MM / 2 + at_y) * px_per_mm)
+            self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 230), expected_row, delta=1)
 
 
 class SameBytesTest(unittest.TestCase):
