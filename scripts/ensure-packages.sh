@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `build` for what the program needs to
-# build and run, `test` for that and what the tests need; further names are added. As
-# root it runs apt-get; otherwise it prints the command to run as root.
+# build and run, `package` for that and what makes its .deb, `test` for those and what the
+# tests need, `ci` for all that and what makes a fresh Debian root; further names are
+# added. As root it runs apt-get; otherwise it prints the command to run as root.
 set -euo pipefail
 
 purpose=${1:-test}
 shift || true
 build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libfreetype-dev
        libdxflib-dev fonts-dejavu-core)
-tests=(googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db dpkg-dev
+# cpack reads the binary with file and its dependencies with dpkg-shlibdeps.
+packaging=(file dpkg-dev)
+tests=(lintian googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db
        poppler-utils librsvg2-bin python3-ezdxf python3-pil chromium iproute2 util-linux)
 case "$purpose" in
   build) packages=("${build[@]}" "$@") ;;
-  test) packages=("${build[@]}" "${tests[@]}" "$@") ;;
-  *) echo "usage: $0 build|test [package ...]" >&2; exit 2 ;;
+  package) packages=("${build[@]}" "${packaging[@]}" "$@") ;;
+  test) packages=("${build[@]}" "${packaging[@]}" "${tests[@]}" "$@") ;;
+  ci) packages=("${build[@]}" "${packaging[@]}" "${tests[@]}" mmdebstrap "$@") ;;
+  *) echo "usage: $0 build|package|test|ci [package ...]" >&2; exit 2 ;;
 esac
 
 missing=()

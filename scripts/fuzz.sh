@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Builds the three fuzz targets with clang and runs each for a bounded time; any crash,
-# sanitizer report or time-out fails. A longer run: scripts/fuzz.sh 3600
-set -euo pipefail
+# Builds the fuzz targets with clang and runs each for a bounded time; a crash, a
+# sanitizer report, a leak or a time-out fails the run and names the input that shows it.
+# A longer run: scripts/fuzz.sh 3600; some targets only: scripts/fuzz.sh 60 scala_fuzzer
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 seconds_per_target=${1:-30}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(program_fuzzer key_decoder_fuzzer scala_fuzzer)
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTALVO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target program_fuzzer key_decoder_fuzzer scala_fuzzer >/dev/null
-for target in program_fuzzer key_decoder_fuzzer scala_fuzzer; do
+{ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTALVO_FUZZ=ON -DBUILD_TESTING=OFF &&
+  cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"; } >build-fuzz.log 2>&1 ||
+  { cat build-fuzz.log; echo "building the fuzz targets failed"; exit 1; }
+rm -f build-fuzz.log
+for target in "${targets[@]}"; do
   found=$(mktemp -d)  # what a run finds stays out of the committed seeds
+  seeds=()
+  [ -d "fuzz/corpus/${target%_fuzzer}" ] && seeds=("fuzz/corpus/${target%_fuzzer}")
+  output="build-fuzz/${target}.log"
   echo "fuzzing ${target} for ${seconds_per_target} s"
   "build-fuzz/fuzz/${target}" -max_total_time="${seconds_per_target}" -timeout=10 -max_len=2048 \
-    -print_final_stats=1 -artifact_prefix="build-fuzz/${target}-" "$found" "fuzz/corpus/${target%_fuzzer}" 2>&1 |
-    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|INFO: Done)" || true
-  status=${PIPESTATUS[0]}
+    -print_final_stats=1 -artifact_prefix="build-fuzz/${target}-" "$found" "${seeds[@]}" >"$output" 2>&1
+  status=$?
   rm -rf "$found"
-  [ "$status" -eq 0 ] || { echo "fuzz target ${target} found a fault (exit ${status})"; exit 1; }
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|INFO: Done)" "$output"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz target ${target} found a fault (exit ${status}); its whole output: ${output}"
+    sed -n 's/.*Test unit written to \(.*\)$/reproduce with: build-fuzz\/fuzz\/'"${target}"' \1/p' "$output"
+    exit 1
+  fi
 done

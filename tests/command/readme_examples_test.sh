@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Every `talvo ...` example in the README run exactly as written, from a folder laid out
+# like the project's root (its examples/), with the built talvo first on the path: each
+# exits 0, and each -o file it names is written and not empty.
+set -u
+talvo=$(realpath "$1")
+source_dir=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+ln -s "$talvo" "$work/bin/talvo"
+ln -s "$source_dir/examples" "$work/examples"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+examples=$(sed -n 's/^    \(talvo .*\)$/\1/p' "$source_dir/README.md")
+[ "$(wc -l <<<"$examples")" -ge 5 ] || fail "the README has too few talvo examples: [$examples]"
+while IFS= read -r example; do
+  output=$(cd "$work" && PATH="$work/bin:$PATH" bash -c "$example" 2>&1 </dev/null) ||
+    { fail "[$example] exited $?: $(head -n 3 <<<"$output")"; continue; }
+  written=$(sed -n 's/.* -o \([^ ]*\).*/\1/p' <<<"$example")
+  [ -z "$written" ] || [ -s "$work/$written" ] || fail "[$example] wrote no $written"
+done <<<"$examples"
+
+[ "$failures" -eq 0 ] && echo "every README example ran as written"
+exit $((failures > 0))
