@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 
@@ -72,6 +74,19 @@ std::string Formatted(const std::string& format, const WorkshopRequest& request,
   return DxfOf(board, request.outputUnit);
 }
 
+// A reader of standard output that goes away ends the command quietly, as it ends `seq`;
+// every other failed write is reported. A file size limit is a failed write too.
+int Written(const std::string& output, const std::string& bytes) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  RemoveTemporaryOnEndingSignals();
+  const auto failure = WriteOutput(output, bytes);
+  if (!failure) return 0;
+  if (failure->error == EPIPE && output == "-") EndByBrokenPipe();
+  std::fprintf(stderr, "talvo: %s\n", failure->message.c_str());
+  return 1;
+}
+
 int RunFrets(const FretsOptions& options) {
   if (!IsTable(options.format) && !IsTemplate(options.format)) {
     return Refuse("--format: '" + options.format + "' is not text, csv, json, pdf, svg or dxf");
@@ -86,25 +101,18 @@ int RunFrets(const FretsOptions& options) {
   if (options.format == "pdf" && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  std::string table;
-  try {
-    table = Formatted(options.format, request, positions, std::get<TemplateOptions>(drawing));
-  } catch (const std::runtime_error& failure) {
-    std::fprintf(stderr, "talvo: %s\n", failure.what());
-    return 1;
-  }
-  // A reader that goes away is a failed write, reported as such, not a silent end.
-  std::signal(SIGPIPE, SIG_IGN);
-  if (const auto failure = WriteOutput(options.output, table)) {
-    std::fprintf(stderr, "talvo: %s\n", failure->c_str());
-    return 1;
-  }
-  return 0;
+  return Written(options.output, Formatted(options.format, request, positions, std::get<TemplateOptions>(drawing)));
 }
 
-}  // namespace
+// --help and --version: text that did not reach standard output is a failed write.
+int Shown(int status) {
+  if (std::cout.flush()) return status;
+  if (errno == EPIPE) EndByBrokenPipe();
+  std::fprintf(stderr, "talvo: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+  return 1;
+}
 
-int RunCommandLine(int argc, char** argv) {
+int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.set_version_flag("--version", "talvo " + std::string(kVersion));
   FretsOptions options;
@@ -114,13 +122,28 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {
-    return app.exit(success, std::cout, std::cerr);
+    std::signal(SIGPIPE, SIG_IGN);
+    errno = 0;
+    return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
     const std::string where = frets->parsed() ? "talvo frets --help" : "talvo --help";
     return Refuse(std::string(error.what()) + "; see " + where);
   }
   if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets; see talvo --help");
   return RunFrets(options);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  try {
+    return ParsedAndRun(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "talvo: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "talvo: an unexpected failure\n");
+  }
+  return 1;
 }
 
 }  // namespace talvo

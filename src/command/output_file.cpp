@@ -1,29 +1,89 @@
-// The seam for the command's writes: retried interrupted calls and short writes, a
-// temporary file beside the target, and the rename that publishes it.
+// The seam for the command's writes: where a name leads, writing in place or replacing
+// atomically, and the hidden temporary file that an ending signal must not leave behind.
 #include "command/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <vector>
 
 namespace talvo {
 namespace {
+
+WriteFailure FailureOf(const std::string& path, int error) { return {error, path + ": " + std::strerror(error)}; }
 
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
     if (result < 0 && errno == EINTR) continue;
+    if (result == 0) errno = EIO;
     if (result <= 0) return false;
     written += static_cast<std::size_t>(result);
   }
   return true;
 }
 
+// The hidden temporary file of the write under way, for the signal handler to remove.
+std::array<char, 4096> pendingName{};
+volatile sig_atomic_t pendingSet = 0;
+
+void ForgetPending() { pendingSet = 0; }
+
+bool RememberPending(const std::string& name) {
+  if (name.size() >= pendingName.size()) return false;
+  std::memcpy(pendingName.data(), name.c_str(), name.size() + 1);
+  pendingSet = 1;
+  return true;
+}
+
+extern "C" void RemovePendingAndEnd(int signal) {
+  if (pendingSet) unlink(pendingName.data());
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);
+}
+
+// Where a name leads: the file at the end of its symlinks. A link into /proc (the
+// /dev/stdout kind) names an open file, which is written in place, never replaced.
+struct Destination {
+  std::string path;
+  bool openFile = false;
+};
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameIn(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Destination DestinationOf(const std::string& path) {
+  Destination destination{path};
+  for (int hops = 0; hops < 40; ++hops) {
+    if (destination.path.rfind("/proc/", 0) == 0) {
+      destination.openFile = true;
+      return destination;
+    }
+    struct stat status {};
+    if (lstat(destination.path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return destination;
+    std::array<char, 4096> target{};
+    const ssize_t length = readlink(destination.path.c_str(), target.data(), target.size() - 1);
+    if (length < 0) return destination;
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    destination.path = next.front() == '/' ? next : FolderOf(destination.path) + "/" + next;
+  }
+  return destination;  // a loop: opening it reports ELOOP
+}
 
 // New files get the usual permissions: what the umask leaves of read and write for all.
 mode_t NewFileMode() {
@@ -32,28 +92,145 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Written in place: a device, a FIFO, an open file, or a file with other hard links.
+std::optional<WriteFailure> WriteInPlace(const std::string& shown, const std::string& target, const std::string& bytes) {
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FailureOf(shown, errno);
+  struct stat status {};
+  bool written = fstat(fd, &status) == 0 && WriteAll(fd, bytes);
+  if (written && S_ISREG(status.st_mode)) {
+    written = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+  }
+  const int error = errno;
+  if (close(fd) != 0 && written) return FailureOf(shown, errno);
+  if (!written) return FailureOf(shown, error);
+  return std::nullopt;
+}
+
+// The new file in the target's folder: unnamed where the file system has O_TMPFILE (so
+// nothing can be left of it), else under a hidden name that the signal handler knows.
+struct NewFile {
+  int fd = -1;
+  bool unnamed = false;
+};
+
+std::string HiddenName(const std::string& folder, int attempt) {
+  return folder + "/.talvo-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+}
+
+NewFile CreateNewFile(const std::string& folder) {
+  const int unnamed = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) return {unnamed, true};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = HiddenName(folder, attempt);
+    if (!RememberPending(name)) return {};
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return {fd, false};
+  }
+  return {};
+}
+
+bool LinkUnnamedFile(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc: the same by the descriptor itself, which needs root.
+  return errno == ENOENT && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Gives the unnamed file a hidden name beside the target, ready for the rename.
+bool NameUnnamedFile(int fd, const std::string& folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = HiddenName(folder, attempt);
+    if (!RememberPending(name)) return false;
+    if (LinkUnnamedFile(fd, name)) return true;
+    ForgetPending();
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// The replaced file's mode, owner and group, as far as this process may set them.
+bool TakeOver(int fd, const struct stat* old) {
+  if (old == nullptr) return fchmod(fd, NewFileMode()) == 0;
+  // Another user's file keeps what this process may give it: at least the group, or ours.
+  if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+    const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+    static_cast<void>(groupOnly);
+  }
+  return fchmod(fd, old->st_mode & 07777) == 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+std::optional<WriteFailure> Replace(const std::string& shown, const std::string& target, const struct stat* old,
+                                    const std::string& bytes) {
+  const std::string folder = FolderOf(target);
+  const NewFile file = CreateNewFile(folder);
+  if (file.fd < 0) {
+    const WriteFailure failure = FailureOf(shown, errno);
+    ForgetPending();
+    return failure;
+  }
+  bool done = WriteAll(file.fd, bytes) && TakeOver(file.fd, old) && fsync(file.fd) == 0;
+  // A new file is linked in under its own name at once: no name of ours ever exists.
+  bool linkedAsTarget = done && file.unnamed && old == nullptr && LinkUnnamedFile(file.fd, target);
+  if (done && file.unnamed && !linkedAsTarget) done = NameUnnamedFile(file.fd, folder);
+  int error = errno;
+  if (close(file.fd) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (done && !linkedAsTarget && rename(pendingName.data(), target.c_str()) != 0) {
+    done = false;
+    error = errno;
+  }
+  if (!done && pendingSet) unlink(pendingName.data());
+  ForgetPending();
+  if (!done) return FailureOf(shown, error);
+  if (!SyncFolder(folder)) return FailureOf(folder, errno);
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::string> WriteOutput(const std::string& path, const std::string& bytes) {
+std::optional<WriteFailure> WriteOutput(const std::string& path, const std::string& bytes) {
   if (path == "-") {
-    if (!WriteAll(STDOUT_FILENO, bytes)) return std::string("standard output: ") + std::strerror(errno);
+    if (!WriteAll(STDOUT_FILENO, bytes)) return FailureOf("standard output", errno);
     return std::nullopt;
   }
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return path + ": " + std::strerror(errno);
-  temporary = name.data();
-  int error = 0;
-  if (!WriteAll(fd, bytes) || fchmod(fd, NewFileMode()) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return path + ": " + std::strerror(error);
+  if (path.empty()) return WriteFailure{ENOENT, "-o: the file's name is empty"};
+  const Destination destination = DestinationOf(path);
+  struct stat status {};
+  const bool exists = stat(destination.path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) return FailureOf(path, errno);
+  if (exists && S_ISDIR(status.st_mode)) return FailureOf(path, EISDIR);
+  if (destination.openFile || (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1))) {
+    return WriteInPlace(path, destination.path, bytes);
   }
-  return std::nullopt;
+  if (NameIn(destination.path).empty()) return FailureOf(path, EISDIR);
+  return Replace(path, destination.path, exists ? &status : nullptr, bytes);
+}
+
+void EndByBrokenPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+}
+
+void RemoveTemporaryOnEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = RemovePendingAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF}) {
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace talvo

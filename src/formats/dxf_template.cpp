@@ -1,14 +1,15 @@
 // The DXF template through dxflib: lines on named layers, in the output unit with full
 // precision, the nut on x = 0 and the board along +x, every fret a LINE parallel to y.
 #include <dxflib/dl_dxf.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "formats/template_writers.h"
 
@@ -92,19 +93,38 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
 
 }  // namespace
 
-std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
-  // dxflib writes to a named file: a private temporary one, read back and removed.
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvo-dxf-XXXXXX").string();
-  char* name = pattern.data();
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("DXF: cannot make a temporary file");
-  close(fd);
-  DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> writer(dxf.out(name, DL_Codes::AC1015));
-  if (!writer) {
-    unlink(name);
-    throw std::runtime_error("DXF: cannot write the temporary file");
+// dxflib writes only to a named file: here a file in memory, never one in TMPDIR, named
+// by its descriptor; its stream's state after the last line tells whether every write took.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(memfd_create("talvo-dxf", MFD_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error(std::string("DXF: no memory for the drawing: ") + std::strerror(errno));
   }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() { close(fd_); }
+
+  std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  std::string Bytes() const {
+    struct stat status {};
+    if (fstat(fd_, &status) != 0) throw std::runtime_error("DXF: the drawing in memory cannot be read");
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    if (pread(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("DXF: the drawing in memory cannot be read");
+    }
+    return bytes;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
+  const MemoryFile file;
+  DL_Dxf dxf;
+  std::unique_ptr<DL_WriterA> writer(dxf.out(file.Name().c_str(), DL_Codes::AC1015));
+  if (!writer) throw std::runtime_error("DXF: the drawing in memory cannot be opened");
   dxf.writeHeader(*writer);
   writer->dxfString(9, "$INSUNITS");
   writer->dxfInt(70, DrawingUnits(unit));
@@ -117,12 +137,9 @@ std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
   dxf.writeObjectsEnd(*writer);
   writer->dxfEOF();
   writer->close();
+  if (writer->openFailed()) throw std::runtime_error("DXF: the drawing could not be written in memory");
   writer.reset();
-  std::ifstream file(name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  unlink(name);
-  return bytes.str();
+  return file.Bytes();
 }
 
 }  // namespace talvo
