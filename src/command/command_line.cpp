@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -14,6 +15,7 @@
 
 #include "command/output_file.h"
 #include "command/request_options.h"
+#include "formats/page_layout.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
 #include "version.h"
@@ -63,15 +65,43 @@ int Refuse(const std::string& message) {
 bool IsTable(const std::string& format) { return format == "text" || format == "csv" || format == "json"; }
 bool IsTemplate(const std::string& format) { return format == "pdf" || format == "svg" || format == "dxf"; }
 
-std::string Formatted(const std::string& format, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                      const TemplateOptions& drawing) {
+std::string TableOf(const std::string& format, const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   if (format == "text") return TextOf(request, positions);
   if (format == "csv") return CsvOf(request, positions);
-  if (format == "json") return JsonOf(request, positions);
-  const BoardDrawing board = BoardDrawingOf(request, positions, drawing);
+  return JsonOf(request, positions);
+}
+
+std::string TemplateOf(const std::string& format, const BoardDrawing& board, const TemplateOptions& drawing, MeasureUnit unit) {
   if (format == "pdf") return PdfOf(board, drawing);
   if (format == "svg") return SvgOf(board, drawing);
-  return DxfOf(board, request.outputUnit);
+  return DxfOf(board, unit);
+}
+
+// Options that the format does not use are named, so that nobody trusts them in vain.
+void WarnOfUnusedOptions(const FretsOptions& options) {
+  const TemplateTexts& drawing = options.drawing;
+  if (IsTable(options.format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
+    std::fprintf(stderr, "talvo: warning: --width, --kerf, --paper and --correction are for templates; a %s table has no use for them\n",
+                 options.format.c_str());
+  }
+  if (options.format == "dxf" && (drawing.paper || drawing.correction)) {
+    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a DXF is drawn at true size, never scaled\n");
+  }
+}
+
+// The PDF's strip must fit across the page: the straight board's --width, or a fanned
+// board's spread.
+std::optional<std::string> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool fanned) {
+  double least = 0, most = 0;
+  for (const BoardLine& line : board.lines) {
+    least = std::min({least, line.y1, line.y2});
+    most = std::max({most, line.y1, line.y2});
+  }
+  const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
+  if (least >= 0 && most * board.unitMm <= widest) return std::nullopt;
+  return std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
+         FixedNumber((most - least) * board.unitMm, 1) + " mm across, does not fit across " + PaperName(drawing.paper) +
+         " paper, which has room for " + FixedNumber(widest, 1) + " mm; give a larger --paper";
 }
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;
@@ -95,13 +125,21 @@ int RunFrets(const FretsOptions& options) {
   if (const auto* refusal = std::get_if<std::string>(&checked)) return Refuse(*refusal);
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
   const std::vector<FretPosition> positions = FretPositionsOf(request);
-  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
+  if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(*refusal);
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, positions);
   if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
   // As gzip does: binary data is not for a terminal's screen.
   if (options.format == "pdf" && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  return Written(options.output, Formatted(options.format, request, positions, std::get<TemplateOptions>(drawing)));
+  WarnOfUnusedOptions(options);
+  if (IsTable(options.format)) return Written(options.output, TableOf(options.format, request, positions));
+  const TemplateOptions& templateOptions = std::get<TemplateOptions>(drawing);
+  const BoardDrawing board = BoardDrawingOf(request, positions, templateOptions);
+  if (options.format == "pdf") {
+    if (const auto refusal = PaperRefusal(board, templateOptions, request.fanning.has_value())) return Refuse(*refusal);
+  }
+  return Written(options.output, TemplateOf(options.format, board, templateOptions, request.outputUnit));
 }
 
 // --help and --version: text that did not reach standard output is a failed write.

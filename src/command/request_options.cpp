@@ -18,6 +18,7 @@
 #include "entry/fret_count.h"
 #include "entry/scale_length.h"
 #include "frets/dulcimer_frets.h"
+#include "formats/table_formats.h"
 
 namespace talvo {
 namespace {
@@ -25,6 +26,8 @@ namespace {
 constexpr int kFewestFrets = 12;
 constexpr int kMostFrets = 40;
 constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
+// Far beyond any instrument, and a template of it still only some 60 pages.
+constexpr double kLongestScaleMm = 10000;
 
 template <typename Value>
 bool Refused(const Checked<Value>& checked) {
@@ -99,12 +102,28 @@ Checked<ReadNumber> FractionOf(std::string_view text) {
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
-// A positive length: "0.6mm", "0.023in", or a bare number in the output unit; in mm.
-Checked<double> LengthMm(std::string_view text, MeasureUnit outputUnit) {
+// A length with its unit, "0.6mm" or "0.023in", in mm. A bare number is refused: on an
+// inch board 0.6 would be 15 mm.
+Checked<double> LengthMm(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
   if (Refused(number)) return Quoted(text) + " is not a length such as 0.6mm or 0.023in";
-  return std::get<ReadNumber>(number).value * MillimetresPer(split.unit.value_or(outputUnit));
+  if (!split.unit) return Quoted(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
+  return std::get<ReadNumber>(number).value * MillimetresPer(*split.unit);
+}
+
+// A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
+Checked<double> FactorOf(std::string_view text) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    const auto number = NumberOf(text);
+    if (Refused(number)) return std::get<std::string>(number);
+    return std::get<ReadNumber>(number).value;
+  }
+  const auto dividend = NumberOf(text.substr(0, slash));
+  const auto divisor = NumberOf(text.substr(slash + 1));
+  if (Refused(dividend) || Refused(divisor)) return Quoted(text) + " is not a number";
+  return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
 }
 
 Checked<Paper> PaperOption(std::string_view text) {
@@ -145,7 +164,9 @@ Checked<GivenLength> ScaleOption(std::string_view text) {
   }
   const ReadNumber value = std::get<ReadNumber>(number);
   if (!(value.value > 0) || !(value.single > 0)) return Quoted(text) + " is not above 0: " + kScaleForms;
-  return GivenLength{value.value, value.single, split.unit.value_or(MeasureUnitOf(value.single)), std::string(text)};
+  const MeasureUnit unit = split.unit.value_or(MeasureUnitOf(value.single));
+  if (value.value * MillimetresPer(unit) > kLongestScaleMm) return Quoted(text) + " is longer than 10 m, the longest scale";
+  return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
 Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
@@ -263,6 +284,9 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
   const auto bass = ScaleOption(*texts.bassScale);
   if (Refused(bass)) return "--bass-scale: " + std::get<std::string>(bass);
   fanning.bassScale = std::get<GivenLength>(bass);
+  if (LengthIn(fanning.bassScale, MeasureUnit::Millimetres) == LengthIn(request.scale, MeasureUnit::Millimetres)) {
+    return "--bass-scale: " + Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales";
+  }
   if (texts.perpendicular) {
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
@@ -282,9 +306,16 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
   for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &fanning.nutWidthMm},
                                             std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &fanning.bridgeSpacingMm}}) {
     if (!*text) continue;
-    const auto length = LengthMm(**text, request.outputUnit);
-    if (Refused(length) || !(std::get<double>(length) > 0)) return std::string(option) + ": " + Quoted(**text) + " is not a length above 0";
+    const auto length = LengthMm(**text);
+    if (Refused(length)) return std::string(option) + ": " + std::get<std::string>(length);
+    if (!(std::get<double>(length) > 0)) return std::string(option) + ": " + Quoted(**text) + " is not a length above 0";
     *value = std::get<double>(length);
+  }
+  // A string runs across the board by half the spread's change: that must be less than its length.
+  const double across = std::abs(fanning.bridgeSpacingMm - fanning.nutWidthMm) / 2;
+  const double shortest = std::min(LengthIn(fanning.bassScale, MeasureUnit::Millimetres), LengthIn(request.scale, MeasureUnit::Millimetres));
+  if (!(across < shortest)) {
+    return "--bridge-spacing: the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale";
   }
   request.fanning = fanning;
   return std::nullopt;
@@ -336,6 +367,23 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   return request;
 }
 
+std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const std::string option = request.scala ? "--scala" : request.divisions != 12 ? "--divisions" : "--frets";
+  for (const FretPosition& position : positions) {
+    const double figures[] = {position.fromBridge,    position.fromNut,          position.spacing,
+                              position.fromBridgeMm,  position.fromNutMm,        position.shownValue,
+                              position.errorMm,       position.errorCents,       position.trebleFromNut,
+                              position.trebleFromBridge, position.bassFromNut,   position.bassFromBridge,
+                              position.angleDegrees};
+    const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
+    if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
+      return option + ": fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
+             " " + UnitSymbol(request.outputUnit) + " from it)";
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Paper> LocalePaper() {
   const char* name = std::setlocale(LC_PAPER, "");
   const std::string_view locale = name == nullptr ? "C" : name;
@@ -350,17 +398,16 @@ std::optional<Paper> LocalePaper() {
   return std::nullopt;
 }
 
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
-                                           const std::vector<FretPosition>& positions) {
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions) {
   TemplateOptions options;
   if (texts.width) {
-    const auto width = LengthMm(*texts.width, request.outputUnit);
+    const auto width = LengthMm(*texts.width);
     if (Refused(width)) return "--width: " + std::get<std::string>(width);
     if (!(std::get<double>(width) > 0)) return "--width: " + Quoted(*texts.width) + " is not above 0";
     options.stripWidthMm = std::get<double>(width);
   }
   if (texts.kerf) {
-    const auto kerf = LengthMm(*texts.kerf, request.outputUnit);
+    const auto kerf = LengthMm(*texts.kerf);
     if (Refused(kerf)) return "--kerf: " + std::get<std::string>(kerf);
     const double smallest = SmallestSpacingMm(positions);
     if (std::get<double>(kerf) < 0) return "--kerf: " + Quoted(*texts.kerf) + " is negative";
@@ -379,8 +426,8 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     options.paper = LocalePaper().value_or(Paper::Letter);
   }
   if (texts.correction) {
-    const auto correction = NumberOf(*texts.correction);
-    const double factor = Refused(correction) ? 0 : std::get<ReadNumber>(correction).value;
+    const auto correction = FactorOf(*texts.correction);
+    const double factor = Refused(correction) ? 0 : std::get<double>(correction);
     if (!(factor >= kLeastCorrection && factor <= kMostCorrection)) {
       return "--correction: " + Quoted(*texts.correction) + " is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)";
     }

@@ -48,10 +48,14 @@ struct RequestTexts {
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 
+// The positions a request gives, checked before anything is written: every fret and its
+// mark short of the bridge, and every figure a finite number.
+std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
 // A Scala file read whole and checked: "FILE:LINE: what is wrong" when it is refused.
 Checked<ScalaTuning> ScalaFileOption(const std::string& path);
 
-// The template's options; a length without a unit is in the output unit. Without
+// The template's options; every length with its unit. Without
 // --paper, the locale's paper size where it names one, else letter.
 struct TemplateTexts {
   std::optional<std::string> width;
@@ -59,8 +63,7 @@ struct TemplateTexts {
   std::optional<std::string> paper;
   std::optional<std::string> correction;
 };
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
-                                           const std::vector<FretPosition>& positions);
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

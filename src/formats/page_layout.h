@@ -35,6 +35,12 @@ struct PageLayout {
 // the first starts kOverlapMm before the one above it ends.
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction);
 
+// The most of the board's width, from its y = 0 edge, that the page has room for across:
+// from the strip's left edge to the right margin.
+inline double WidestBoardMm(PaperSize paper, double correction) {
+  return paper.widthMm / correction - kStripLeftMm - kMarginMm;
+}
+
 // A board position on a tile, as a distance down the page.
 inline double PageYOf(const PageLayout& layout, const Tile& tile, double boardMm) {
   return layout.stripTopMm + boardMm - tile.boardStartMm;
