@@ -1,7 +1,10 @@
 // Option texts to request values: every rule of the workshop command's input.
 #include "command/request_options.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +21,7 @@
 #include "entry/fret_count.h"
 #include "entry/scale_length.h"
 #include "frets/dulcimer_frets.h"
+#include "frets/outside_text.h"
 #include "formats/table_formats.h"
 
 namespace talvo {
@@ -34,7 +38,7 @@ bool Refused(const Checked<Value>& checked) {
   return std::holds_alternative<std::string>(checked);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
 
 // A number as the full-screen program reads it (its single), and as a double for the
 // exact distances; none for text that is not a number or is past the single's range.
@@ -214,7 +218,7 @@ std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopReques
     auto tuning = ScalaFileOption(*texts.scala);
     if (Refused(tuning)) return "--scala: " + std::get<std::string>(tuning);
     request.scala = std::move(std::get<ScalaTuning>(tuning));
-    request.scalaName = *texts.scala;
+    request.scalaName = ScalaSourceName(*texts.scala);
   }
   return std::nullopt;
 }
@@ -323,17 +327,48 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
 
 }  // namespace
 
-Checked<ScalaTuning> ScalaFileOption(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return path + ": " + std::strerror(errno);
+namespace {
+
+// The whole of a file, or of standard input for "-", up to one byte past the largest
+// tuning; or why it cannot be read.
+struct UnreadFile {
+  std::string why;
+};
+
+std::variant<std::string, UnreadFile> FileText(const std::string& path) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return UnreadFile{std::strerror(errno)};
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (!standardInput) close(fd);
+    return UnreadFile{"is a folder, not a Scala file"};
+  }
   std::string text;
   char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kLargestScalaFile) text.append(buffer, count);
-  std::fclose(file);
-  const auto tuning = ReadScala(text);
+  ssize_t count = 0;
+  while (text.size() <= kLargestScalaFile && (count = read(fd, buffer, sizeof buffer)) != 0) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  const int error = errno;
+  if (!standardInput) close(fd);
+  if (count < 0) return UnreadFile{std::strerror(error)};
+  return text;
+}
+
+}  // namespace
+
+std::string ScalaSourceName(const std::string& path) { return path == "-" ? "standard input" : PrintableText(path); }
+
+Checked<ScalaTuning> ScalaFileOption(const std::string& path) {
+  const auto text = FileText(path);
+  if (const auto* unread = std::get_if<UnreadFile>(&text)) return ScalaSourceName(path) + ": " + unread->why;
+  const auto tuning = ReadScala(std::get<std::string>(text));
   if (const auto* refusal = std::get_if<ScalaRefusal>(&tuning)) {
-    return path + (refusal->line > 0 ? ":" + std::to_string(refusal->line) : std::string()) + ": " + refusal->why;
+    return ScalaSourceName(path) + (refusal->line > 0 ? ":" + std::to_string(refusal->line) : std::string()) + ": " +
+           PrintableText(refusal->why);
   }
   return std::get<ScalaTuning>(tuning);
 }

@@ -52,8 +52,11 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 // mark short of the bridge, and every figure a finite number.
 std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
-// A Scala file read whole and checked: "FILE:LINE: what is wrong" when it is refused.
+// A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
+// wrong" when it is refused.
 Checked<ScalaTuning> ScalaFileOption(const std::string& path);
+// The name a Scala file goes by in the output: "standard input" for "-".
+std::string ScalaSourceName(const std::string& path);
 
 // The template's options; every length with its unit. Without
 // --paper, the locale's paper size where it names one, else letter.

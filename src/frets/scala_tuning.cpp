@@ -4,27 +4,26 @@
 #include <charconv>
 #include <cmath>
 
+#include "frets/outside_text.h"
+
 namespace talvo {
 namespace {
 
-// Text is printable UTF-8 with tabs and line ends; anything else is not a tuning file.
+// A text file has no control bytes but tabs, line ends and form feeds.
 bool IsText(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
-      if (byte == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    const int extra = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 && byte < 0xF0 ? 2 : byte >= 0xC2 && byte < 0xE0 ? 1 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f') || byte == 0x7F) return false;
   }
   return true;
+}
+
+// The file's text in UTF-8: without a byte order mark, and read as ISO 8859-1 (which
+// Scala files written on older systems are) where it is not UTF-8.
+std::string Utf8TextOf(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return IsUtf8(text) ? std::string(text) : Utf8OfLatin1(text);
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -70,9 +69,11 @@ std::variant<double, std::string> PitchOf(std::string_view line) {
 
 }  // namespace
 
-std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view text) {
-  if (text.size() > kLargestScalaFile) return ScalaRefusal{0, "the file is over 1 MiB"};
-  if (!IsText(text)) return ScalaRefusal{0, "the file is not text"};
+std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view file) {
+  if (file.size() > kLargestScalaFile) return ScalaRefusal{0, "the file is over 1 MiB"};
+  if (!IsText(file)) return ScalaRefusal{0, "the file is not text"};
+  const std::string utf8 = Utf8TextOf(file);
+  const std::string_view text = utf8;
   ScalaTuning tuning;
   int lineNumber = 0;
   int stage = 0;  // 0: the description, 1: the count, 2: the pitches
@@ -83,7 +84,6 @@ std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view text) {
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
-    if (line.size() > kLongestScalaLine) return ScalaRefusal{lineNumber, "the line is over 1,000 characters"};
     if (!line.empty() && line[0] == '!') continue;
     if (stage == 0) {
       tuning.description = std::string(Trimmed(line));

@@ -1,7 +1,8 @@
 // A tuning in the Scala format (.scl), read as its format defines it: "!" lines are
 // comments, the first other line is the description, the next the number of notes, then
 // one pitch a line (cents if it has a dot, else a ratio a/b or a whole number; text after
-// the value is ignored). The last pitch is the period.
+// the value is ignored). The last pitch is the period. UTF-8 or ISO 8859-1 text, with or
+// without a byte order mark, lines of any length.
 #pragma once
 
 #include <string>
@@ -21,7 +22,6 @@ struct ScalaRefusal {
   std::string why;
 };
 
-inline constexpr std::size_t kLongestScalaLine = 1000;
 inline constexpr std::size_t kLargestScalaFile = 1 << 20;
 
 // A valid tuning for frets, or the first line that keeps it from being one.

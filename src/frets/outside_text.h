@@ -1,0 +1,19 @@
+// Text that comes from outside the program (a file's name, what a file says) made safe
+// for every place it lands: a terminal, a table, XML, DXF, JSON and a PDF's text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+// The text as valid UTF-8 with no control character in it: each byte of a malformed
+// sequence, and each control character (C0, DEL and C1), is written as \xNN.
+std::string PrintableText(std::string_view text);
+
+bool IsUtf8(std::string_view text);
+
+// ISO 8859-1 text in UTF-8: each byte is the code point of its value.
+std::string Utf8OfLatin1(std::string_view text);
+
+}  // namespace talvo
