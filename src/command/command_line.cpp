@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <set>
 
 #include <CLI/CLI.hpp>
 
@@ -18,6 +20,7 @@
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
+#include "frets/outside_text.h"
 #include "version.h"
 
 namespace talvo {
@@ -142,6 +145,59 @@ int RunFrets(const FretsOptions& options) {
   return Written(options.output, TemplateOf(options.format, board, templateOptions, request.outputUnit));
 }
 
+// The options' names, "--scale" and "-o", each with whether it takes a value.
+std::map<std::string, bool> OptionNames(const CLI::App& command) {
+  std::map<std::string, bool> names;
+  for (const CLI::Option* option : command.get_options()) {
+    const bool takesValue = option->get_expected_min() > 0;
+    for (const std::string& name : option->get_lnames()) names["--" + name] = takesValue;
+    for (const std::string& name : option->get_snames()) names["-" + name] = takesValue;
+  }
+  return names;
+}
+
+// The options a cut-short name could be: "--sca" is --scala or --scale.
+std::string Suggestion(const std::map<std::string, bool>& names, const std::string& given) {
+  std::string meant;
+  for (const auto& [name, takesValue] : names) {
+    if (given.size() >= 3 && name.rfind(given, 0) == 0) meant += (meant.empty() ? "" : " or ") + name;
+  }
+  return meant.empty() ? std::string() : "; did you mean " + meant + "?";
+}
+
+std::optional<std::string> MissingRequired(const CLI::App& command, const std::set<std::string>& seen) {
+  if (seen.count("--help") != 0 || seen.count("-h") != 0) return std::nullopt;
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_required() && seen.count("--" + option->get_lnames().front()) == 0) {
+      return "--" + option->get_lnames().front() + " is required: " + option->get_description();
+    }
+  }
+  return std::nullopt;
+}
+
+// The command's words read as TALVO reads them, before CLI11 does: an option that is not
+// one, given twice or without its value, and a word that is no option, each named.
+std::optional<std::string> UsageRefusal(const CLI::App& command, const std::vector<std::string>& words) {
+  const std::map<std::string, bool> names = OptionNames(command);
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const bool isLong = word.rfind("--", 0) == 0, isShort = !isLong && word.size() > 1 && word[0] == '-';
+    if (!isLong && !isShort) return "'" + PrintableText(word) + "' is not an option: options take the form --name value";
+    const std::string name = isLong ? word.substr(0, word.find('=')) : word.substr(0, 2);
+    const auto known = names.find(name);
+    if (known == names.end()) return "'" + PrintableText(name) + "' is not an option" + Suggestion(names, name);
+    if (!seen.insert(name).second) return name + ": given twice; give it once";
+    const bool valueInWord = isLong ? word.find('=') != std::string::npos : word.size() > 2;
+    if (!known->second || valueInWord) continue;
+    if (i + 1 == words.size() || names.count(words[i + 1].substr(0, words[i + 1].find('='))) != 0) {
+      return name + ": needs a value";
+    }
+    ++i;
+  }
+  return MissingRequired(command, seen);
+}
+
 // --help and --version: text that did not reach standard output is a failed write.
 int Shown(int status) {
   if (std::cout.flush()) return status;
@@ -157,6 +213,15 @@ int ParsedAndRun(int argc, char** argv) {
   CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, or a template");
   AddFretsOptions(*frets, options);
   app.require_subcommand(0, 1);
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  if (!words.empty() && words.front() == "frets") {
+    if (const auto refusal = UsageRefusal(*frets, {words.begin() + 1, words.end()})) {
+      return Refuse("frets: " + *refusal + "; see talvo frets --help");
+    }
+  } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
+    return Refuse("'" + PrintableText(words.front()) +
+                  "' is not a command or an option: give frets, --help, --version, or no arguments for the full-screen program");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {
@@ -165,7 +230,7 @@ int ParsedAndRun(int argc, char** argv) {
     return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
     const std::string where = frets->parsed() ? "talvo frets --help" : "talvo --help";
-    return Refuse(std::string(error.what()) + "; see " + where);
+    return Refuse(PrintableText(error.what()) + "; see " + where);
   }
   if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets; see talvo --help");
   return RunFrets(options);
