@@ -8,10 +8,10 @@ set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 
-# The README's set-up, as a user types it on the fresh system.
-readonly set_up='apt-get update && apt-get install -y git ca-certificates
-git clone /root/talvo.bundle talvo && cd talvo
-./test'
+# The README's set-up, as a user types it on the fresh system: getting the code (its
+# output kept in a log that is shown if it fails), then ./test, which reports for itself.
+readonly get_the_code='apt-get update && apt-get install -y git ca-certificates
+git clone /root/talvo.bundle talvo'
 
 mount_own_devices() {  # root
   local root=$1
@@ -33,17 +33,18 @@ mount_own_devices() {  # root
 }
 
 unmount_all_under() {  # root
-  findmnt -rn -o TARGET | grep -F "$1" | sort -r | xargs -r -n 1 umount -l
+  findmnt -rn -o TARGET | awk -v root="$1" 'index($0, root) == 1' | sort -r | xargs -r -n 1 umount -l
 }
 
 inside() {  # root: runs in the private namespaces
   local root=$1
-  trap 'unmount_all_under "$root"' EXIT
+  trap 'status=$?; unmount_all_under "$root"; exit "$status"' EXIT
   mount --make-rprivate /
   mount_own_devices "$root"
   env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     TERM=xterm DEBIAN_FRONTEND=noninteractive chroot "$root" /bin/bash -euc "cd /root
-$set_up"
+if ! { $get_the_code; } >/root/set-up.log 2>&1; then cat /root/set-up.log; exit 1; fi
+cd talvo && ./test"
 }
 
 if [ "${1:-}" = --inside ]; then
@@ -56,7 +57,7 @@ work=$(mktemp -d /var/tmp/talvo-fresh-root.XXXXXX)
 root=$work/root
 cleanup() {
   # The mounts lived in namespaces that have ended; never remove a tree that still has one.
-  if findmnt -rn -o TARGET | grep -qF "$work"; then
+  if findmnt -rn -o TARGET | awk -v root="$work" 'index($0, root) == 1 { found = 1 } END { exit !found }'; then
     echo "mounts are left under $work: not removed" >&2
   else
     rm -rf "$work"
