@@ -101,10 +101,13 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
     most = std::max({most, line.y1, line.y2});
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
-  if (least >= 0 && most * board.unitMm <= widest) return std::nullopt;
-  return std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
-         FixedNumber((most - least) * board.unitMm, 1) + " mm across, does not fit across " + PaperName(drawing.paper) +
-         " paper, which has room for " + FixedNumber(widest, 1) + " mm; give a larger --paper";
+  const std::string what = std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
+                           FixedNumber((most - least) * board.unitMm, 1) + " mm across, ";
+  // A fanned board is centred on the strip: one wider than the strip runs off its edge.
+  if (least < 0) return what + "is wider than the strip; give a --width of at least that";
+  if (most * board.unitMm <= widest) return std::nullopt;
+  return what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " + FixedNumber(widest, 1) +
+         " mm; give a larger --paper";
 }
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;
@@ -220,7 +223,7 @@ int ParsedAndRun(int argc, char** argv) {
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
     return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets, --help, --version, or no arguments for the full-screen program");
+                  "' is not a command or an option: give frets, or no arguments for the full-screen program; see talvo --help");
   }
   try {
     app.parse(argc, argv);

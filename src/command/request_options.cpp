@@ -288,7 +288,8 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
   const auto bass = ScaleOption(*texts.bassScale);
   if (Refused(bass)) return "--bass-scale: " + std::get<std::string>(bass);
   fanning.bassScale = std::get<GivenLength>(bass);
-  if (LengthIn(fanning.bassScale, MeasureUnit::Millimetres) == LengthIn(request.scale, MeasureUnit::Millimetres)) {
+  // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
+  if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
     return "--bass-scale: " + Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales";
   }
   if (texts.perpendicular) {
@@ -392,9 +393,6 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
     const auto units = UnitsOption(*texts.units);
     if (Refused(units)) return "--units: " + std::get<std::string>(units);
     request.outputUnit = std::get<MeasureUnit>(units);
-  }
-  if (!std::isfinite(ScaleSingleInOutputUnit(request))) {
-    return "--scale: " + Quoted(texts.scale) + " in " + UnitSymbol(request.outputUnit) + " is past the range of the program's numbers";
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;

@@ -89,10 +89,83 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownUnit", Scale("25.5ft"), "--scale: '25.5ft' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
         RefusalCase{"ZeroDenominator", Scale("25 1/0in"), "--scale: '25 1/0' has a fraction with denominator 0"},
         RefusalCase{"PastTheSingle", Scale("1E39mm"), "--scale: '1E39' is past the range of the program's numbers"},
-        RefusalCase{"PastTheSingleOnceConverted", Texts({}, {}, "mm", "3E38in"),
-                    "--scale: '3E38in' in mm is past the range of the program's numbers"},
+        RefusalCase{"PastTenMetres", Scale("10001mm"), "--scale: '10001mm' is longer than 10 m, the longest scale"},
+        RefusalCase{"PastTenMetresInInches", Texts({}, {}, "mm", "3E38in"), "--scale: '3E38in' is longer than 10 m, the longest scale"},
         RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+RequestTexts With(RequestTexts texts, std::optional<std::string> RequestTexts::*option, std::string value) {
+  texts.*option = std::move(value);
+  return texts;
+}
+RequestTexts Fanned(std::optional<std::string> RequestTexts::*option = nullptr, std::string value = {}) {
+  RequestTexts texts = With(Scale("25.5in"), &RequestTexts::bassScale, "27in");
+  return option == nullptr ? texts : With(texts, option, std::move(value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherOptions, RequestRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Labels", With(Texts("d", {}, {}), &RequestTexts::labels, "quarter"), "--labels: 'quarter' is not half or plus"},
+        RefusalCase{"DivisionsAndScala", With(With(Scale("25in"), &RequestTexts::divisions, "19"), &RequestTexts::scala, "x.scl"),
+                    "--divisions: give --divisions or --scala, not both"},
+        RefusalCase{"FanWithoutBass", With(Scale("25in"), &RequestTexts::strings, "7"), "--bass-scale: fanned frets need --bass-scale"},
+        RefusalCase{"BassPastTenMetres", With(Scale("25in"), &RequestTexts::bassScale, "400in"),
+                    "--bass-scale: '400in' is longer than 10 m, the longest scale"},
+        RefusalCase{"BassEqualToTreble", With(Scale("25.5in"), &RequestTexts::bassScale, "647.7mm"),
+                    "--bass-scale: '647.7mm' is the treble's scale too: fanned frets need two scales"},
+        RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"), "--perpendicular: '25' is not a fret from 0 (the nut) to 24"},
+        RefusalCase{"OneString", Fanned(&RequestTexts::strings, "1"), "--strings: '1' is not a number of strings from 2 to 18"},
+        RefusalCase{"HalfAString", Fanned(&RequestTexts::strings, "6.5"), "--strings: '6.5' is not a number of strings from 2 to 18"},
+        RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"), "--nut-width: '-1mm' is not a length above 0"},
+        RefusalCase{"BareNut", Fanned(&RequestTexts::nutWidth, "36"), "--nut-width: '36' has no unit: give 36mm or 36in"},
+        RefusalCase{"BareBridge", Fanned(&RequestTexts::bridgeSpacing, "2.1"), "--bridge-spacing: '2.1' has no unit: give 2.1mm or 2.1in"},
+        RefusalCase{"StringsAcrossTheirScale", Fanned(&RequestTexts::bridgeSpacing, "2000mm"),
+                    "--bridge-spacing: the outer strings would run 982.0 mm across the board, not less than their scale"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PositionsCase {
+  const char* name;
+  RequestTexts texts;
+  const char* message;
+};
+
+class PositionsRefusalTest : public ::testing::TestWithParam<PositionsCase> {};
+
+TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
+  const auto request = RequestOf(GetParam().texts);
+  ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << std::get<std::string>(request);
+  const auto& accepted = std::get<WorkshopRequest>(request);
+  EXPECT_EQ(PositionsRefusal(accepted, FretPositionsOf(accepted)).value_or("accepted"), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PositionsRefusalTest,
+    ::testing::Values(
+        PositionsCase{"MarksRoundedToTheBridge", Texts({}, "40", {}, "1mm"),
+                      "--frets: fret 13 would stand at the bridge or past it (its mark is 0 mm from it)"},
+        PositionsCase{"FiveDivisionsOnAShortScale", With(Texts({}, "40", {}, "10mm"), &RequestTexts::divisions, "5"),
+                      "--divisions: fret 22 would stand at the bridge or past it (its mark is 0 mm from it)"},
+        PositionsCase{"AnOrdinaryBoard", Texts({}, "40", {}, "1in"), "accepted"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
+  const auto positions = FretPositionsOf(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
+  TemplateTexts bare;
+  bare.kerf = "0.6";
+  EXPECT_EQ(std::get<std::string>(TemplateOptionsOf(bare, positions)), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  TemplateTexts given;
+  given.kerf = "0.023in";
+  given.width = "2.25in";
+  given.correction = "100/98.2";
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, positions));
+  EXPECT_DOUBLE_EQ(options.kerfMm, 0.5842);
+  EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
+  EXPECT_DOUBLE_EQ(options.correction, 100 / 98.2);
+  given.correction = "100/0";
+  EXPECT_EQ(std::get<std::string>(TemplateOptionsOf(given, positions)),
+            "--correction: '100/0' is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)");
+}
 
 TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {
   const auto count = [](std::optional<std::string_view> text, Configuration configuration) {

@@ -8,6 +8,7 @@ import json
 import math
 import os
 import pty
+import signal
 import subprocess
 import sys
 import tempfile
@@ -148,6 +149,16 @@ REFUSALS = [
     (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
     (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg or dxf"),
     ([], "--scale is required"),
+    (["--sca", "25in"], "frets: '--sca' is not an option; did you mean --scala or --scale?"),
+    (["--scale", "25in", "--scale", "26in"], "frets: --scale: given twice; give it once"),
+    (["--scale"], "frets: --scale: needs a value"),
+    (["--scale", "25in", "--units", "--frets", "12"], "frets: --units: needs a value"),
+    (["--scale", "25in", "twelve"], "frets: 'twelve' is not an option"),
+    (["--scale", "1e7mm"], "--scale: '1e7mm' is longer than 10 m, the longest scale"),
+    (["--scale", "1mm", "--frets", "40"], "--frets: fret 13 would stand at the bridge or past it"),
+    (["--scale", "25in", "--scala", "/"], "--scala: /: is a folder, not a Scala file"),
+    (["--scale", "25in", "--scala", "/nonexistent.scl"], "--scala: /nonexistent.scl: No such file or directory"),
+    (["--scale", "\x1b[2J"], "--scale: '\\x1B[2J' is not a length"),
 ]
 
 
@@ -240,12 +251,58 @@ class WriteTest(unittest.TestCase):
             result = subprocess.run([BINARY, "frets", "--scale", "25.5in"], stdout=full, stderr=subprocess.PIPE)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"No space left on device", result.stderr)
-        reader, writer = os.pipe()
-        os.close(reader)
-        result = subprocess.run([BINARY, "frets", "--scale", "25.5in"], stdout=writer, stderr=subprocess.PIPE)
-        os.close(writer)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn(b"Broken pipe", result.stderr)
+        for arguments in (["--help"], ["--version"]):
+            with open("/dev/full", "wb") as full:
+                result = subprocess.run([BINARY, *arguments], stdout=full, stderr=subprocess.PIPE)
+            self.assertEqual((result.returncode, result.stderr), (1, b"talvo: write error: No space left on device\n"))
+            result = subprocess.run([BINARY, *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    pass_fds=(), preexec_fn=lambda: os.close(1))
+            self.assertEqual((result.returncode, result.stderr), (1, b"talvo: write error: Bad file descriptor\n"))
+
+    def test_a_reader_that_goes_away_ends_it_quietly_as_it_ends_seq(self):
+        for arguments in (["frets", "--scale", "25.5in", "--frets", "40"], ["--help"]):
+            reader, writer = os.pipe()
+            os.close(reader)
+            result = subprocess.run([BINARY, *arguments], stdout=writer, stderr=subprocess.PIPE)
+            os.close(writer)
+            self.assertEqual((result.returncode, result.stderr), (-signal.SIGPIPE, b""))
+        piped = subprocess.run(f"'{BINARY}' frets --scale 25.5in --frets 40 --format json | head -n 1",
+                               shell=True, capture_output=True)
+        self.assertEqual((piped.returncode, piped.stdout, piped.stderr), (0, b"{\n", b""))
+
+
+class OptionsOfOtherFormatsTest(unittest.TestCase):
+    def test_template_options_with_a_table_and_printing_options_with_a_dxf_are_warned_of(self):
+        table = talvo("frets", "--scale", "25.5in", "--kerf", "0.6mm", "--format", "csv")
+        self.assertEqual(table.returncode, 0)
+        self.assertEqual(table.stderr, b"talvo: warning: --width, --kerf, --paper and --correction are for templates; "
+                                       b"a csv table has no use for them\n")
+        dxf = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "dxf")
+        self.assertEqual(dxf.returncode, 0)
+        self.assertEqual(dxf.stderr, b"talvo: warning: --paper and --correction are for printing; "
+                                     b"a DXF is drawn at true size, never scaled\n")
+        quiet = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "svg")
+        self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
+
+
+class OutsideTextTest(unittest.TestCase):
+    def test_a_tuning_from_standard_input_and_a_file_name_with_any_bytes_reach_every_format_escaped(self):
+        with open(os.path.join(os.path.dirname(FIXTURES), "..", "..", "examples", "meantone.scl"), "rb") as tuning:
+            meantone = tuning.read()
+        piped = talvo("frets", "--scale", "650mm", "--scala", "-", "--format", "json", input=meantone)
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        self.assertEqual(json.loads(piped.stdout)["request"]["scala"], "standard input")
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder.encode(), b"mean\ntone\x1b\xff.scl")
+            with open(name, "wb") as tuning:
+                tuning.write(meantone)
+            shown = folder + "/mean\\x0Atone\\x1B\\xFF.scl"
+            document = json.loads(talvo("frets", "--scale", "650mm", "--scala", name, "--format", "json").stdout)
+            self.assertEqual(document["request"]["scala"], shown)
+            for extension in ("text", "svg", "dxf"):
+                output = talvo("frets", "--scale", "650mm", "--scala", name, "--format", extension).stdout
+                self.assertFalse(any(byte < 32 and byte not in b"\r\n" for byte in output), extension)
+                self.assertIn(shown.encode(), output, extension)
 
 
 if __name__ == "__main__":

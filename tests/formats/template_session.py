@@ -377,7 +377,8 @@ BAD_VALUES = [
     (["--correction", "0"], "--correction: '0' is not a factor from 0.9 to 1.1"),
     (["--correction", "1.2"], "--correction: '1.2' is not a factor"),
     (["--correction", "0.85"], "--correction: '0.85' is not a factor"),
-    (["--width", "0"], "--width: '0' is not above 0"),
+    (["--width", "0mm"], "--width: '0mm' is not above 0"),
+    (["--kerf", "0.6"], "--kerf: '0.6' has no unit: give 0.6mm or 0.6in"),
     (["--width", "wide"], "--width: 'wide' is not a length"),
     (["--paper", "tabloid"], "--paper: 'tabloid' is not letter, a4, legal or a3"),
 ]
@@ -393,6 +394,26 @@ class BadValueTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 2)
                     self.assertIn(message.encode(), result.stderr)
                     self.assertFalse(os.path.exists(path))
+
+    def test_a_pdf_strip_wider_than_the_paper_is_refused_and_fits_on_larger_paper(self):
+        cases = [(["--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across letter paper, "
+                                        "which has room for 183.9 mm; give a larger --paper"),
+                 (["--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "190mm", "--width", "190mm"],
+                  "--bridge-spacing: the fanned board, 190.0 mm across, does not fit across letter paper")]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                path = os.path.join(WORK, "wide.pdf")
+                result = talvo("--scale", "25.5in", "--format", "pdf", "--paper", "letter", *arguments, "-o", path)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message.encode(), result.stderr)
+                self.assertFalse(os.path.exists(path))
+                result = talvo("--scale", "25.5in", "--format", "pdf", "--paper", "a3", *arguments, "-o", path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                os.remove(path)
+        result = talvo("--scale", "25.5in", "--bass-scale", "27in", "--bridge-spacing", "100mm", "--format", "pdf",
+                       "-o", os.path.join(WORK, "wide.pdf"))
+        self.assertEqual(result.stderr, b"talvo: --bridge-spacing: the fanned board, 100.0 mm across, is wider than the "
+                                        b"strip; give a --width of at least that\n")
 
 
 if __name__ == "__main__":

@@ -119,10 +119,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NotACount", "n\nmany\n2/1\n", 2, "'many' is not a number of notes"},
         RefusedCase{"NoCount", "! only a description\nd\n", 2, "the number of notes is missing"},
         RefusedCase{"NotAPitch", "n\n1\nfifth\n", 3, "'fifth' is not a ratio a/b, a whole number or cents"},
-        RefusedCase{"LongLine", "l\n1\n2/1 " + std::string(1000, 'x') + "\n", 3, "the line is over 1,000 characters"},
         RefusedCase{"NotText", std::string("b\n1\n2/1\0\n", 9), 0, "the file is not text"},
-        RefusedCase{"NotUtf8", "b\xff\n1\n2/1\n", 0, "the file is not text"},
+        RefusedCase{"ControlByte", "b\x1b[2J\n1\n2/1\n", 0, "the file is not text"},
         RefusedCase{"TooLarge", std::string(kLargestScalaFile + 1, '!'), 0, "the file is over 1 MiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  const char* description;
+  std::size_t notes;
+};
+
+class ScalaTextTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ScalaTextTest, TakesWhatTheFormatAllows) {
+  const auto result = ReadScala(GetParam().text);
+  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(result)) << std::get<ScalaRefusal>(result).why;
+  EXPECT_EQ(std::get<ScalaTuning>(result).description, GetParam().description);
+  EXPECT_EQ(std::get<ScalaTuning>(result).ratios.size(), GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScalaTextTest,
+    ::testing::Values(
+        ReadCase{"Latin1", "! ISO 8859-1\nSch\xf6n, 3/2 \xbd\n2\n3/2\n2/1\n", "Schön, 3/2 ½", 2},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF! utf-8\nSchön\n1\n2/1\n", "Schön", 1},
+        ReadCase{"LongLines", "! " + std::string(5000, '-') + "\nl\n1\n2/1 " + std::string(100000, 'x') + "\n", "l", 1},
+        ReadCase{"TextAfterPitches", "t\n 2\n\t100.0\tcents\n3/2 fifth\n", "t", 2},
+        ReadCase{"WindowsLineEnds", "w\r\n2\r\n9/8\r\n2/1\r\n", "w", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScalaTest, ARefusedFileNamesItselfAndItsLine) {
@@ -158,8 +183,11 @@ RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicu
   return texts;
 }
 
+// The option refuses a fan of equal scales; the geometry, given one, draws straight frets.
 TEST(FannedTest, EqualScalesGiveTheStraightFrets) {
-  const auto fanned = FretPositionsOf(Accepted(Fanned("25.5in", "25.5in", "7")));
+  WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
+  request.fanning->bassScale = request.scale;
+  const auto fanned = FretPositionsOf(request);
   const auto straight = FretPositionsOf(Accepted(Texts("25.5in")));
   for (std::size_t i = 0; i < fanned.size(); ++i) {
     EXPECT_EQ(fanned[i].fromBridge, straight[i].fromBridge);
