@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace talvo {
@@ -67,9 +68,19 @@ std::string NameIn(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The name with its folder's own links resolved: /dev/fd/63 is /proc/PID/fd/63.
+std::string InRealFolder(const std::string& path) {
+  char* folder = realpath(FolderOf(path).c_str(), nullptr);
+  if (folder == nullptr) return path;
+  std::string resolved = folder;
+  std::free(folder);
+  return (resolved == "/" ? "" : resolved) + "/" + NameIn(path);
+}
+
 Destination DestinationOf(const std::string& path) {
   Destination destination{path};
   for (int hops = 0; hops < 40; ++hops) {
+    destination.path = InRealFolder(destination.path);
     if (destination.path.rfind("/proc/", 0) == 0) {
       destination.openFile = true;
       return destination;
