@@ -55,10 +55,20 @@ class CsvTest(unittest.TestCase):
         self.assertEqual([round(float(rows[i]["from_bridge"]), 3) for i in (1, 2, 3)], [23.597, 22.272, 21.022])
         self.assertEqual(float(rows[12]["from_bridge"]), 12.5)
 
-    def test_the_decimal_point_is_a_dot_in_any_locale(self):
-        result = talvo("frets", "--format", "csv", "--scale", "64.77cm",
-                       env={**os.environ, "LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8"})
-        self.assertIn(b"64.77,0,0", result.stdout)
+    def test_the_decimal_point_is_a_dot_in_any_locale_and_the_paper_is_the_locales(self):
+        with tempfile.TemporaryDirectory() as locales:
+            # A comma-decimal locale of the test's own, so the check can fail wherever it runs.
+            subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(locales, "de_DE.UTF-8")], check=True)
+            german = {**os.environ, "LOCPATH": locales, "LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8"}
+            point = subprocess.run([sys.executable, "-c", "import locale; locale.setlocale(locale.LC_ALL, ''); "
+                                    "print(locale.localeconv()['decimal_point'])"], env=german, capture_output=True)
+            self.assertEqual(point.stdout, b",\n", point.stderr)
+            result = talvo("frets", "--format", "csv", "--scale", "64.77cm", env=german)
+            self.assertIn(b"64.77,0,0", result.stdout)
+            pdf = os.path.join(locales, "a4.pdf")
+            self.assertEqual(talvo("frets", "--scale", "25.5in", "--format", "pdf", "-o", pdf, env=german).returncode, 0)
+            size = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout
+            self.assertIn(b"595.276 x 841.89 pts (A4)", size)
 
 
 class JsonTest(unittest.TestCase):

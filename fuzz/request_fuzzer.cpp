@@ -1,0 +1,94 @@
+// Any option texts to every format, in memory: a request is refused with a reason, or
+// every table and template it gives holds finite numbers only: no nan and no inf in any
+// file, and every figure of the drawing (which the PDF draws) finite. One line of the
+// input an option, in the order below; an empty line leaves that option out.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/request_options.h"
+#include "formats/table_formats.h"
+#include "formats/template_writers.h"
+
+namespace {
+
+using talvo::RequestTexts;
+using talvo::TemplateTexts;
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::vector<std::string> LinesOf(std::string_view input) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= input.size();) {
+    const std::size_t end = std::min(input.find('\n', start), input.size());
+    lines.emplace_back(input.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct Texts {
+  RequestTexts request;
+  TemplateTexts drawing;
+};
+
+Texts TextsOf(const std::vector<std::string>& lines) {
+  Texts texts;
+  std::optional<std::string>* const options[] = {
+      &texts.request.configuration, &texts.request.frets,      &texts.request.units,         &texts.request.divisions,
+      &texts.request.bassScale,     &texts.request.perpendicular, &texts.request.strings,    &texts.request.nutWidth,
+      &texts.request.bridgeSpacing, &texts.request.added,      &texts.request.labels,        &texts.drawing.width,
+      &texts.drawing.kerf,          &texts.drawing.paper,      &texts.drawing.correction};
+  texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
+  for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
+    if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
+  }
+  return texts;
+}
+
+// The output without the texts the request was given, which may spell anything.
+void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
+  for (const std::string& text : {given.scale, given.bassScale.value_or("")}) {
+    for (std::size_t at; !text.empty() && (at = output.find(text)) != std::string::npos;) output.erase(at, text.size());
+  }
+  std::transform(output.begin(), output.end(), output.begin(), [](unsigned char c) { return std::tolower(c); });
+  Require(output.find("nan") == std::string::npos && output.find("inf") == std::string::npos);
+}
+
+void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
+  for (const auto& line : board.lines) Require(std::isfinite(line.x1 + line.y1 + line.x2 + line.y2 + line.widthMm));
+  for (const auto& label : board.labels) Require(std::isfinite(label.x + label.y + label.heightMm));
+  Require(std::isfinite(board.start + board.length + board.width));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Texts texts = TextsOf(LinesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+  const auto checked = talvo::RequestOf(texts.request);
+  if (const auto* refusal = std::get_if<std::string>(&checked)) {
+    Require(!refusal->empty());
+    return 0;
+  }
+  const auto& request = std::get<talvo::WorkshopRequest>(checked);
+  const auto positions = talvo::FretPositionsOf(request);
+  if (talvo::PositionsRefusal(request, positions)) return 0;
+  for (const std::string& table : {talvo::TextOf(request, positions), talvo::CsvOf(request, positions),
+                                   talvo::JsonOf(request, positions)}) {
+    RequireNoInfiniteNumbers(table, texts.request);
+  }
+  const auto options = talvo::TemplateOptionsOf(texts.drawing, positions);
+  if (std::holds_alternative<std::string>(options)) return 0;
+  const auto& drawingOptions = std::get<talvo::TemplateOptions>(options);
+  const talvo::BoardDrawing board = talvo::BoardDrawingOf(request, positions, drawingOptions);
+  RequireFiniteDrawing(board);
+  RequireNoInfiniteNumbers(talvo::SvgOf(board, drawingOptions), texts.request);
+  RequireNoInfiniteNumbers(talvo::DxfOf(board, request.outputUnit), texts.request);
+  return 0;
+}
