@@ -124,13 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--bridge-spacing: the outer strings would run 982.0 mm across the board, not less than their scale"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct PositionsCase {
-  const char* name;
-  RequestTexts texts;
-  const char* message;
-};
-
-class PositionsRefusalTest : public ::testing::TestWithParam<PositionsCase> {};
+class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
   const auto request = RequestOf(GetParam().texts);
@@ -142,11 +136,11 @@ TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, PositionsRefusalTest,
     ::testing::Values(
-        PositionsCase{"MarksRoundedToTheBridge", Texts({}, "40", {}, "1mm"),
+        RefusalCase{"MarksRoundedToTheBridge", Texts({}, "40", {}, "1mm"),
                       "--frets: fret 13 would stand at the bridge or past it (its mark is 0 mm from it)"},
-        PositionsCase{"FiveDivisionsOnAShortScale", With(Texts({}, "40", {}, "10mm"), &RequestTexts::divisions, "5"),
+        RefusalCase{"FiveDivisionsOnAShortScale", With(Texts({}, "40", {}, "10mm"), &RequestTexts::divisions, "5"),
                       "--divisions: fret 22 would stand at the bridge or past it (its mark is 0 mm from it)"},
-        PositionsCase{"AnOrdinaryBoard", Texts({}, "40", {}, "1in"), "accepted"}),
+        RefusalCase{"AnOrdinaryBoard", Texts({}, "40", {}, "1in"), "accepted"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
