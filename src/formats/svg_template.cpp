@@ -28,7 +28,7 @@ std::string Escaped(const std::string& text) {
   return escaped;
 }
 
-std::string Number(double value) { return RoundTripNumber(value); }
+std::string Number(double value) { return ExactNumber(value); }
 
 void AddText(std::string& svg, double x, double y, double heightMm, const std::string& text) {
   svg += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + Number(heightMm) + "\">" +

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -64,14 +65,20 @@ nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vect
     for (const FretPosition& p : positions) {
       const BoardPoint point = geometry.At(i, p.pitchRatio);
       frets.push_back({{"fret", p.fret},
-                       {"from_nut", geometry.scales[i] - geometry.scales[i] / p.pitchRatio},
-                       {"from_bridge", geometry.scales[i] / p.pitchRatio},
-                       {"x", point.x},
-                       {"y", point.y}});
+                       {"from_nut", TidyNumber(geometry.scales[i] - geometry.scales[i] / p.pitchRatio)},
+                       {"from_bridge", TidyNumber(geometry.scales[i] / p.pitchRatio)},
+                       {"x", TidyNumber(point.x)},
+                       {"y", TidyNumber(point.y)}});
     }
-    strings.push_back({{"string", i + 1}, {"scale", geometry.scales[i]}, {"frets", frets}});
+    strings.push_back({{"string", i + 1}, {"scale", TidyNumber(geometry.scales[i])}, {"frets", frets}});
   }
   return strings;
+}
+
+// "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
+std::string SignedNumber(double value, int decimals) {
+  const std::string text = FixedNumber(value, decimals);
+  return text.front() == '-' ? text : "+" + text;
 }
 
 }  // namespace
@@ -88,7 +95,7 @@ std::string RequestTitle(const WorkshopRequest& request) {
   if (request.divisions != 12) title += ", " + std::to_string(request.divisions) + " divisions of the octave";
   if (request.fanning) {
     title += ", fanned: scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
-             RoundTripNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.fanning->strings) + " strings";
+             ExactNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.fanning->strings) + " strings";
     return title + ", in " + UnitName(request.outputUnit);
   }
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
@@ -97,15 +104,34 @@ std::string RequestTitle(const WorkshopRequest& request) {
 std::string FixedNumber(double value, int decimals) {
   std::array<char, 64> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), result.ptr);
+  std::string text(buffer.data(), result.ptr);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
-std::string RoundTripNumber(double value) {
+std::string ExactNumber(double value) {
+  if (std::abs(value) <= 1e-12) return "0";
   std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+    double read = 0;
+    std::from_chars(buffer.data(), result.ptr, read);
+    if (std::abs(read - value) <= 1e-12 || digits == 17) {
+      // The shortest form of that decimal: 647.7 rather than 6.477e+02.
+      const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), read);
+      return std::string(buffer.data(), shortest.ptr);
+    }
+  }
+  return {};
+}
+
+double TidyNumber(double value) {
+  const std::string text = ExactNumber(value);
+  double read = 0;
+  std::from_chars(text.data(), text.data() + text.size(), read);
+  return read;
 }
 
 std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
@@ -114,13 +140,13 @@ std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition
   for (const FretPosition& p : positions) {
     const std::array<std::string, 12> fields = {
         std::to_string(p.fret),          CsvField(p.label),           std::to_string(p.semitones),
-        RoundTripNumber(p.fromBridge),   RoundTripNumber(p.fromNut),  RoundTripNumber(p.spacing),
-        RoundTripNumber(p.fromBridgeMm), RoundTripNumber(p.fromNutMm), CsvField(p.shown),
-        RoundTripNumber(p.shownValue),   RoundTripNumber(p.errorMm),  RoundTripNumber(p.errorCents)};
+        ExactNumber(p.fromBridge),   ExactNumber(p.fromNut),  ExactNumber(p.spacing),
+        ExactNumber(p.fromBridgeMm), ExactNumber(p.fromNutMm), CsvField(p.shown),
+        ExactNumber(p.shownValue),   ExactNumber(p.errorMm),  ExactNumber(p.errorCents)};
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + fields[i];
     if (fanned) {
       for (const double value : {p.trebleFromNut, p.trebleFromBridge, p.bassFromNut, p.bassFromBridge, p.angleDegrees}) {
-        csv += "," + RoundTripNumber(value);
+        csv += "," + ExactNumber(value);
       }
     }
     csv += "\r\n";
@@ -155,22 +181,22 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
     json["frets"].push_back({{"fret", p.fret},
                              {"label", p.label},
                              {"semitones", p.semitones},
-                             {"from_bridge", p.fromBridge},
-                             {"from_nut", p.fromNut},
-                             {"spacing", p.spacing},
-                             {"from_bridge_mm", p.fromBridgeMm},
-                             {"from_nut_mm", p.fromNutMm},
+                             {"from_bridge", TidyNumber(p.fromBridge)},
+                             {"from_nut", TidyNumber(p.fromNut)},
+                             {"spacing", TidyNumber(p.spacing)},
+                             {"from_bridge_mm", TidyNumber(p.fromBridgeMm)},
+                             {"from_nut_mm", TidyNumber(p.fromNutMm)},
                              {"shown", p.shown},
-                             {"shown_value", p.shownValue},
-                             {"error_mm", p.errorMm},
-                             {"error_cents", p.errorCents}});
+                             {"shown_value", TidyNumber(p.shownValue)},
+                             {"error_mm", TidyNumber(p.errorMm)},
+                             {"error_cents", TidyNumber(p.errorCents)}});
     if (request.fanning) {
       auto& row = json["frets"].back();
-      row["treble_from_nut"] = p.trebleFromNut;
-      row["treble_from_bridge"] = p.trebleFromBridge;
-      row["bass_from_nut"] = p.bassFromNut;
-      row["bass_from_bridge"] = p.bassFromBridge;
-      row["angle_degrees"] = p.angleDegrees;
+      row["treble_from_nut"] = TidyNumber(p.trebleFromNut);
+      row["treble_from_bridge"] = TidyNumber(p.trebleFromBridge);
+      row["bass_from_nut"] = TidyNumber(p.bassFromNut);
+      row["bass_from_bridge"] = TidyNumber(p.bassFromBridge);
+      row["angle_degrees"] = TidyNumber(p.angleDegrees);
     }
   }
   if (request.fanning) json["strings"] = StringsOf(request, positions);
@@ -185,7 +211,7 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
   std::vector<std::vector<std::string>> lines;
   for (const FretPosition& p : positions) {
     lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
-                     (p.errorCents >= 0 ? "+" : "") + FixedNumber(p.errorCents, 2)});
+                     SignedNumber(p.errorCents, 2)});
     if (request.fanning) {
       lines.back().insert(lines.back().end(),
                           {FixedNumber(p.trebleFromNut, decimals), FixedNumber(p.bassFromNut, decimals), FixedNumber(p.angleDegrees, 2)});

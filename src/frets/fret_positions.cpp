@@ -2,6 +2,7 @@
 // for the octave in 12 or any number of equal steps or a Scala tuning, straight or fanned.
 #include "frets/fret_positions.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "console/cp437.h"
@@ -23,6 +24,14 @@ std::string MarkText(const ShownLength& shown) {
   const std::string whole = Trimmed(FormatNumber(shown.whole));
   if (shown.numerator == 0) return whole;
   return whole + " " + Trimmed(FormatNumber(shown.numerator)) + "/" + Trimmed(FormatNumber(shown.denominator));
+}
+
+// The decimal the mark shows, 64.78 for the single behind "64.78"; 22 23/32 is 22.71875.
+double MarkValue(const ShownLength& shown) {
+  const std::string whole = Trimmed(FormatNumber(shown.whole));
+  double value = 0;
+  std::from_chars(whole.data(), whole.data() + whole.size(), value);
+  return value + static_cast<double>(shown.numerator) / shown.denominator;
 }
 
 std::string Utf8Of(const std::string& cp437) {
@@ -50,7 +59,7 @@ FretPosition PositionOf(const Step& step, double scale, double millimetres) {
   position.fromBridgeMm = position.fromBridge * millimetres;
   position.fromNutMm = position.fromNut * millimetres;
   position.shown = MarkText(step.shown);
-  position.shownValue = step.shown.Value();
+  position.shownValue = MarkValue(step.shown);
   position.errorMm = (position.fromBridge - position.shownValue) * millimetres;
   position.errorCents = 1200 * std::log2(position.fromBridge / position.shownValue);
   return position;

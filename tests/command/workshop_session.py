@@ -49,11 +49,33 @@ class CsvTest(unittest.TestCase):
         rows = self.rows("--scale", "25in", "--frets", "24")
         for row in rows:
             exact = 25 * 2 ** (-int(row["semitones"]) / 12)
-            self.assertAlmostEqual(float(row["from_bridge"]), exact, places=12)
-            self.assertAlmostEqual(float(row["from_nut"]), 25 - exact, places=12)
-            self.assertAlmostEqual(float(row["from_bridge_mm"]), exact * 25.4, places=9)
+            # Each the shortest decimal within 1e-12 of the exact value.
+            self.assertAlmostEqual(float(row["from_bridge"]), exact, delta=1e-12)
+            self.assertAlmostEqual(float(row["from_nut"]), 25 - exact, delta=1e-12)
+            self.assertAlmostEqual(float(row["from_bridge_mm"]), exact * 25.4, delta=1e-12)
         self.assertEqual([round(float(rows[i]["from_bridge"]), 3) for i in (1, 2, 3)], [23.597, 22.272, 21.022])
         self.assertEqual(float(rows[12]["from_bridge"]), 12.5)
+
+    def test_numbers_a_script_can_trust_the_shown_value_is_the_marks_decimal(self):
+        for arguments in (["--scale", "64.77cm"], ["--scale", "25.5in", "--units", "mm"], ["--scale", "24.75in"],
+                          ["--scale", "25.5in", "--bass-scale", "27in"]):
+            with self.subTest(arguments=arguments):
+                result = talvo("frets", "--format", "csv", *arguments)
+                text = result.stdout.decode()
+                for row in csv.DictReader(io.StringIO(text, newline="")):
+                    whole, _, fraction = row["shown"].partition(" ")
+                    shown = float(whole) + (eval(fraction) if fraction else 0)
+                    self.assertEqual(float(row["shown_value"]), shown)
+                    self.assertAlmostEqual(float(row["error_mm"]),
+                                           float(row["from_bridge_mm"]) - shown * float(row["from_bridge_mm"]) /
+                                           float(row["from_bridge"]), delta=1e-9)
+                for field in text.replace("\r\n", ",").split(","):
+                    self.assertNotRegex(field, r"^-0(\.0*)?$|9999999|0000000[1-9]")
+        nut = self.rows("--scale", "64.77cm")[0]
+        self.assertEqual((nut["shown_value"], nut["error_mm"], nut["error_cents"], nut["from_bridge_mm"]),
+                         ("64.77", "0", "0", "647.7"))
+        table = talvo("frets", "--scale", "25.5in").stdout.decode()
+        self.assertNotIn("-0.00", table)
 
     def test_the_decimal_point_is_a_dot_in_any_locale_and_the_paper_is_the_locales(self):
         with tempfile.TemporaryDirectory() as locales:

@@ -122,10 +122,47 @@ TEST(TableFormatsTest, CsvHasTheDocumentedHeaderAndOneLinePerRow) {
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
             "error_cents");
-  EXPECT_NE(csv.find("\r\n0,nut,0,25.5,0,0,647.6999999999999,0,25 1/2,25.5,0,0\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n0,nut,0,25.5,0,0,647.7,0,25 1/2,25.5,0,0\r\n"), std::string::npos);
   EXPECT_NE(csv.find("\r\n7,6½,11,"), std::string::npos);
-  EXPECT_EQ(RoundTripNumber(0.1), "0.1");
-  EXPECT_EQ(RoundTripNumber(22.717917312578653), "22.717917312578653");
+}
+
+struct NumberCase {
+  const char* name;
+  double value;
+  const char* exact;
+  const char* fixed;  // to 2 decimals
+};
+
+class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTextTest, NoBinaryNoiseAndNoNegativeZero) {
+  EXPECT_EQ(ExactNumber(GetParam().value), GetParam().exact);
+  EXPECT_EQ(FixedNumber(GetParam().value, 2), GetParam().fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberTextTest,
+    ::testing::Values(NumberCase{"Tenth", 0.1, "0.1", "0.10"},
+                      NumberCase{"CentimetresInMillimetres", 64.77 * 10, "647.7", "647.70"},
+                      NumberCase{"InchesInMillimetres", 25.5 * 25.4, "647.7", "647.70"},
+                      NumberCase{"HalfOfThat", 323.84999999999997, "323.85", "323.85"},
+                      NumberCase{"WithinATrillionth", 22.717917312578653, "22.717917312579", "22.72"},
+                      NumberCase{"NegativeZero", -0.0, "0", "0.00"},
+                      NumberCase{"RoundsToZeroFromBelow", -0.0026, "-0.0026", "0.00"},
+                      NumberCase{"NoiseAroundZero", -4e-14, "0", "0.00"},
+                      NumberCase{"Negative", -0.30586322703436153, "-0.305863227034", "-0.31"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableFormatsTest, TheShownValueIsTheDecimalOfTheMarkAndTheErrorsAreMeasuredFromIt) {
+  const WorkshopRequest request = Request(Configuration::Chromatic, 24, 64.77, 64.77F, MeasureUnit::Centimetres);
+  const auto positions = FretPositionsOf(request);
+  EXPECT_EQ(positions[0].shown, "64.77");
+  EXPECT_EQ(positions[0].shownValue, 64.77);
+  EXPECT_EQ(positions[0].errorMm, 0);
+  EXPECT_EQ(positions[0].errorCents, 0);
+  EXPECT_EQ(positions[1].shown, "61.13");
+  EXPECT_EQ(positions[1].shownValue, 61.13);
+  EXPECT_NEAR(positions[1].errorMm, (64.77 * std::exp2(-1 / 12.0) - 61.13) * 10, 1e-12);
 }
 
 }  // namespace
