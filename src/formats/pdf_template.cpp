@@ -92,6 +92,15 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   for (const BoardLine& line : drawing.lines) {
     DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
   }
+  for (const BoardSlot& slot : drawing.slots) {
+    Cairo().cairo_set_line_width(cairo, slot.widthMm);
+    Cairo().cairo_move_to(cairo, PageXOf(drawing, slot.corners[0].y), pageY(slot.corners[0].x));
+    for (std::size_t i = 1; i < slot.corners.size(); ++i) {
+      Cairo().cairo_line_to(cairo, PageXOf(drawing, slot.corners[i].y), pageY(slot.corners[i].x));
+    }
+    Cairo().cairo_close_path(cairo);
+    Cairo().cairo_stroke(cairo);
+  }
   for (const BoardText& label : drawing.labels) {
     ShowText(cairo, PageXOf(drawing, label.y), pageY(label.x), label.heightMm, label.text);
   }

@@ -74,6 +74,14 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
     AddLine(svg, kStripLeftMm + line.y1 * drawing.unitMm, nutY + line.x1 * drawing.unitMm,
             kStripLeftMm + line.y2 * drawing.unitMm, nutY + line.x2 * drawing.unitMm, line.widthMm);
   }
+  for (const BoardSlot& slot : drawing.slots) {
+    svg += "<polygon fill=\"none\" stroke-width=\"" + Number(slot.widthMm) + "\" points=\"";
+    for (const BoardPoint& corner : slot.corners) {
+      svg += Number(kStripLeftMm + corner.y * drawing.unitMm) + "," + Number(nutY + corner.x * drawing.unitMm) +
+             (&corner == &slot.corners.back() ? "" : " ");
+    }
+    svg += "\"/>\n";
+  }
   svg += "</g>\n<g font-family=\"DejaVu Sans, sans-serif\" fill=\"black\">\n";
   for (const BoardText& label : drawing.labels) {
     AddText(svg, kStripLeftMm + label.y * drawing.unitMm, nutY + label.x * drawing.unitMm, label.heightMm, label.text);

@@ -70,18 +70,17 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
               PaperName(options.paper) + ", correction " + FixedNumber(options.correction, 4)};
 }
 
-// A fret's centre line, and its kerf's edges half the kerf either side of it, measured
-// square to the line.
+// A fret's centre line, and its kerf's outline: edges half the kerf either side of it,
+// measured square to the line, closed at its ends.
 void AddFret(BoardDrawing& drawing, BoardPoint from, BoardPoint to, double halfKerf, double lineWidth) {
   drawing.lines.push_back({from.x, from.y, to.x, to.y, lineWidth, Layer::Frets});
   if (halfKerf <= 0) return;
   const double length = std::hypot(to.x - from.x, to.y - from.y);
   const double normalX = (to.y - from.y) / length * halfKerf;
   const double normalY = -(to.x - from.x) / length * halfKerf;
-  for (const double side : {-1.0, 1.0}) {
-    drawing.lines.push_back({from.x + side * normalX, from.y + side * normalY, to.x + side * normalX,
-                             to.y + side * normalY, kKerfEdgeMm, Layer::Kerf});
-  }
+  drawing.slots.push_back({{BoardPoint{from.x - normalX, from.y - normalY}, BoardPoint{to.x - normalX, to.y - normalY},
+                            BoardPoint{to.x + normalX, to.y + normalY}, BoardPoint{from.x + normalX, from.y + normalY}},
+                           kKerfEdgeMm});
 }
 
 void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,

@@ -3,6 +3,7 @@
 // and DXF writers are thin layers over it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct BoardLine {
   Layer layer;
 };
 
+// A saw's slot: the kerf's outline, a closed shape of four corners in order.
+struct BoardSlot {
+  std::array<BoardPoint, 4> corners;
+  double widthMm;  // its outline's, as printed
+};
+
 struct BoardText {
   double x, y;  // the start of its baseline; text runs across the board, along +y
   double heightMm;
@@ -42,6 +49,7 @@ struct BoardDrawing {
   double width = 0;   // the strip's width
   double unitMm = 1;  // millimetres in one output unit
   std::vector<BoardLine> lines;
+  std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;
   std::vector<std::string> titleBlock;
 };

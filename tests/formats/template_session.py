@@ -227,7 +227,8 @@ class DxfTest(unittest.TestCase):
                 request = ["--scale", "25.5in", "--units", units]
                 path = written(f"frets-{units}.dxf", *request, "--format", "dxf")
                 document = ezdxf.readfile(path)
-                self.assertFalse(document.audit().has_errors)
+                audit = document.audit()
+                self.assertEqual((len(audit.fixes), len(audit.errors)), (0, 0), [f.message for f in audit.fixes])
                 self.assertEqual(document.header["$INSUNITS"], code)
                 for layer in ("outline", "frets", "kerf", "labels"):
                     self.assertTrue(document.layers.has_entry(layer), layer)
@@ -243,17 +244,61 @@ class DxfTest(unittest.TestCase):
                 outline = [line for line in document.modelspace().query("LINE[layer=='outline']")]
                 self.assertIn(0.0, [line.dxf.start.x for line in outline if line.dxf.start.x == line.dxf.end.x])
 
+    def test_labels_stand_across_the_board_and_keep_their_characters(self):
+        path = written("labels.dxf", "--config", "modified", "--scale", "25.5in", "--format", "dxf")
+        texts = list(ezdxf.readfile(path).modelspace().query("TEXT"))
+        self.assertEqual({text.dxf.rotation for text in texts}, {90.0})
+        labels = [ezdxf.decode_dxf_unicode(text.dxf.text) for text in texts]
+        self.assertIn("6½   nut 12.7500 in   bridge 12.7500 in"[:2], [label[:2] for label in labels])
+        self.assertTrue(all(ord(c) < 128 for text in texts for c in text.dxf.text))
+        with open(path, "rb") as raw:
+            self.assertTrue(all(byte < 128 for byte in raw.read()))
+
+    def test_librecad_renders_every_fret_at_its_place(self):
+        """LibreCAD's own renderer, at 1:1 on an A4 page with the nut on its left edge."""
+        request = ["--scale", "200mm", "--frets", "12"]
+        dxf = written("librecad.dxf", *request, "--format", "dxf")
+        pdf = os.path.join(WORK, "librecad.pdf")
+        settings = os.path.join(WORK, "librecad-home")
+        os.makedirs(settings, mode=0o700, exist_ok=True)
+        subprocess.run(["librecad", "dxf2pdf", "-s", "1", "-m", "-o", pdf, dxf], check=True, capture_output=True,
+                       env={**os.environ, "QT_QPA_PLATFORM": "offscreen", "HOME": settings, "XDG_RUNTIME_DIR": settings,
+                            "XDG_CONFIG_HOME": settings})
+        subprocess.run(["pdftoppm", "-r", "200", "-gray", "-singlefile", pdf, os.path.join(WORK, "librecad")], check=True)
+        image = Image.open(os.path.join(WORK, "librecad.pgm"))
+        px_per_mm = 200 / 25.4
+        row = image.height - int(30 * px_per_mm)  # across the middle of the 60 mm strip
+        pixels = image.load()
+        darks = [x for x in range(image.width) if pixels[x, row] < 128]
+        runs, start = [], None
+        for x, after in zip(darks, darks[1:] + [None]):
+            start = x if start is None else start
+            if after != x + 1:
+                runs.append((start + x + 1) / 2)
+                start = None
+        expected = [mm * px_per_mm for mm in exact_from_nut_mm(*request)]  # the nut, every fret, the bridge
+        self.assertEqual(len(runs), len(expected), runs)
+        self.assertLess(runs[0], 3)  # the nut's line, half of it past the page's edge
+        for measured, wanted in zip(runs[1:], expected[1:]):
+            self.assertAlmostEqual(measured, wanted, delta=1.5)
+
 
 class KerfTest(unittest.TestCase):
     def test_the_edges_stand_the_kerf_apart_around_each_centre_in_every_format(self):
         request = ["--scale", "25.5in", "--frets", "12", "--kerf", "1mm"]
         expected = exact_from_nut_mm(*request[:4])
         document = ezdxf.readfile(written("kerf.dxf", *request, "--format", "dxf"))
-        edges = sorted(line.dxf.start.x for line in document.modelspace().query("LINE[layer=='kerf']"))
-        self.assertEqual(len(edges), 24)
-        for left, right, centre in zip(edges[0::2], edges[1::2], expected[1:-1]):
-            self.assertAlmostEqual(right - left, 1 / 25.4, delta=1e-9)
-            self.assertAlmostEqual((left + right) / 2, centre / 25.4, delta=1e-9)
+        self.assertEqual(len(document.modelspace().query("LINE[layer=='kerf']")), 0)
+        slots = sorted(document.modelspace().query("LWPOLYLINE[layer=='kerf']"), key=lambda p: p.vertices_in_wcs().__next__().x)
+        self.assertEqual(len(slots), 12)
+        for slot, centre in zip(slots, expected[1:-1]):
+            self.assertTrue(slot.closed)
+            xs = sorted({round(x, 9) for x, y in slot.get_points("xy")})
+            ys = sorted({round(y, 9) for x, y in slot.get_points("xy")})
+            self.assertEqual(len(slot), 4)
+            self.assertAlmostEqual(xs[1] - xs[0], 1 / 25.4, delta=1e-9)
+            self.assertAlmostEqual((xs[0] + xs[1]) / 2, centre / 25.4, delta=1e-9)
+            self.assertEqual(ys, [0, round(60 / 25.4, 9)])
         px_per_mm = 300 / 25.4  # the centre line between the edges is 0.1 mm: too thin for 96 dpi
         image = png_of_svg_by_rsvg(written("kerf.svg", *request, "--format", "svg"), "kerf-svg.png", dpi=300)
         left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
