@@ -17,7 +17,8 @@ import time
 import unittest
 
 BINARY = os.path.realpath(sys.argv[1])
-INSIDE = len(sys.argv) > 2 and sys.argv[2] == "--inside"
+INSIDE = len(sys.argv) > 3 and sys.argv[2] == "--inside"
+ROOM = sys.argv[3] if INSIDE else None  # an empty folder, on which the tests' own tmpfs goes
 TABLE = ["frets", "--scale", "25.5in", "--format", "csv"]
 # A template big enough that a signal can land while it is being made and written.
 LARGE = ["frets", "--scale", "9000mm", "--frets", "40", "--kerf", "0.5mm", "--format", "pdf"]
@@ -35,8 +36,7 @@ def own_devices_and_proc():
                          ("stderr", "/proc/self/fd/2")):
         os.symlink(target, f"/dev/{name}")
     mount("-t", "proc", "-o", "nosuid,nodev,noexec", "proc", "/proc")
-    mount("-t", "tmpfs", "-o", "size=256m,mode=1777", "writer-tests", "/tmp")  # the folders below are all the test's
-
+    mount("-t", "tmpfs", "-o", "size=256m,mode=0755", "writer-tests", ROOM)  # every folder below is the test's
 
 def talvo(*arguments, **options):
     return subprocess.run([BINARY, *arguments], capture_output=True, **options)
@@ -47,7 +47,7 @@ def expected_table():
 
 
 def folder_of_its_own(size="16m"):
-    folder = tempfile.mkdtemp(prefix="talvo-writer-")
+    folder = tempfile.mkdtemp(prefix="talvo-writer-", dir=ROOM)
     mount("-t", "tmpfs", "-o", f"size={size},mode=0755", "writer-test", folder)
     return folder
 
@@ -92,9 +92,12 @@ class DevicesAndOpenFilesTest(unittest.TestCase):
             with open(fifo, "rb") as stream:
                 received.append(stream.read())
 
-        reader = threading.Thread(target=read_all)
+        reader = threading.Thread(target=read_all, daemon=True)
         reader.start()
-        self.assertEqual(talvo(*TABLE, "-o", fifo).returncode, 0)
+        result = talvo(*TABLE, "-o", fifo)
+        if result.returncode != 0:
+            os.close(os.open(fifo, os.O_WRONLY))  # lets the reader go
+        self.assertEqual(result.returncode, 0, result.stderr)
         reader.join(10)
         self.assertEqual(received, [expected_table()])
         self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
@@ -245,5 +248,10 @@ if __name__ == "__main__":
     if os.geteuid() != 0:
         print("skipped: the writer's cases need root, for their own mount namespace")
         sys.exit(77)
-    sys.exit(subprocess.run(["unshare", "--mount", "--pid", "--fork", "--propagation", "private",
-                             sys.executable, os.path.realpath(__file__), BINARY, "--inside"]).returncode)
+    room = tempfile.mkdtemp(prefix="talvo-writer-tests-")
+    try:
+        status = subprocess.run(["unshare", "--mount", "--pid", "--fork", "--propagation", "private", "--kill-child",
+                                 sys.executable, os.path.realpath(__file__), BINARY, "--inside", room]).returncode
+    finally:
+        os.rmdir(room)  # the tmpfs on it ended with the namespace
+    sys.exit(status)
