@@ -58,6 +58,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
   frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
   frets.add_option("--correction", options.drawing.correction, "scale a PDF or SVG by 0.9 to 1.1: 100 / the measured 100 mm bar");
+  frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
 }
 
 int Refuse(const std::string& message) {
@@ -86,6 +87,9 @@ void WarnOfUnusedOptions(const FretsOptions& options) {
   if (IsTable(options.format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --width, --kerf, --paper and --correction are for templates; a %s table has no use for them\n",
                  options.format.c_str());
+  }
+  if (options.format != "svg" && drawing.cut) {
+    std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", options.format.c_str());
   }
   if (options.format == "dxf" && (drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a DXF is drawn at true size, never scaled\n");

@@ -466,6 +466,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std
     }
     options.correction = factor;
   }
+  options.cut = texts.cut;
   return options;
 }
 

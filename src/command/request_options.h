@@ -65,6 +65,7 @@ struct TemplateTexts {
   std::optional<std::string> kerf;
   std::optional<std::string> paper;
   std::optional<std::string> correction;
+  bool cut = false;
 };
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions);
 

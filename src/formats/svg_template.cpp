@@ -1,5 +1,7 @@
 // The SVG template: one piece at true size, millimetres for width and height with a
-// viewBox to match, text as text, and nothing that refers outside the file.
+// viewBox to match, text as text, and nothing that refers outside the file. Each kind of
+// line is an Inkscape layer, so a laser or CAM program can select it; the cut style keeps
+// only the lines, as hairlines with one colour an operation.
 #include <algorithm>
 
 #include "formats/page_layout.h"
@@ -11,6 +13,7 @@ namespace {
 
 constexpr double kLabelsWidthMm = 85;
 constexpr double kHeaderWidthMm = 190;
+constexpr double kHairlineMm = 0.01;
 
 std::string Escaped(const std::string& text) {
   std::string escaped;
@@ -30,20 +33,98 @@ std::string Escaped(const std::string& text) {
 
 std::string Number(double value) { return ExactNumber(value); }
 
+struct LayerStyle {
+  const char* name;
+  const char* colour;  // of the cut style; the template itself is black
+};
+
+LayerStyle StyleOf(Layer layer) {
+  switch (layer) {
+    case Layer::Outline: return {"outline", "#000000"};
+    case Layer::Frets: return {"frets", "#0000ff"};
+    case Layer::Kerf: return {"kerf", "#ff0000"};
+    case Layer::Labels: return {"labels", "#000000"};
+    case Layer::Strings: return {"strings", "#00a000"};
+  }
+  return {"outline", "#000000"};
+}
+
+// A layer Inkscape shows as one, by its name.
+std::string LayerStart(const std::string& name, const std::string& attributes) {
+  return "<g inkscape:groupmode=\"layer\" id=\"layer-" + name + "\" inkscape:label=\"" + name + "\" " + attributes + ">\n";
+}
+
+// Text keeps the runs of blanks between a label's figures.
+constexpr const char* kTextStyle = "font-family=\"DejaVu Sans, sans-serif\" fill=\"black\" stroke=\"none\" xml:space=\"preserve\"";
+
 void AddText(std::string& svg, double x, double y, double heightMm, const std::string& text) {
   svg += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + Number(heightMm) + "\">" +
          Escaped(text) + "</text>\n";
-}
-
-void AddLine(std::string& svg, double x1, double y1, double x2, double y2, double widthMm) {
-  svg += "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" + Number(y2) +
-         "\" stroke-width=\"" + Number(widthMm) + "\"/>\n";
 }
 
 void AddBar(std::string& svg, double top, double lengthMm, const std::string& name) {
   svg += "<rect x=\"" + Number(kMarginMm) + "\" y=\"" + Number(top) + "\" width=\"" + Number(lengthMm) + "\" height=\"" +
          Number(kBarThicknessMm) + "\" fill=\"black\"/>\n";
   AddText(svg, kMarginMm + lengthMm + 3, top + kBarThicknessMm - 0.5, 3, name);
+}
+
+// Page coordinates of the board: the strip down the page from its edge, the nut near the top.
+struct OnPage {
+  const BoardDrawing& drawing;
+  double nutY;
+  double X(double boardY) const { return kStripLeftMm + boardY * drawing.unitMm; }
+  double Y(double boardX) const { return nutY + boardX * drawing.unitMm; }
+};
+
+void AddHeader(std::string& svg, const BoardDrawing& drawing) {
+  svg += LayerStart("title", kTextStyle);
+  double y = kMarginMm + 3.5;
+  for (const std::string& line : drawing.titleBlock) {
+    AddText(svg, kMarginMm, y, 3.5, line);
+    y += 5.25;
+  }
+  AddBar(svg, kMarginMm + 16, kMetricBarMm, "100 mm");
+  AddBar(svg, kMarginMm + 24, kInchBarMm, "4 in");
+  AddText(svg, kMarginMm, kMarginMm + 38, 3, kActualSizeNotice);
+  svg += "</g>\n";
+}
+
+bool HasLines(const BoardDrawing& drawing, Layer layer) {
+  return std::any_of(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }) ||
+         (layer == Layer::Kerf && !drawing.slots.empty()) || (layer == Layer::Labels && !drawing.labels.empty());
+}
+
+void AddSlots(std::string& svg, const OnPage& page, bool cut) {
+  for (const BoardSlot& slot : page.drawing.slots) {
+    svg += "<polygon stroke-width=\"" + Number(cut ? kHairlineMm : slot.widthMm) + "\" points=\"";
+    for (std::size_t i = 0; i < slot.corners.size(); ++i) {
+      svg += (i == 0 ? "" : " ") + Number(page.X(slot.corners[i].y)) + "," + Number(page.Y(slot.corners[i].x));
+    }
+    svg += "\"/>\n";
+  }
+}
+
+// One layer's lines; the labels' layer has its texts too, but not in the cut style.
+void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
+  if (!HasLines(page.drawing, layer) || (cut && layer == Layer::Labels)) return;
+  const LayerStyle style = StyleOf(layer);
+  svg += LayerStart(style.name, std::string("stroke=\"") + (cut ? style.colour : "black") +
+                                    "\" stroke-linecap=\"butt\" fill=\"none\"");
+  for (const BoardLine& line : page.drawing.lines) {
+    if (line.layer != layer) continue;
+    svg += "<line x1=\"" + Number(page.X(line.y1)) + "\" y1=\"" + Number(page.Y(line.x1)) + "\" x2=\"" +
+           Number(page.X(line.y2)) + "\" y2=\"" + Number(page.Y(line.x2)) + "\" stroke-width=\"" +
+           Number(cut ? kHairlineMm : line.widthMm) + "\"/>\n";
+  }
+  if (layer == Layer::Kerf) AddSlots(svg, page, cut);
+  if (layer == Layer::Labels) {
+    svg += std::string("<g ") + kTextStyle + ">\n";
+    for (const BoardText& label : page.drawing.labels) {
+      AddText(svg, page.X(label.y), page.Y(label.x), label.heightMm, label.text);
+    }
+    svg += "</g>\n";
+  }
+  svg += "</g>\n";
 }
 
 }  // namespace
@@ -55,38 +136,19 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const double height = stripTop + lengthMm + 2 * kBeforeNutMm + kMarginMm;
   const double factor = options.correction;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Number(width * factor) + "mm\" height=\"" +
-         Number(height * factor) + "mm\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+         "version=\"1.1\" width=\"" + Number(width * factor) + "mm\" height=\"" + Number(height * factor) +
+         "mm\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
   svg += "<title>" + Escaped(drawing.titleBlock.front()) + "</title>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<g font-family=\"DejaVu Sans, sans-serif\" fill=\"black\">\n";
-  double y = kMarginMm + 3.5;
-  for (const std::string& line : drawing.titleBlock) {
-    AddText(svg, kMarginMm, y, 3.5, line);
-    y += 5.25;
+  if (!options.cut) {
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    AddHeader(svg, drawing);
   }
-  AddBar(svg, kMarginMm + 16, kMetricBarMm, "100 mm");
-  AddBar(svg, kMarginMm + 24, kInchBarMm, "4 in");
-  AddText(svg, kMarginMm, kMarginMm + 38, 3, kActualSizeNotice);
-  svg += "</g>\n<g stroke=\"black\" stroke-linecap=\"butt\">\n";
-  const double nutY = stripTop + kBeforeNutMm - drawing.start * drawing.unitMm;
-  for (const BoardLine& line : drawing.lines) {
-    AddLine(svg, kStripLeftMm + line.y1 * drawing.unitMm, nutY + line.x1 * drawing.unitMm,
-            kStripLeftMm + line.y2 * drawing.unitMm, nutY + line.x2 * drawing.unitMm, line.widthMm);
+  const OnPage page{drawing, stripTop + kBeforeNutMm - drawing.start * drawing.unitMm};
+  for (const Layer layer : {Layer::Outline, Layer::Strings, Layer::Frets, Layer::Kerf, Layer::Labels}) {
+    AddLayer(svg, page, layer, options.cut);
   }
-  for (const BoardSlot& slot : drawing.slots) {
-    svg += "<polygon fill=\"none\" stroke-width=\"" + Number(slot.widthMm) + "\" points=\"";
-    for (const BoardPoint& corner : slot.corners) {
-      svg += Number(kStripLeftMm + corner.y * drawing.unitMm) + "," + Number(nutY + corner.x * drawing.unitMm) +
-             (&corner == &slot.corners.back() ? "" : " ");
-    }
-    svg += "\"/>\n";
-  }
-  svg += "</g>\n<g font-family=\"DejaVu Sans, sans-serif\" fill=\"black\">\n";
-  for (const BoardText& label : drawing.labels) {
-    AddText(svg, kStripLeftMm + label.y * drawing.unitMm, nutY + label.x * drawing.unitMm, label.heightMm, label.text);
-  }
-  return svg + "</g>\n</svg>\n";
+  return svg + "</svg>\n";
 }
 
 }  // namespace talvo

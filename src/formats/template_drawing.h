@@ -18,6 +18,7 @@ struct TemplateOptions {
   double kerfMm = 0;         // 0: the centre lines only
   Paper paper = Paper::Letter;
   double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
+  bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation
 };
 
 enum class Layer { Outline, Frets, Kerf, Labels, Strings };

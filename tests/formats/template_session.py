@@ -7,11 +7,13 @@ import io
 import math
 import os
 import pty
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 import ezdxf
 from PIL import Image
@@ -166,6 +168,19 @@ def png_of_svg_by_rsvg(svg, name, dpi=96):
     return Image.open(png).convert("L")
 
 
+def inkscape(*arguments):
+    """Inkscape's command line, with a home of the test's own."""
+    home = os.path.join(WORK, "inkscape-home")
+    os.makedirs(home, exist_ok=True)
+    return subprocess.run(["inkscape", *arguments], check=True, capture_output=True, timeout=120,
+                          env={**os.environ, "HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home,
+                               "XDG_CACHE_HOME": home}).stdout
+
+
+SVG = "{http://www.w3.org/2000/svg}"
+INKSCAPE = "{http://www.inkscape.org/namespaces/inkscape}"
+
+
 def png_of_svg_by_chromium(svg, name, width_px, height_px):
     """Headless Chromium in a network namespace of its own, only loopback up, resolving
     no host: it renders the file the test wrote, at 96 px to the inch."""
@@ -214,6 +229,52 @@ class SvgTest(unittest.TestCase):
 
     def test_rsvg_convert_renders_it_at_true_size(self):
         self.check_rendering(png_of_svg_by_rsvg(self.svg, "rsvg.png"))
+
+    def test_each_kind_of_line_is_an_inkscape_layer_and_no_number_has_binary_noise(self):
+        tree = ElementTree.parse(self.svg)
+        layers = {g.get(INKSCAPE + "label"): g for g in tree.iter(SVG + "g") if g.get(INKSCAPE + "groupmode") == "layer"}
+        self.assertEqual(set(layers), {"title", "outline", "frets", "labels"})
+        self.assertEqual(len(layers["frets"].findall(SVG + "line")), 19)
+        with open(self.svg) as svg:
+            numbers = re.findall(r"-?\d+\.\d+", svg.read())
+        self.assertTrue(numbers)
+        self.assertFalse([n for n in numbers if re.search(r"9999999|0000000[1-9]", n)])
+        listed = inkscape("--query-all", self.svg).decode()
+        self.assertIn("layer-frets,", listed)
+
+    def test_labels_keep_their_runs_of_blanks_in_rsvg_and_inkscape(self):
+        """The same label with its runs of blanks collapsed must come out narrower."""
+        with open(self.svg) as svg:
+            text = svg.read()
+        label = ">6½   nut 11.9918 in   bridge 13.5082 in<"
+        collapsed = os.path.join(WORK, "collapsed.svg")
+        with open(collapsed, "w") as svg:
+            svg.write(text.replace(label, " ".join(label.split())))
+        def widths(path):
+            listed = inkscape("--query-all", path).decode().splitlines()
+            return [float(line.split(",")[3]) for line in listed if line.startswith("text")]
+        kept, narrowed = widths(self.svg), widths(collapsed)
+        changed = [(a, b) for a, b in zip(kept, narrowed) if a != b]
+        self.assertEqual(len(changed), 1)
+        self.assertGreater(changed[0][0] - changed[0][1], 2 * 96 / 25.4)  # four blanks of 2.5 mm text: over 2 mm
+        for path, name in ((self.svg, "kept.png"), (collapsed, "collapsed.png")):
+            image = png_of_svg_by_rsvg(path, name, dpi=200)
+            row = int((5 + 58 + self.expected[7] + 1.25) * 200 / 25.4)  # through the label of 6½
+            darks = [x for x in range(image.width) if min(image.getpixel((x, y)) for y in range(row - 8, row + 8)) < 128]
+            if name == "kept.png":
+                kept_end = max(darks)
+            else:
+                self.assertGreater(kept_end - max(darks), 2 * 200 / 25.4)
+
+    def test_the_cut_style_has_hairlines_in_a_colour_an_operation_and_no_text(self):
+        cut = written("cut.svg", *self.REQUEST, "--kerf", "0.6mm", "--format", "svg", "--cut")
+        tree = ElementTree.parse(cut)
+        self.assertEqual(list(tree.iter(SVG + "text")), [])
+        strokes = {(g.get(INKSCAPE + "label"), g.get("stroke")) for g in tree.iter(SVG + "g") if g.get(INKSCAPE + "label")}
+        self.assertEqual(strokes, {("outline", "#000000"), ("frets", "#0000ff"), ("kerf", "#ff0000")})
+        widths = {e.get("stroke-width") for e in tree.iter() if e.get("stroke-width")}
+        self.assertEqual(widths, {"0.01"})
+        self.assertEqual(len(list(tree.iter(SVG + "polygon"))), 19)
 
     def test_chromium_renders_it_at_true_size(self):
         size = png_of_svg_by_rsvg(self.svg, "size.png").size
