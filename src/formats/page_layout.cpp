@@ -1,11 +1,54 @@
-// Cutting the strip into tiles that fit the page.
+// Cutting the strip into tiles that fit the page, with cuts clear of every line.
 #include "formats/page_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace talvo {
+namespace {
 
-PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction) {
+double DistanceToLines(double at, const std::vector<Span>& across) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Span& span : across) {
+    nearest = std::min(nearest, at < span.fromMm ? span.fromMm - at : at > span.toMm ? at - span.toMm : 0.0);
+  }
+  return nearest;
+}
+
+// The latest cut at or before the full page's that is clear of every line, looking back
+// as far as half a page; where none is, the one furthest from the lines there.
+double ClearCut(double latest, double earliest, const std::vector<Span>& across) {
+  constexpr double kStepMm = 0.1;
+  double best = latest, bestDistance = -1;
+  for (double at = latest; at >= earliest; at -= kStepMm) {
+    const double distance = DistanceToLines(at, across);
+    if (distance >= kCutClearMm) return at;
+    if (distance > bestDistance) {
+      best = at;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
+  std::vector<Span> across;
+  for (const BoardLine& line : drawing.lines) {
+    if (std::abs(line.y2 - line.y1) <= std::abs(line.x2 - line.x1)) continue;  // along the board
+    across.push_back({std::min(line.x1, line.x2) * drawing.unitMm, std::max(line.x1, line.x2) * drawing.unitMm});
+  }
+  for (const BoardSlot& slot : drawing.slots) {
+    const auto [least, most] = std::minmax({slot.corners[0].x, slot.corners[1].x, slot.corners[2].x, slot.corners[3].x});
+    across.push_back({least * drawing.unitMm, most * drawing.unitMm});
+  }
+  return across;
+}
+
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
+                        const std::vector<Span>& across) {
   PageLayout layout;
   layout.widthMm = paper.widthMm / correction;
   layout.heightMm = paper.heightMm / correction;
@@ -13,11 +56,12 @@ PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper,
   layout.stripBottomMm = layout.heightMm - kMarginMm - kFooterMm;
   const double tileLength = layout.stripBottomMm - layout.stripTopMm;
   const double step = tileLength - kOverlapMm;
-  const double first = boardStartMm - kBeforeNutMm;
   const double last = boardEndMm + kBeforeNutMm;
-  const int count = last - first <= tileLength ? 1 : 1 + static_cast<int>(std::ceil((last - first - tileLength) / step));
-  for (int i = 0; i < count; ++i) {
-    const double start = first + i * step;
+  layout.tiles.push_back({boardStartMm - kBeforeNutMm, boardStartMm - kBeforeNutMm + tileLength});
+  while (layout.tiles.back().boardEndMm < last) {
+    const double fullPage = layout.tiles.back().boardStartMm + step + kOverlapMm / 2;
+    const double cut = ClearCut(fullPage, fullPage - step / 2, across);
+    const double start = cut - kOverlapMm / 2;
     layout.tiles.push_back({start, start + tileLength});
   }
   return layout;

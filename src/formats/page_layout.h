@@ -11,6 +11,7 @@ namespace talvo {
 
 inline constexpr double kMarginMm = 10;
 inline constexpr double kOverlapMm = 15;  // tiles share this much of the board
+inline constexpr double kCutClearMm = 3;  // a cut line keeps this far from every line across the board
 inline constexpr double kBeforeNutMm = 5;  // the strip shows this much before the nut and past the bridge
 inline constexpr double kStripLeftMm = 22;  // the strip's edge at y = 0, from the page's left
 inline constexpr double kHeaderMm = 48;     // the title block, the bars and the notice
@@ -31,9 +32,23 @@ struct PageLayout {
   std::vector<Tile> tiles;
 };
 
-// From kBeforeNutMm before the board's first x to as far past its last; every tile but
-// the first starts kOverlapMm before the one above it ends.
-PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction);
+// Where a line across the board stands along it, in millimetres: from its nearest point to
+// its furthest (one point for a square fret, a stretch for a slanted one).
+struct Span {
+  double fromMm, toMm;
+};
+std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing);
+
+// From kBeforeNutMm before the board's first x to as far past its last. Every tile but the
+// first overlaps the one above by kOverlapMm, and its cut line, in the middle of the
+// overlap, stands at least kCutClearMm from every line across the board: a tile starts
+// earlier than a full page on where it must (or, where frets stand too close for that,
+// the cut goes midway between the two nearest).
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
+                        const std::vector<Span>& across);
+
+// The board position of the cut line of a tile after the first.
+inline double CutLineMm(const Tile& tile) { return tile.boardStartMm + kOverlapMm / 2; }
 
 // The most of the board's width, from its y = 0 edge, that the page has room for across:
 // from the strip's left edge to the right margin.

@@ -111,7 +111,7 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
 // crosses on both, which meet when the cut page is laid over the other.
 void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t next, std::size_t page) {
   const Tile& tile = layout.tiles[page];
-  const double middle = layout.tiles[next].boardStartMm + kOverlapMm / 2;
+  const double middle = CutLineMm(layout.tiles[next]);
   for (const double at : {middle - kOverlapMm / 4, middle + kOverlapMm / 4}) {
     DrawCross(cairo, kStripLeftMm - 10, PageYOf(layout, tile, at));
     DrawCross(cairo, layout.widthMm - kMarginMm - kCrossMm, PageYOf(layout, tile, at));
@@ -146,7 +146,8 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const TemplateFont font;
   const PaperSize paper = PaperSizeOf(options.paper);
   const PageLayout layout =
-      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction);
+      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction,
+                   AcrossLinesOf(drawing));
   std::string bytes;
   cairo_surface_t* surface = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
                                                                  paper.heightMm * kPointsPerMm);

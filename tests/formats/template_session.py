@@ -199,6 +199,35 @@ def png_of_svg_by_chromium(svg, name, width_px, height_px):
     return Image.open(png).convert("L")
 
 
+class PdfJoinTest(unittest.TestCase):
+    def test_no_cut_line_falls_within_3_mm_of_a_line_across_the_board(self):
+        """Over scales, papers and fret counts: each page's dashed cut line, found in the
+        margin left of the strip, against every line across the strip on that page."""
+        px_per_mm = 100 / 25.4
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        joins = 0
+        for scale in ("12in", "25.5in", "40in"):
+            for paper in ("letter", "a4", "legal", "a3"):
+                for frets in ("12", "40"):
+                    name = f"join-{scale}-{paper}-{frets}"
+                    pdf = written(name + ".pdf", "--scale", scale, "--frets", frets, "--paper", paper, "--format", "pdf")
+                    subprocess.run(["pdftoppm", "-r", "100", "-gray", pdf, os.path.join(WORK, name)], check=True)
+                    for page in sorted(p for p in os.listdir(WORK) if p.startswith(name + "-"))[1:]:
+                        image = Image.open(os.path.join(WORK, page))
+                        top, bottom = int(58 * px_per_mm), image.height - int(20 * px_per_mm)
+                        pixels = image.load()
+                        cut = [y for y in range(top, bottom)
+                               if any(pixels[x, y] < 128 for x in range(int(2.5 * px_per_mm), int(7.5 * px_per_mm)))]
+                        self.assertTrue(cut, page)
+                        cut_row = sum(cut) / len(cut) + 0.5
+                        lines = line_centres(image, left, right, top, bottom, threshold=230)
+                        if lines:  # a page may hold only the bare strip between fret 12 and the bridge
+                            nearest = min(abs(line - cut_row) for line in lines) / px_per_mm
+                            self.assertGreaterEqual(nearest, 3 - 0.5, page)
+                            joins += 1
+        self.assertGreater(joins, 20)
+
+
 class SvgTest(unittest.TestCase):
     REQUEST = ["--config", "m", "--frets", "long", "--scale", "25.5in"]
 
