@@ -42,8 +42,9 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing);
 // From kBeforeNutMm before the board's first x to as far past its last. Every tile but the
 // first overlaps the one above by kOverlapMm, and its cut line, in the middle of the
 // overlap, stands at least kCutClearMm from every line across the board: a tile starts
-// earlier than a full page on where it must (or, where frets stand too close for that,
-// the cut goes midway between the two nearest).
+// earlier than a full page on where it must. Where no such cut is within half a page
+// (frets closer than 6 mm, or a fanned board's slanted frets that leave no square gap),
+// the cut is the one furthest from the lines there.
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
                         const std::vector<Span>& across);
 

@@ -1,0 +1,86 @@
+// The tiles a template is cut into: they cover the board, overlap by at least the join,
+// and put every cut line 3 mm or more from every line across a straight board, and never
+// nearer a fanned board's slanted frets than a full page's cut would stand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "command/request_options.h"
+#include "formats/page_layout.h"
+
+namespace talvo {
+namespace {
+
+struct Board {
+  BoardDrawing drawing;
+  TemplateOptions options;
+};
+
+Board BoardOf(const std::string& scale, const std::string& frets, const std::string& paper, bool fanned) {
+  RequestTexts texts;
+  texts.scale = scale;
+  texts.frets = frets;
+  if (fanned) texts.bassScale = std::to_string(std::stod(scale) * 27 / 25.5) + "in";  // a guitar's fan
+  const auto request = std::get<WorkshopRequest>(RequestOf(texts));
+  const auto positions = FretPositionsOf(request);
+  TemplateTexts drawingTexts;
+  drawingTexts.paper = paper;
+  drawingTexts.kerf = "0.6mm";
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, positions));
+  return {BoardDrawingOf(request, positions, options), options};
+}
+
+double Nearest(double at, const std::vector<Span>& across) {
+  double nearest = 1e9;
+  for (const Span& span : across) nearest = std::min(nearest, at < span.fromMm ? span.fromMm - at : at > span.toMm ? at - span.toMm : 0.0);
+  return nearest;
+}
+
+TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
+  int joins = 0;
+  for (const bool fanned : {false, true}) {
+    for (double inches = 12; inches <= 40; inches += 1.75) {
+      for (const char* paper : {"letter", "a4", "legal", "a3"}) {
+        for (const char* frets : {"12", "24", "33", "40"}) {
+          const Board board = BoardOf(std::to_string(inches) + "in", frets, paper, fanned);
+          const double start = board.drawing.start * board.drawing.unitMm, end = board.drawing.length * board.drawing.unitMm;
+          const std::vector<Span> across = AcrossLinesOf(board.drawing);
+          const PageLayout layout = PageLayoutOf(start, end, PaperSizeOf(board.options.paper), 1, across);
+          const std::string name = std::to_string(inches) + " in, " + paper + ", " + frets + (fanned ? ", fanned" : "");
+          EXPECT_LE(layout.tiles.front().boardStartMm, start - kBeforeNutMm) << name;
+          EXPECT_GE(layout.tiles.back().boardEndMm, end + kBeforeNutMm) << name;
+          for (std::size_t i = 1; i < layout.tiles.size(); ++i) {
+            EXPECT_GE(layout.tiles[i - 1].boardEndMm - layout.tiles[i].boardStartMm, kOverlapMm - 1e-9) << name;
+            const double cut = CutLineMm(layout.tiles[i]);
+            if (!fanned) {
+              EXPECT_GE(Nearest(cut, across), kCutClearMm) << name << ", join " << i;
+            } else {
+              // Slanted frets can leave no gap a square cut fits in: never nearer than a full page's cut.
+              const double fullPage = layout.tiles[i - 1].boardStartMm + (layout.tiles[i - 1].boardEndMm -
+                                      layout.tiles[i - 1].boardStartMm) - kOverlapMm / 2;
+              EXPECT_GE(Nearest(cut, across), std::min(kCutClearMm, Nearest(fullPage, across))) << name << ", join " << i;
+            }
+            ++joins;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(joins, 500);
+}
+
+TEST(PageLayoutTest, AFretOnTheFullPagesCutPullsTheNextTileBack) {
+  // Two lines either side of where a full page would put the cut: 7.5 mm past the step.
+  const PaperSize letter = PaperSizeOf(Paper::Letter);
+  const double tileLength = letter.heightMm - 2 * kMarginMm - kHeaderMm - kFooterMm;
+  const double fullCut = -kBeforeNutMm + tileLength - kOverlapMm + kOverlapMm / 2;
+  const PageLayout plain = PageLayoutOf(0, 400, letter, 1, {});
+  EXPECT_DOUBLE_EQ(CutLineMm(plain.tiles[1]), fullCut);
+  const PageLayout moved = PageLayoutOf(0, 400, letter, 1, {{fullCut - 1, fullCut - 1}, {fullCut + 2, fullCut + 2}});
+  EXPECT_NEAR(CutLineMm(moved.tiles[1]), fullCut - 4, 0.1);
+}
+
+}  // namespace
+}  // namespace talvo
