@@ -1,7 +1,10 @@
 // The PDF template through cairo: the strip down the page, tiled over as many pages as it
 // takes, every page with the title block, the two bars and the notice to print at 100%.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "formats/cairo_library.h"
 #include "formats/page_layout.h"
@@ -65,13 +68,57 @@ void DrawCross(cairo_t* cairo, double x, double y) {
   DrawLine(cairo, x, y - kCrossMm, x, y + kCrossMm, 0.2);
 }
 
-// The title block, the bars with their lengths, and the notice, at the top of each page.
-void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing) {
+double TextWidth(cairo_t* cairo, double heightMm, const std::string& text) {
+  Cairo().cairo_set_font_size(cairo, heightMm);
+  cairo_text_extents_t extents{};
+  Cairo().cairo_text_extents(cairo, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// The title block's lines broken after their commas to fit the page's width.
+std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>& lines, double heightMm, double widthMm) {
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string current;
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t comma = line.find(", ", start);
+      const std::size_t end = comma == std::string::npos ? line.size() : comma + 2;
+      const std::string piece = line.substr(start, end - start);
+      if (!current.empty() && TextWidth(cairo, heightMm, current + piece) > widthMm) {
+        wrapped.push_back(current);
+        current.clear();
+      }
+      current += piece;
+      start = end;
+    }
+    wrapped.push_back(current);
+  }
+  return wrapped;
+}
+
+// The title block in the three lines above the bars, its text made smaller where it would
+// take more or run past the margin.
+void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm) {
+  constexpr std::size_t kTitleLines = 3;
+  const double width = pageWidthMm - 2 * kMarginMm;
+  double height = kTitleHeightMm;
+  std::vector<std::string> lines = Wrapped(cairo, drawing.titleBlock, height, width);
+  while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                            return TextWidth(cairo, height, l) > width;
+                          }))) {
+    height *= 0.9;
+    lines = Wrapped(cairo, drawing.titleBlock, height, width);
+  }
   double y = kMarginMm + kTitleHeightMm;
-  for (const std::string& line : drawing.titleBlock) {
-    ShowText(cairo, kMarginMm, y, kTitleHeightMm, line);
+  for (const std::string& line : lines) {
+    ShowText(cairo, kMarginMm, y, height, line);
     y += kTitleHeightMm * 1.5;
   }
+}
+
+// The title block, the bars with their lengths, and the notice, at the top of each page.
+void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm) {
+  DrawTitle(cairo, drawing, pageWidthMm);
   const double metricTop = kMarginMm + 16;
   const double inchTop = metricTop + 8;
   Cairo().cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
@@ -126,7 +173,7 @@ void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
 }
 
 void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t page) {
-  DrawHeader(cairo, drawing);
+  DrawHeader(cairo, drawing, layout.widthMm);
   DrawStrip(cairo, drawing, layout, layout.tiles[page]);
   if (page > 0) {
     DrawJoin(cairo, drawing, layout, page, page);

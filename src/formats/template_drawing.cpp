@@ -16,6 +16,10 @@ constexpr double kKerfEdgeMm = 0.2;
 constexpr double kOutlineMm = 0.3;
 constexpr double kLabelHeightMm = 2.5;
 constexpr double kLabelGapMm = 3;
+constexpr double kLabelColumnMm = 58;        // the widest label, "40   nut 19.1250 in   bridge 6.3750 in", and a gap
+constexpr double kStripNumberHeightMm = 1.5;  // the fret's number inside the strip, beside its slot
+constexpr double kStripNumberInsetMm = 1.5;   // from the strip's edge
+constexpr double kStripNumberGapMm = 0.3;     // from the slot's edge
 
 std::string MillimetreText(double millimetres) {
   std::string text = FixedNumber(millimetres, 2);
@@ -83,6 +87,31 @@ void AddFret(BoardDrawing& drawing, BoardPoint from, BoardPoint to, double halfK
                            kKerfEdgeMm});
 }
 
+// The fret's number inside the strip, just past its slot on the bridge side, so that it
+// is still there once the strip is cut out; left off where the next fret leaves no room.
+void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext, double halfKerf, const std::string& label) {
+  const double capHeight = 0.75 * kStripNumberHeightMm / drawing.unitMm;
+  const double gap = kStripNumberGapMm / drawing.unitMm;
+  if (towardNext < halfKerf * 2 + gap * 2 + capHeight) return;
+  drawing.labels.push_back({fretEnd.x + halfKerf + gap + capHeight, fretEnd.y + kStripNumberInsetMm / drawing.unitMm,
+                            kStripNumberHeightMm, label});
+}
+
+// Labels along the board that would overlap the one before them go to a further column
+// across: every fret keeps its label, whole and apart.
+void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double unitMm) {
+  std::vector<double> lastInColumn;
+  for (std::size_t i = first; i < labels.size(); ++i) {
+    BoardText& label = labels[i];
+    const double apart = (label.heightMm + 0.4) / unitMm;
+    std::size_t column = 0;
+    while (column < lastInColumn.size() && std::abs(label.x - lastInColumn[column]) < apart) ++column;
+    if (column == lastInColumn.size()) lastInColumn.push_back(label.x);
+    lastInColumn[column] = label.x;
+    label.y += static_cast<double>(column) * kLabelColumnMm / unitMm;
+  }
+}
+
 void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                   double halfKerf, double lineWidth) {
   const double width = drawing.width;
@@ -96,7 +125,9 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   bridge.label = "bridge";
   bridge.fromNut = drawing.length;
   across.push_back(bridge);
-  for (const FretPosition& position : across) {
+  const std::size_t first = drawing.labels.size();
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    const FretPosition& position = across[i];
     const double x = position.fromNut;
     const bool end = position.fret == 0 || position.label == "bridge";
     if (end) {
@@ -105,6 +136,10 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
       AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
     }
     drawing.labels.push_back({x + kLabelHeightMm / 2 / drawing.unitMm, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
+  }
+  StaggerLabels(drawing.labels, first, drawing.unitMm);
+  for (std::size_t i = 1; i + 1 < across.size(); ++i) {
+    AddStripNumber(drawing, {across[i].fromNut, 0}, across[i + 1].fromNut - across[i].fromNut, halfKerf, across[i].label);
   }
 }
 
@@ -130,6 +165,7 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
   const std::string unit = UnitSymbol(request.outputUnit);
   const double gap = kLabelGapMm / drawing.unitMm;
   const double square = request.fanning->perpendicular;
+  const std::size_t first = drawing.labels.size();
   for (const FretPosition& position : positions) {
     const BoardPoint treble = onStrip(geometry.At(0, position.pitchRatio));
     const BoardPoint low = onStrip(geometry.At(bass, position.pitchRatio));
@@ -146,6 +182,12 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
     drawing.lines.push_back({treble.x, treble.y - gap, treble.x, treble.y, kKerfEdgeMm, Layer::Labels});
     drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + 2 * gap, kLabelHeightMm,
                               "square to the centre line at fret " + FixedNumber(square, 2)});
+  }
+  StaggerLabels(drawing.labels, first, drawing.unitMm);
+  for (std::size_t i = 1; i < positions.size(); ++i) {
+    const BoardPoint treble = onStrip(geometry.At(0, positions[i].pitchRatio));
+    const double next = i + 1 < positions.size() ? positions[i + 1].trebleFromNut : geometry.scales.front();
+    AddStripNumber(drawing, treble, next - positions[i].trebleFromNut, halfKerf, positions[i].label);
   }
 }
 

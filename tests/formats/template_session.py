@@ -22,6 +22,7 @@ BINARY = os.path.realpath(sys.argv.pop(1))
 WORK = tempfile.mkdtemp(prefix="talvo-templates-")
 STRIP_LEFT_MM = 22  # where the strip's edge stands on the page, and its default width
 STRIP_WIDTH_MM = 60
+MARGIN_MM = 10
 TILED = ["--config", "c", "--frets", "40", "--scale", "36in"]
 
 
@@ -226,6 +227,43 @@ class PdfJoinTest(unittest.TestCase):
                             self.assertGreaterEqual(nearest, 3 - 0.5, page)
                             joins += 1
         self.assertGreater(joins, 20)
+
+
+def words_of_pages(pdf):
+    """Every word pdftotext finds, a list a page, each (text, x0, y0, x1, y1) in mm."""
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    pages = []
+    for page in html.split("<page ")[1:]:
+        pages.append([(text, *(float(v) * 25.4 / 72 for v in box))
+                      for *box, text in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                                                   r'yMax="([\d.]+)">([^<]*)</word>', page)])
+    return pages
+
+
+class PdfLabelsTest(unittest.TestCase):
+    REQUESTS = [["--scale", "13in", "--frets", "40"], ["--scale", "25.5in", "--divisions", "72", "--frets", "40"],
+                ["--scale", "36in", "--frets", "40", "--paper", "a4"],
+                ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]]
+
+    def test_no_two_labels_overlap_and_every_fret_is_numbered_inside_the_strip(self):
+        for number, request in enumerate(self.REQUESTS):
+            with self.subTest(request=request):
+                pages = words_of_pages(written(f"labels-{number}.pdf", *request, "--format", "pdf"))
+                inside = set()
+                for words in pages:
+                    # pdftotext's boxes run from the font's ascent to its descent: their middle
+                    # half is the letters' own.
+                    boxes = [(t, x0, y0 + (y1 - y0) / 4, x1, y1 - (y1 - y0) / 4) for t, x0, y0, x1, y1 in words]
+                    for i, a in enumerate(boxes):
+                        for b in boxes[i + 1:]:
+                            overlap = a[1] < b[3] and b[1] < a[3] and a[2] < b[4] and b[2] < a[4]
+                            self.assertFalse(overlap, f"{a} and {b}")
+                    paper_width = 210 if "a4" in request else 215.9
+                    self.assertLess(max(x1 for t, x0, y0, x1, y1 in words), paper_width - MARGIN_MM + 1, "past the margin")
+                    inside |= {t for t, x0, y0, x1, y1 in words
+                               if x0 > STRIP_LEFT_MM and x1 < STRIP_LEFT_MM + STRIP_WIDTH_MM and y0 > 58 and t.isdigit()}
+                frets = int(request[request.index("--frets") + 1]) if "--frets" in request else 24
+                self.assertEqual(inside, {str(fret) for fret in range(1, frets + 1)})
 
 
 class SvgTest(unittest.TestCase):
