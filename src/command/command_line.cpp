@@ -58,6 +58,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
   frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
   frets.add_option("--correction", options.drawing.correction, "scale a PDF or SVG by 0.9 to 1.1: 100 / the measured 100 mm bar");
+  frets.add_flag("--left-handed", options.drawing.leftHanded, "a fanned template mirrored: the bass edge on the right");
   frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
 }
 
@@ -107,8 +108,6 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const std::string what = std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
                            FixedNumber((most - least) * board.unitMm, 1) + " mm across, ";
-  // A fanned board is centred on the strip: one wider than the strip runs off its edge.
-  if (least < 0) return what + "is wider than the strip; give a --width of at least that";
   if (most * board.unitMm <= widest) return std::nullopt;
   return what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " + FixedNumber(widest, 1) +
          " mm; give a larger --paper";
@@ -136,6 +135,9 @@ int RunFrets(const FretsOptions& options) {
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(*refusal);
+  if (request.fanning && options.drawing.width) {
+    return Refuse("--width: a fanned board is as wide as its strings spread; give --nut-width and --bridge-spacing");
+  }
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, positions);
   if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
   // As gzip does: binary data is not for a terminal's screen.

@@ -467,6 +467,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std
     options.correction = factor;
   }
   options.cut = texts.cut;
+  options.leftHanded = texts.leftHanded;
   return options;
 }
 

@@ -66,6 +66,7 @@ struct TemplateTexts {
   std::optional<std::string> paper;
   std::optional<std::string> correction;
   bool cut = false;
+  bool leftHanded = false;
 };
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions);
 

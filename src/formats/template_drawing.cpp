@@ -67,9 +67,10 @@ std::string LabelOf(const FretPosition& position, int decimals, const std::strin
   return text;
 }
 
-std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options) {
+std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options, double widthMm) {
+  const std::string hand = request.fanning ? (options.leftHanded ? ", left-handed" : ", right-handed") : "";
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
-          "strip " + MillimetreText(options.stripWidthMm) +
+          "strip " + MillimetreText(widthMm) + hand +
               (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf")) + ", paper " +
               PaperName(options.paper) + ", correction " + FixedNumber(options.correction, 4)};
 }
@@ -143,13 +144,21 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   }
 }
 
+// Where a fanned board's strings stand on the strip: right-handed, the face of the neck as a
+// maker sees it with the nut at the top, so the bass edge is on the left (the lower y);
+// left-handed, mirrored.
+struct FanOnStrip {
+  double centre;
+  double mirror;  // -1 right-handed, 1 left-handed
+  BoardPoint operator()(BoardPoint point) const { return {point.x, centre + mirror * point.y}; }
+};
+
 // The strings, the outer two heavier as the board's edges; the nut and the bridge through
-// their ends; every fret from its treble point to its bass point.
+// their ends; every fret from its treble point to its bass point; the edges named.
 void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                double halfKerf, double lineWidth) {
+                double halfKerf, double lineWidth, bool leftHanded) {
   const FanGeometry geometry = FanGeometryOf(request, positions);
-  const double centre = drawing.width / 2;
-  const auto onStrip = [centre](BoardPoint point) { return BoardPoint{point.x, point.y + centre}; };
+  const FanOnStrip onStrip{drawing.width / 2, leftHanded ? 1.0 : -1.0};
   const std::size_t bass = geometry.nut.size() - 1;
   for (std::size_t i = 0; i <= bass; ++i) {
     const bool edge = i == 0 || i == bass;
@@ -165,6 +174,9 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
   const std::string unit = UnitSymbol(request.outputUnit);
   const double gap = kLabelGapMm / drawing.unitMm;
   const double square = request.fanning->perpendicular;
+  // Labels stand past the right-hand edge; the small numbers inside the left-hand one.
+  const std::size_t right = leftHanded ? bass : 0, left = leftHanded ? 0 : bass;
+  const auto rightEnd = [&](double ratio) { return onStrip(geometry.At(right, ratio)); };
   const std::size_t first = drawing.labels.size();
   for (const FretPosition& position : positions) {
     const BoardPoint treble = onStrip(geometry.At(0, position.pitchRatio));
@@ -173,21 +185,29 @@ void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std
     std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
                        FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
     if (position.fret == square) text += "   square to the centre line";
-    drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + gap, kLabelHeightMm, text});
+    const BoardPoint end = rightEnd(position.pitchRatio);
+    drawing.labels.push_back({end.x + kLabelHeightMm / 2 / drawing.unitMm, end.y + gap, kLabelHeightMm, text});
   }
-  drawing.labels.push_back({bridgeBass.x + kLabelHeightMm / 2 / drawing.unitMm, bridgeBass.y + gap, kLabelHeightMm, "bridge"});
-  if (square != std::floor(square)) {  // between two frets: a tick at the treble edge, and its label
-    const double ratio = PerpendicularRatio(request, positions);
-    const BoardPoint treble = onStrip(geometry.At(0, ratio)), low = onStrip(geometry.At(bass, ratio));
-    drawing.lines.push_back({treble.x, treble.y - gap, treble.x, treble.y, kKerfEdgeMm, Layer::Labels});
-    drawing.labels.push_back({low.x + kLabelHeightMm / 2 / drawing.unitMm, low.y + 2 * gap, kLabelHeightMm,
+  const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
+  drawing.labels.push_back({bridgeRight.x + kLabelHeightMm / 2 / drawing.unitMm, bridgeRight.y + gap, kLabelHeightMm, "bridge"});
+  if (square != std::floor(square)) {  // between two frets: a tick past the right-hand edge, and its label
+    const BoardPoint end = rightEnd(PerpendicularRatio(request, positions));
+    drawing.lines.push_back({end.x, end.y, end.x, end.y + gap, kKerfEdgeMm, Layer::Labels});
+    drawing.labels.push_back({end.x + kLabelHeightMm / 2 / drawing.unitMm, end.y + 2 * gap, kLabelHeightMm,
                               "square to the centre line at fret " + FixedNumber(square, 2)});
   }
   StaggerLabels(drawing.labels, first, drawing.unitMm);
+  // The edges named just inside the board below the nut; a word's width back from the right edge.
+  for (const auto& [name, at] : {std::pair{"bass", nutBass}, std::pair{"treble", nutTreble}}) {
+    const double below = (kLabelGapMm + kLabelHeightMm) / drawing.unitMm;
+    const double inward = (at.y > drawing.width / 2 ? -12.0 : kStripNumberInsetMm) / drawing.unitMm;
+    drawing.labels.push_back({at.x + below, at.y + inward, kLabelHeightMm, name});
+  }
   for (std::size_t i = 1; i < positions.size(); ++i) {
-    const BoardPoint treble = onStrip(geometry.At(0, positions[i].pitchRatio));
-    const double next = i + 1 < positions.size() ? positions[i + 1].trebleFromNut : geometry.scales.front();
-    AddStripNumber(drawing, treble, next - positions[i].trebleFromNut, halfKerf, positions[i].label);
+    const BoardPoint end = onStrip(geometry.At(left, positions[i].pitchRatio));
+    const double scale = geometry.scales[left];
+    const double next = i + 1 < positions.size() ? scale / positions[i + 1].pitchRatio : 0;
+    AddStripNumber(drawing, end, scale / positions[i].pitchRatio - next, halfKerf, positions[i].label);
   }
 }
 
@@ -202,7 +222,9 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
   const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
   if (request.fanning) {
-    DrawFanned(drawing, request, positions, halfKerf, lineWidth);
+    // As wide as its strings spread: their outer two are its edges.
+    drawing.width = std::max(request.fanning->nutWidthMm, request.fanning->bridgeSpacingMm) / drawing.unitMm;
+    DrawFanned(drawing, request, positions, halfKerf, lineWidth, options.leftHanded);
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
@@ -211,7 +233,7 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
   } else {
     DrawStraight(drawing, request, positions, halfKerf, lineWidth);
   }
-  drawing.titleBlock = TitleBlockOf(request, options);
+  drawing.titleBlock = TitleBlockOf(request, options, drawing.width * drawing.unitMm);
   return drawing;
 }
 

@@ -19,6 +19,7 @@ struct TemplateOptions {
   Paper paper = Paper::Letter;
   double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
   bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation
+  bool leftHanded = false;  // a fanned board drawn with its bass edge on the right
 };
 
 enum class Layer { Outline, Frets, Kerf, Labels, Strings };

@@ -483,7 +483,7 @@ class FannedPdfTest(unittest.TestCase):
             top = start - 5 + page * (tile_length - 15)
             expected_row = (58 + at_x - top) * px_per_mm
             image = Image.open(os.path.join(WORK, pages[page]))
-            column = int((STRIP_LEFT_MM + STRIP_WIDTH_MM / 2 + at_y) * px_per_mm)
+            column = int((STRIP_LEFT_MM + FAN_CENTRE_MM - at_y) * px_per_mm)  # right-handed: the bass on the left
             self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 160), expected_row, delta=1,
                                    msg=f"string {string + 1}")
 
@@ -491,6 +491,7 @@ class FannedPdfTest(unittest.TestCase):
 FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
 FANNED_GEOMETRY = dict(scale_treble=25.5 * 25.4, scale_bass=27 * 25.4, strings=6, nut_mm=36, bridge_mm=52,
                        perpendicular_ratio=2 ** (7 / 12))
+FAN_CENTRE_MM = 52 / 2  # the board as wide as its strings spread
 
 
 def nearest_crossing(image, column, expected_row, threshold):
@@ -507,18 +508,23 @@ def nearest_crossing(image, column, expected_row, threshold):
 
 
 class FannedSvgAndDxfTest(unittest.TestCase):
-    def test_the_dxf_has_every_fret_from_edge_to_edge_by_the_closed_form(self):
-        document = ezdxf.readfile(written("fanned.dxf", *FANNED, "--units", "mm", "--format", "dxf"))
-        self.assertFalse(document.audit().has_errors)
-        frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
-        self.assertEqual(len(frets), 24)
-        self.assertEqual(len(document.modelspace().query("LINE[layer=='strings']")), 4)
-        for fret, line in enumerate(frets, start=1):
-            for end, string in ((line.dxf.start, 0), (line.dxf.end, 5)):
-                x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2 ** (fret / 12))
-                self.assertAlmostEqual(end.x, x, delta=1e-6)
-                self.assertAlmostEqual(end.y, y + STRIP_WIDTH_MM / 2, delta=1e-6)
-        self.assertAlmostEqual(frets[6].dxf.start.x, frets[6].dxf.end.x, delta=1e-9)  # fret 7 is square
+    def test_the_dxf_has_every_fret_from_edge_to_edge_by_the_closed_form_either_hand(self):
+        for hand, mirror in (([], -1), (["--left-handed"], 1)):
+            with self.subTest(hand=hand):
+                document = ezdxf.readfile(written("fanned.dxf", *FANNED, *hand, "--units", "mm", "--format", "dxf"))
+                self.assertFalse(document.audit().has_errors)
+                frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
+                self.assertEqual(len(frets), 24)
+                self.assertEqual(len(document.modelspace().query("LINE[layer=='strings']")), 4)
+                for fret, line in enumerate(frets, start=1):
+                    for end, string in ((line.dxf.start, 0), (line.dxf.end, 5)):
+                        x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2 ** (fret / 12))
+                        self.assertAlmostEqual(end.x, x, delta=1e-6)
+                        self.assertAlmostEqual(end.y, FAN_CENTRE_MM + mirror * y, delta=1e-6)
+                self.assertAlmostEqual(frets[6].dxf.start.x, frets[6].dxf.end.x, delta=1e-9)  # fret 7 is square
+                # The bass edge: on the -y side (the left, nut up) unless left-handed, and named.
+                texts = {text.dxf.text: text.dxf.insert.y for text in document.modelspace().query("TEXT")}
+                self.assertEqual(texts["bass"] < texts["treble"], mirror == -1)
 
     def test_the_svg_renders_the_ends_of_fret_12_where_the_closed_form_puts_them(self):
         image = png_of_svg_by_rsvg(written("fanned.svg", *FANNED, "--format", "svg"), "fanned-svg.png")
@@ -530,7 +536,7 @@ class FannedSvgAndDxfTest(unittest.TestCase):
             at_y = y + inward
             at_x = x + (other_x - x) * inward / (other_y - y)
             expected_row = (58 + 5 + at_x - start) * px_per_mm
-            column = int((STRIP_LEFT_MM + STRIP_WIDTH_MM / 2 + at_y) * px_per_mm)
+            column = int((STRIP_LEFT_MM + FAN_CENTRE_MM - at_y) * px_per_mm)
             self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 230), expected_row, delta=1)
 
 
@@ -571,7 +577,7 @@ class BadValueTest(unittest.TestCase):
     def test_a_pdf_strip_wider_than_the_paper_is_refused_and_fits_on_larger_paper(self):
         cases = [(["--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across letter paper, "
                                         "which has room for 183.9 mm; give a larger --paper"),
-                 (["--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "190mm", "--width", "190mm"],
+                 (["--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "190mm"],
                   "--bridge-spacing: the fanned board, 190.0 mm across, does not fit across letter paper")]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
@@ -583,10 +589,10 @@ class BadValueTest(unittest.TestCase):
                 result = talvo("--scale", "25.5in", "--format", "pdf", "--paper", "a3", *arguments, "-o", path)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 os.remove(path)
-        result = talvo("--scale", "25.5in", "--bass-scale", "27in", "--bridge-spacing", "100mm", "--format", "pdf",
+        result = talvo("--scale", "25.5in", "--bass-scale", "27in", "--width", "100mm", "--format", "pdf",
                        "-o", os.path.join(WORK, "wide.pdf"))
-        self.assertEqual(result.stderr, b"talvo: --bridge-spacing: the fanned board, 100.0 mm across, is wider than the "
-                                        b"strip; give a --width of at least that\n")
+        self.assertEqual(result.stderr, b"talvo: --width: a fanned board is as wide as its strings spread; give "
+                                        b"--nut-width and --bridge-spacing\n")
 
 
 if __name__ == "__main__":
