@@ -38,8 +38,11 @@ unmount_all_under() {  # root
 
 inside() {  # root: runs in the private namespaces
   local root=$1
-  trap 'status=$?; unmount_all_under "$root"; exit "$status"' EXIT
+  trap "status=\$?; unmount_all_under '$root'; exit \$status" EXIT
   mount --make-rprivate /
+  # The root a mount of its own, as / is on any system: what runs inside may make its
+  # own mounts private.
+  mount --bind "$root" "$root"
   mount_own_devices "$root"
   env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     TERM=xterm DEBIAN_FRONTEND=noninteractive chroot "$root" /bin/bash -euc "cd /root
