@@ -1,21 +1,14 @@
 // The DXF template through dxflib: lines on named layers, in the output unit with full
 // precision, the nut on x = 0 and the board along +x, every fret a LINE parallel to y.
 #include <dxflib/dl_dxf.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <array>
+#include <charconv>
 #include <cstdio>
-#include <algorithm>
 #include <map>
-#include <string_view>
-#include <vector>
 #include <numbers>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "formats/template_writers.h"
 
@@ -129,84 +122,74 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
 
 }  // namespace
 
-// dxflib writes only to a named file: here a file in memory, never one in TMPDIR, named
-// by its descriptor; its stream's state after the last line tells whether every write took.
-class MemoryFile {
+// dxflib's writer, made to write into memory: every group into one string, with no file,
+// no system call and no flush (dxflib's own flushes after every number); numbers as the
+// shortest decimal that reads back as the same double. dxflib writes the objects of the
+// OBJECTS section without their owners, which a reader then has to mend (ezdxf's audit
+// does, thirteen times): each is given the dictionary that names it, after its handle.
+class DxfInMemory final : public DL_WriterA {
  public:
-  MemoryFile() : fd_(memfd_create("talvo-dxf", MFD_CLOEXEC)) {
-    if (fd_ < 0) throw std::runtime_error(std::string("DXF: no memory for the drawing: ") + std::strerror(errno));
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  ~MemoryFile() { close(fd_); }
+  DxfInMemory() : DL_WriterA("", DL_Codes::AC1015) {}
 
-  std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
-  std::string Bytes() const {
-    struct stat status {};
-    if (fstat(fd_, &status) != 0) throw std::runtime_error("DXF: the drawing in memory cannot be read");
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-    if (pread(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-      throw std::runtime_error("DXF: the drawing in memory cannot be read");
-    }
-    return bytes;
+  void dxfReal(int code, double value) const override { Group(code, RealText(value)); }
+  void dxfInt(int code, int value) const override { Group(code, std::to_string(value)); }
+  void dxfHex(int code, int value) const override {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
+    Group(code, hex);
   }
+  void dxfString(int code, const char* value) const override {
+    if (value != nullptr) Group(code, value);
+  }
+  void dxfString(int code, const std::string& value) const override { Group(code, value); }
+
+  const std::string& Bytes() const { return bytes_; }
 
  private:
-  int fd_;
+  static std::string RealText(double value) {
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value == 0 ? 0.0 : value).ptr;
+    std::string text(buffer.data(), end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+  }
+
+  void Group(int code, std::string_view value) const {
+    bytes_.append(code < 10 ? "  " : code < 100 ? " " : "").append(std::to_string(code)).append("\n");
+    bytes_.append(value).append("\n");
+    if (code == 2 && value == "OBJECTS") inObjects_ = true;
+    if (!inObjects_) return;
+    if (code == 5) {
+      handle_ = std::string(value);
+      const auto owner = owners_.find(handle_);
+      if (owner != owners_.end()) bytes_.append("330\n").append(owner->second).append("\n");
+    }
+    if ((code == 350 || code == 340) && value != handle_) owners_.emplace(std::string(value), handle_);
+  }
+
+  mutable std::string bytes_;
+  mutable bool inObjects_ = false;
+  mutable std::string handle_;
+  mutable std::map<std::string, std::string> owners_;
 };
 
-// dxflib writes the objects of the OBJECTS section without their owners; a reader has to
-// mend that (ezdxf's audit does, thirteen times). Each object's owner is the dictionary
-// that names it, given after the object's handle.
-std::string WithObjectOwners(const std::string& dxf) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < dxf.size();) {
-    const std::size_t end = std::min(dxf.find('\n', start), dxf.size());
-    lines.push_back(std::string_view(dxf).substr(start, end - start));
-    start = end + 1;
-  }
-  const auto code = [](std::string_view line) { return line.substr(std::min(line.find_first_not_of(' '), line.size())); };
-  std::size_t objects = 0;
-  while (objects + 1 < lines.size() && !(code(lines[objects]) == "2" && lines[objects + 1] == "OBJECTS")) objects += 2;
-  std::map<std::string_view, std::string_view> owners;
-  std::string_view handle;
-  for (std::size_t i = objects; i + 1 < lines.size(); i += 2) {
-    if (code(lines[i]) == "5") handle = lines[i + 1];
-    if ((code(lines[i]) == "350" || code(lines[i]) == "340") && lines[i + 1] != handle) owners.emplace(lines[i + 1], handle);
-  }
-  std::string mended;
-  mended.reserve(dxf.size() + owners.size() * 12);
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-    mended.append(lines[i]).append("\n").append(lines[i + 1]).append("\n");
-    const auto owner = owners.find(lines[i + 1]);
-    if (i >= objects && code(lines[i]) == "5" && owner != owners.end()) mended.append("330\n").append(owner->second).append("\n");
-  }
-  return mended;
-}
-
 std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
-  const MemoryFile file;
   DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> writer(dxf.out(file.Name().c_str(), DL_Codes::AC1015));
-  if (!writer) throw std::runtime_error("DXF: the drawing in memory cannot be opened");
-  dxf.writeHeader(*writer);
-  writer->dxfString(9, "$INSUNITS");
-  writer->dxfInt(70, DrawingUnits(unit));
-  writer->dxfString(9, "$MEASUREMENT");
-  writer->dxfInt(70, unit == MeasureUnit::Inches ? 0 : 1);
-  writer->dxfString(9, "$DWGCODEPAGE");
-  writer->dxfString(3, "ANSI_1252");
-  writer->sectionEnd();
-  WriteTables(dxf, *writer);
-  WriteEntities(dxf, *writer, drawing);
-  dxf.writeObjects(*writer);
-  dxf.writeObjectsEnd(*writer);
-  writer->dxfEOF();
-  writer->close();
-  if (writer->openFailed()) throw std::runtime_error("DXF: the drawing could not be written in memory");
-  writer.reset();
-  return WithObjectOwners(file.Bytes());
+  DxfInMemory writer;
+  dxf.writeHeader(writer);
+  writer.dxfString(9, "$INSUNITS");
+  writer.dxfInt(70, DrawingUnits(unit));
+  writer.dxfString(9, "$MEASUREMENT");
+  writer.dxfInt(70, unit == MeasureUnit::Inches ? 0 : 1);
+  writer.dxfString(9, "$DWGCODEPAGE");
+  writer.dxfString(3, "ANSI_1252");
+  writer.sectionEnd();
+  WriteTables(dxf, writer);
+  WriteEntities(dxf, writer, drawing);
+  dxf.writeObjects(writer);
+  dxf.writeObjectsEnd(writer);
+  writer.dxfEOF();
+  return writer.Bytes();
 }
 
 }  // namespace talvo
