@@ -10,7 +10,7 @@ namespace talvo {
 namespace {
 
 void* Open(const char* name, const char* package) {
-  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) throw std::runtime_error(std::string("cannot load ") + name + " (install " + package + ")");
   return library;
 }

@@ -131,15 +131,26 @@ void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm)
 
 double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + y * drawing.unitMm; }
 
+// A stretch of the board, as board x from one to the other: on this tile's page or not.
+bool OnTile(const Tile& tile, double fromMm, double toMm) {
+  constexpr double kTextRoomMm = 5;  // a label's baseline may stand below the strip's top edge
+  return std::max(fromMm, toMm) >= tile.boardStartMm - kTextRoomMm && std::min(fromMm, toMm) <= tile.boardEndMm + kTextRoomMm;
+}
+
+// The tile's stretch of the board: only what stands on it is drawn (and clipped to the
+// strip), not the whole board on every page.
 void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Tile& tile) {
   Cairo().cairo_save(cairo);
   Cairo().cairo_rectangle(cairo, 0, layout.stripTopMm, layout.widthMm, layout.stripBottomMm - layout.stripTopMm);
   Cairo().cairo_clip(cairo);
-  const auto pageY = [&](double x) { return PageYOf(layout, tile, x * drawing.unitMm); };
+  const double mm = drawing.unitMm;
+  const auto pageY = [&](double x) { return PageYOf(layout, tile, x * mm); };
   for (const BoardLine& line : drawing.lines) {
+    if (!OnTile(tile, line.x1 * mm, line.x2 * mm)) continue;
     DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
   }
   for (const BoardSlot& slot : drawing.slots) {
+    if (!OnTile(tile, slot.corners[0].x * mm, slot.corners[2].x * mm)) continue;
     Cairo().cairo_set_line_width(cairo, slot.widthMm);
     Cairo().cairo_move_to(cairo, PageXOf(drawing, slot.corners[0].y), pageY(slot.corners[0].x));
     for (std::size_t i = 1; i < slot.corners.size(); ++i) {
@@ -149,6 +160,7 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
     Cairo().cairo_stroke(cairo);
   }
   for (const BoardText& label : drawing.labels) {
+    if (!OnTile(tile, label.x * mm, label.x * mm)) continue;
     ShowText(cairo, PageXOf(drawing, label.y), pageY(label.x), label.heightMm, label.text);
   }
   Cairo().cairo_restore(cairo);
