@@ -95,6 +95,9 @@ void WarnOfUnusedOptions(const FretsOptions& options) {
   if (options.format == "dxf" && (drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a DXF is drawn at true size, never scaled\n");
   }
+  if (options.format == "svg" && drawing.paper) {
+    std::fprintf(stderr, "talvo: warning: --paper is for the PDF; an SVG is one piece, on no paper\n");
+  }
 }
 
 // The PDF's strip must fit across the page: the straight board's --width, or a fanned

@@ -8,6 +8,7 @@
 
 #include "formats/cairo_library.h"
 #include "formats/page_layout.h"
+#include "formats/table_formats.h"
 #include "formats/template_font.h"
 #include "formats/template_writers.h"
 
@@ -98,16 +99,18 @@ std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>&
 
 // The title block in the three lines above the bars, its text made smaller where it would
 // take more or run past the margin.
-void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm) {
+void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, Paper paper, double correction) {
   constexpr std::size_t kTitleLines = 3;
   const double width = pageWidthMm - 2 * kMarginMm;
   double height = kTitleHeightMm;
-  std::vector<std::string> lines = Wrapped(cairo, drawing.titleBlock, height, width);
+  std::vector<std::string> title = drawing.titleBlock;
+  title.back() += ", paper " + std::string(PaperName(paper)) + ", correction " + FixedNumber(correction, 4);
+  std::vector<std::string> lines = Wrapped(cairo, title, height, width);
   while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
                             return TextWidth(cairo, height, l) > width;
                           }))) {
     height *= 0.9;
-    lines = Wrapped(cairo, drawing.titleBlock, height, width);
+    lines = Wrapped(cairo, title, height, width);
   }
   double y = kMarginMm + kTitleHeightMm;
   for (const std::string& line : lines) {
@@ -117,8 +120,8 @@ void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm) 
 }
 
 // The title block, the bars with their lengths, and the notice, at the top of each page.
-void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm) {
-  DrawTitle(cairo, drawing, pageWidthMm);
+void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const TemplateOptions& options) {
+  DrawTitle(cairo, drawing, layout.widthMm, options.paper, options.correction);
   const double metricTop = kMarginMm + 16;
   const double inchTop = metricTop + 8;
   Cairo().cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
@@ -184,8 +187,9 @@ void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
   Cairo().cairo_restore(cairo);
 }
 
-void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t page) {
-  DrawHeader(cairo, drawing, layout.widthMm);
+void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const TemplateOptions& options,
+              std::size_t page) {
+  DrawHeader(cairo, drawing, layout, options);
   DrawStrip(cairo, drawing, layout, layout.tiles[page]);
   if (page > 0) {
     DrawJoin(cairo, drawing, layout, page, page);
@@ -220,7 +224,7 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   Cairo().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
   Cairo().cairo_set_source_rgb(cairo, 0, 0, 0);
   for (std::size_t page = 0; page < layout.tiles.size(); ++page) {
-    DrawPage(cairo, drawing, layout, page);
+    DrawPage(cairo, drawing, layout, options, page);
     Cairo().cairo_show_page(cairo);
   }
   Cairo().cairo_destroy(cairo);

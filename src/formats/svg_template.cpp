@@ -3,6 +3,8 @@
 // line is an Inkscape layer, so a laser or CAM program can select it; the cut style keeps
 // only the lines, as hairlines with one colour an operation.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
@@ -76,10 +78,12 @@ struct OnPage {
   double Y(double boardX) const { return nutY + boardX * drawing.unitMm; }
 };
 
-void AddHeader(std::string& svg, const BoardDrawing& drawing) {
+void AddHeader(std::string& svg, const BoardDrawing& drawing, double correction) {
   svg += LayerStart("title", kTextStyle);
+  std::vector<std::string> title = drawing.titleBlock;
+  title.back() += ", correction " + FixedNumber(correction, 4);  // an SVG has no paper of its own
   double y = kMarginMm + 3.5;
-  for (const std::string& line : drawing.titleBlock) {
+  for (const std::string& line : title) {
     AddText(svg, kMarginMm, y, 3.5, line);
     y += 5.25;
   }
@@ -142,7 +146,7 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   svg += "<title>" + Escaped(drawing.titleBlock.front()) + "</title>\n";
   if (!options.cut) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    AddHeader(svg, drawing);
+    AddHeader(svg, drawing, options.correction);
   }
   const OnPage page{drawing, stripTop + kBeforeNutMm - drawing.start * drawing.unitMm};
   for (const Layer layer : {Layer::Outline, Layer::Strings, Layer::Frets, Layer::Kerf, Layer::Labels}) {

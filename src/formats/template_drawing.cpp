@@ -71,8 +71,7 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
   const std::string hand = request.fanning ? (options.leftHanded ? ", left-handed" : ", right-handed") : "";
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
           "strip " + MillimetreText(widthMm) + hand +
-              (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf")) + ", paper " +
-              PaperName(options.paper) + ", correction " + FixedNumber(options.correction, 4)};
+              (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf"))};
 }
 
 // A fret's centre line, and its kerf's outline: edges half the kerf either side of it,

@@ -53,7 +53,7 @@ struct BoardDrawing {
   std::vector<BoardLine> lines;
   std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;
-  std::vector<std::string> titleBlock;
+  std::vector<std::string> titleBlock;  // what every format says; the paper and the correction are the print's
 };
 
 // The paper's size in millimetres, portrait.

@@ -541,6 +541,19 @@ class FannedSvgAndDxfTest(unittest.TestCase):
 
 
 class SameBytesTest(unittest.TestCase):
+    def test_the_svg_and_the_dxf_name_no_paper_and_are_the_same_on_any(self):
+        for extension in ("svg", "dxf"):
+            with self.subTest(format=extension):
+                letter = written(f"letter.{extension}", *TILED, "--format", extension, "--paper", "letter")
+                a3 = written(f"a3.{extension}", *TILED, "--format", extension, "--paper", "a3")
+                with open(letter, "rb") as one, open(a3, "rb") as other:
+                    text = one.read()
+                    self.assertEqual(text, other.read())
+                self.assertNotIn(b"paper", text)
+        pdf = written("named.pdf", *TILED, "--format", "pdf", "--paper", "a3")
+        words = [t for t, *box in words_of_pages(pdf)[0]]
+        self.assertIn("a3,", words)
+
     def test_the_same_request_gives_the_same_bytes(self):
         for extension in ("pdf", "svg", "dxf"):
             with self.subTest(format=extension):
