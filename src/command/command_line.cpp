@@ -111,9 +111,16 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const std::string what = std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
                            FixedNumber((most - least) * board.unitMm, 1) + " mm across, ";
-  if (most * board.unitMm <= widest) return std::nullopt;
-  return what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " + FixedNumber(widest, 1) +
-         " mm; give a larger --paper";
+  if (most * board.unitMm > widest) {
+    return what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " + FixedNumber(widest, 1) +
+           " mm; give a larger --paper";
+  }
+  const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
+  if (LabelsReachMm(board) > crosses) {
+    return what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
+           " paper; give a narrower " + (fanned ? "spread" : "--width") + " or a larger --paper";
+  }
+  return std::nullopt;
 }
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;

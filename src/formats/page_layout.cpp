@@ -47,6 +47,16 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
   return across;
 }
 
+double LabelsReachMm(const BoardDrawing& drawing) {
+  double reach = 0;
+  for (const BoardText& label : drawing.labels) {
+    std::size_t characters = 0;
+    for (const char byte : label.text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    reach = std::max(reach, kStripLeftMm + label.y * drawing.unitMm + 0.52 * label.heightMm * static_cast<double>(characters));
+  }
+  return reach;
+}
+
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
                         const std::vector<Span>& across) {
   PageLayout layout;

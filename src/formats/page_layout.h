@@ -57,6 +57,15 @@ inline double WidestBoardMm(PaperSize paper, double correction) {
   return paper.widthMm / correction - kStripLeftMm - kMarginMm;
 }
 
+// How far from the page's left edge the board's labels reach, with DejaVu Sans's widest
+// characters (0.52 of the height a character, on average over a label, measured) for their width;
+// and where the crosses at the right margin begin, which nothing may reach.
+double LabelsReachMm(const BoardDrawing& drawing);
+inline constexpr double kCrossMm = 4;  // half a cross's arm
+inline double RightCrossesMm(PaperSize paper, double correction) {
+  return paper.widthMm / correction - kMarginMm - 2 * kCrossMm;
+}
+
 // A board position on a tile, as a distance down the page.
 inline double PageYOf(const PageLayout& layout, const Tile& tile, double boardMm) {
   return layout.stripTopMm + boardMm - tile.boardStartMm;

@@ -18,7 +18,7 @@ namespace {
 constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kTitleHeightMm = 3.5;
 constexpr double kNoteHeightMm = 3;
-constexpr double kCrossMm = 4;
+constexpr double kLeastLabelMm = 1.2;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -162,9 +162,14 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
     Cairo().cairo_close_path(cairo);
     Cairo().cairo_stroke(cairo);
   }
+  // A label that would reach the crosses on the right is set smaller, down to a least size.
+  const double rightmost = layout.widthMm - kMarginMm - 2 * kCrossMm - 1;  // the crosses, in the page's own millimetres
   for (const BoardText& label : drawing.labels) {
     if (!OnTile(tile, label.x * mm, label.x * mm)) continue;
-    ShowText(cairo, PageXOf(drawing, label.y), pageY(label.x), label.heightMm, label.text);
+    const double x = PageXOf(drawing, label.y);
+    const double width = TextWidth(cairo, label.heightMm, label.text);
+    const double height = x + width <= rightmost ? label.heightMm : std::max(kLeastLabelMm, label.heightMm * (rightmost - x) / width);
+    ShowText(cairo, x, pageY(label.x), height, label.text);
   }
   Cairo().cairo_restore(cairo);
 }

@@ -136,7 +136,10 @@ void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const double lengthMm = (drawing.length - drawing.start) * drawing.unitMm;
   const double stripTop = kMarginMm + kHeaderMm;
-  const double width = std::max(kHeaderWidthMm, kStripLeftMm + drawing.width * drawing.unitMm + kLabelsWidthMm);
+  // Room for the widest label past the furthest column of them.
+  double labelsFrom = drawing.width;
+  for (const BoardText& label : drawing.labels) labelsFrom = std::max(labelsFrom, label.y);
+  const double width = std::max(kHeaderWidthMm, kStripLeftMm + labelsFrom * drawing.unitMm + kLabelsWidthMm);
   const double height = stripTop + lengthMm + 2 * kBeforeNutMm + kMarginMm;
   const double factor = options.correction;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -98,7 +98,8 @@ void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext
 }
 
 // Labels along the board that would overlap the one before them go to a further column
-// across: every fret keeps its label, whole and apart.
+// across, thinned to the fret's own number (its figures are in the first column's
+// neighbours and in the tables): every fret keeps its number, and no two labels overlap.
 void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double unitMm) {
   std::vector<double> lastInColumn;
   for (std::size_t i = first; i < labels.size(); ++i) {
@@ -109,6 +110,7 @@ void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double uni
     if (column == lastInColumn.size()) lastInColumn.push_back(label.x);
     lastInColumn[column] = label.x;
     label.y += static_cast<double>(column) * kLabelColumnMm / unitMm;
+    if (column > 0) label.text = label.text.substr(0, label.text.find("   "));
   }
 }
 

@@ -243,7 +243,8 @@ def words_of_pages(pdf):
 class PdfLabelsTest(unittest.TestCase):
     REQUESTS = [["--scale", "13in", "--frets", "40"], ["--scale", "25.5in", "--divisions", "72", "--frets", "40"],
                 ["--scale", "36in", "--frets", "40", "--paper", "a4"],
-                ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]]
+                ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"],
+                ["--scale", "25.5in", "--width", "100mm"]]
 
     def test_no_two_labels_overlap_and_every_fret_is_numbered_inside_the_strip(self):
         for number, request in enumerate(self.REQUESTS):
@@ -260,8 +261,11 @@ class PdfLabelsTest(unittest.TestCase):
                             self.assertFalse(overlap, f"{a} and {b}")
                     paper_width = 210 if "a4" in request else 215.9
                     self.assertLess(max(x1 for t, x0, y0, x1, y1 in words), paper_width - MARGIN_MM + 1, "past the margin")
+                    # Nothing below the header reaches the crosses at the right margin.
+                    self.assertLess(max(x1 for t, x0, y0, x1, y1 in words if y0 > 58), paper_width - MARGIN_MM - 8)
+                    strip = 100 if "100mm" in request else STRIP_WIDTH_MM
                     inside |= {t for t, x0, y0, x1, y1 in words
-                               if x0 > STRIP_LEFT_MM and x1 < STRIP_LEFT_MM + STRIP_WIDTH_MM and y0 > 58 and t.isdigit()}
+                               if x0 > STRIP_LEFT_MM and x1 < STRIP_LEFT_MM + strip and y0 > 58 and t.isdigit()}
                 frets = int(request[request.index("--frets") + 1]) if "--frets" in request else 24
                 self.assertEqual(inside, {str(fret) for fret in range(1, frets + 1)})
 
@@ -588,18 +592,23 @@ class BadValueTest(unittest.TestCase):
                     self.assertFalse(os.path.exists(path))
 
     def test_a_pdf_strip_wider_than_the_paper_is_refused_and_fits_on_larger_paper(self):
-        cases = [(["--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across letter paper, "
-                                        "which has room for 183.9 mm; give a larger --paper"),
-                 (["--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "190mm"],
-                  "--bridge-spacing: the fanned board, 190.0 mm across, does not fit across letter paper")]
-        for arguments, message in cases:
+        path = os.path.join(WORK, "wide.pdf")
+        refused = [(["--scale", "25.5in", "--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across "
+                                                               "letter paper, which has room for 183.9 mm; give a larger --paper"),
+                   (["--scale", "25.5in", "--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "185mm"],
+                    "--bridge-spacing: the fanned board, 185.0 mm across, does not fit across letter paper"),
+                   (["--frets", "40", "--scale", "13in", "--width", "150mm"],
+                    "--width: the strip, 150.0 mm across, leaves its labels no room before the crosses at the right "
+                    "margin of letter paper")]
+        for arguments, message in refused:
             with self.subTest(arguments=arguments):
-                path = os.path.join(WORK, "wide.pdf")
-                result = talvo("--scale", "25.5in", "--format", "pdf", "--paper", "letter", *arguments, "-o", path)
+                result = talvo("--format", "pdf", "--paper", "letter", *arguments, "-o", path)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(message.encode(), result.stderr)
                 self.assertFalse(os.path.exists(path))
-                result = talvo("--scale", "25.5in", "--format", "pdf", "--paper", "a3", *arguments, "-o", path)
+        for arguments in (refused[0][0], refused[2][0]):
+            with self.subTest(arguments=arguments, paper="a3"):
+                result = talvo("--format", "pdf", "--paper", "a3", *arguments, "-o", path)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 os.remove(path)
         result = talvo("--scale", "25.5in", "--bass-scale", "27in", "--width", "100mm", "--format", "pdf",
