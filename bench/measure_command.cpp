@@ -43,48 +43,65 @@ Run RunOnce(const std::vector<const char*>& argv) {
   return {elapsed, usage.ru_maxrss};
 }
 
-Run MedianRun(const std::vector<const char*>& argv) {
-  std::vector<Run> runs;
-  for (int i = 0; i < kRuns; ++i) runs.push_back(RunOnce(argv));
+Run MedianOf(std::vector<Run> runs) {
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.milliseconds < b.milliseconds; });
   const long peak = std::max_element(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
                       return a.peakKilobytes < b.peakKilobytes;
                     })->peakKilobytes;
-  return {runs[kRuns / 2].milliseconds, peak};
+  return {runs[runs.size() / 2].milliseconds, peak};
+}
+
+// The command and /bin/true by turns, so that whatever else the machine does weighs on both
+// alike; the command's median, and its ratio to /bin/true's.
+struct Timed {
+  Run command;
+  double times;
+};
+
+Timed MedianRun(const std::vector<const char*>& argv) {
+  std::vector<Run> runs, baseline;
+  for (int i = 0; i < kRuns; ++i) {
+    baseline.push_back(RunOnce({"/bin/true", nullptr}));
+    runs.push_back(RunOnce(argv));
+  }
+  const Run command = MedianOf(runs);
+  return {command, command.milliseconds / MedianOf(baseline).milliseconds};
 }
 
 }  // namespace
+
+void Report(const char* what, const Timed& timed) {
+  std::printf("%s, start to exit: %.2f ms, %.1f times /bin/true, peak %.1f MB\n", what, timed.command.milliseconds,
+              timed.times, static_cast<double>(timed.command.peakKilobytes) / 1024);
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: measure_command TALVO\n");
     return 2;
   }
-  const Run baseline = MedianRun({"/bin/true", nullptr});
-  const Run csv = MedianRun({argv[1], "frets", "--config", "m", "--frets", "40", "--scale", "25.5in", "--format", "csv",
-                             nullptr});
-  std::printf("/bin/true, start to exit: %.2f ms (median of %d)\n", baseline.milliseconds, kRuns);
-  std::printf("40-fret CSV, start to exit: %.2f ms, %.2f times /bin/true\n", csv.milliseconds,
-              csv.milliseconds / baseline.milliseconds);
-  std::printf("40-fret CSV, peak resident memory: %.1f MB\n", static_cast<double>(csv.peakKilobytes) / 1024);
+  const Timed baseline = MedianRun({"/bin/true", nullptr});
+  std::printf("/bin/true, start to exit: %.2f ms (median of %d)\n", baseline.command.milliseconds, kRuns);
+  Report("40-fret CSV", MedianRun({argv[1], "frets", "--config", "m", "--frets", "40", "--scale", "25.5in", "--format",
+                                   "csv", nullptr}));
   char folder[] = "/tmp/talvo-measure-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   const std::string pdf = std::string(folder) + "/tiled.pdf";
   const std::string svg = std::string(folder) + "/template.svg";
-  const Run tiled = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm", "--format", "pdf",
-                               "-o", pdf.c_str(), nullptr});
-  const Run drawing = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm", "--format",
-                                 "svg", "-o", svg.c_str(), nullptr});
-  std::printf("tiled 40-fret PDF (36 in), start to exit: %.2f ms, peak %.1f MB\n", tiled.milliseconds,
-              static_cast<double>(tiled.peakKilobytes) / 1024);
-  std::printf("40-fret SVG (36 in), start to exit: %.2f ms\n", drawing.milliseconds);
-  const Run fanned = MedianRun({argv[1], "frets", "--frets", "40", "--scale", "25.5in", "--bass-scale", "27in",
-                                "--perpendicular", "7", "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr});
-  const Run divided = MedianRun({argv[1], "frets", "--divisions", "72", "--frets", "40", "--scale", "650mm", "--format",
-                                 "csv", nullptr});
-  std::printf("fanned 40-fret PDF (25.5 in to 27 in), start to exit: %.2f ms\n", fanned.milliseconds);
-  std::printf("72-division table, start to exit: %.2f ms\n", divided.milliseconds);
+  const std::string dxf = std::string(folder) + "/template.dxf";
+  Report("tiled 40-fret PDF (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
+                                                 "--format", "pdf", "-o", pdf.c_str(), nullptr}));
+  Report("40-fret SVG (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
+                                           "--format", "svg", "-o", svg.c_str(), nullptr}));
+  Report("40-fret DXF (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
+                                           "--format", "dxf", "-o", dxf.c_str(), nullptr}));
+  Report("fanned 40-fret PDF (25.5 in to 27 in)",
+         MedianRun({argv[1], "frets", "--frets", "40", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7",
+                    "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr}));
+  Report("72-division table", MedianRun({argv[1], "frets", "--divisions", "72", "--frets", "40", "--scale", "650mm",
+                                         "--format", "csv", nullptr}));
   unlink(pdf.c_str());
   unlink(svg.c_str());
+  unlink(dxf.c_str());
   rmdir(folder);
 }

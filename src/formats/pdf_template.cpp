@@ -97,14 +97,19 @@ std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>&
   return wrapped;
 }
 
+struct Title {
+  std::vector<std::string> lines;
+  double heightMm;
+};
+
 // The title block in the three lines above the bars, its text made smaller where it would
-// take more or run past the margin.
-void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, Paper paper, double correction) {
+// take more or run past the margin; set once for every page.
+Title TitleOf(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, const TemplateOptions& options) {
   constexpr std::size_t kTitleLines = 3;
   const double width = pageWidthMm - 2 * kMarginMm;
   double height = kTitleHeightMm;
   std::vector<std::string> title = drawing.titleBlock;
-  title.back() += ", paper " + std::string(PaperName(paper)) + ", correction " + FixedNumber(correction, 4);
+  title.back() += ", paper " + std::string(PaperName(options.paper)) + ", correction " + FixedNumber(options.correction, 4);
   std::vector<std::string> lines = Wrapped(cairo, title, height, width);
   while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
                             return TextWidth(cairo, height, l) > width;
@@ -112,16 +117,16 @@ void DrawTitle(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, 
     height *= 0.9;
     lines = Wrapped(cairo, title, height, width);
   }
-  double y = kMarginMm + kTitleHeightMm;
-  for (const std::string& line : lines) {
-    ShowText(cairo, kMarginMm, y, height, line);
-    y += kTitleHeightMm * 1.5;
-  }
+  return {lines, height};
 }
 
 // The title block, the bars with their lengths, and the notice, at the top of each page.
-void DrawHeader(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const TemplateOptions& options) {
-  DrawTitle(cairo, drawing, layout.widthMm, options.paper, options.correction);
+void DrawHeader(cairo_t* cairo, const Title& title) {
+  double y = kMarginMm + kTitleHeightMm;
+  for (const std::string& line : title.lines) {
+    ShowText(cairo, kMarginMm, y, title.heightMm, line);
+    y += kTitleHeightMm * 1.5;
+  }
   const double metricTop = kMarginMm + 16;
   const double inchTop = metricTop + 8;
   Cairo().cairo_rectangle(cairo, kMarginMm, metricTop, kMetricBarMm, kBarThicknessMm);
@@ -167,7 +172,9 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   for (const BoardText& label : drawing.labels) {
     if (!OnTile(tile, label.x * mm, label.x * mm)) continue;
     const double x = PageXOf(drawing, label.y);
-    const double width = TextWidth(cairo, label.heightMm, label.text);
+    // Measured only where a label's widest likely width (two thirds of its height a character) might not fit.
+    const bool fits = x + label.heightMm * 2 / 3 * static_cast<double>(label.text.size()) <= rightmost;
+    const double width = fits ? 0 : TextWidth(cairo, label.heightMm, label.text);
     const double height = x + width <= rightmost ? label.heightMm : std::max(kLeastLabelMm, label.heightMm * (rightmost - x) / width);
     ShowText(cairo, x, pageY(label.x), height, label.text);
   }
@@ -192,9 +199,8 @@ void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
   Cairo().cairo_restore(cairo);
 }
 
-void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const TemplateOptions& options,
-              std::size_t page) {
-  DrawHeader(cairo, drawing, layout, options);
+void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Title& title, std::size_t page) {
+  DrawHeader(cairo, title);
   DrawStrip(cairo, drawing, layout, layout.tiles[page]);
   if (page > 0) {
     DrawJoin(cairo, drawing, layout, page, page);
@@ -228,8 +234,9 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   Cairo().cairo_set_font_face(cairo, font.Face());
   Cairo().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
   Cairo().cairo_set_source_rgb(cairo, 0, 0, 0);
+  const Title title = TitleOf(cairo, drawing, layout.widthMm, options);
   for (std::size_t page = 0; page < layout.tiles.size(); ++page) {
-    DrawPage(cairo, drawing, layout, options, page);
+    DrawPage(cairo, drawing, layout, title, page);
     Cairo().cairo_show_page(cairo);
   }
   Cairo().cairo_destroy(cairo);
