@@ -18,8 +18,6 @@
 #include <tuple>
 
 #include "console/number_reader.h"
-#include "entry/fret_count.h"
-#include "entry/scale_length.h"
 #include "frets/dulcimer_frets.h"
 #include "frets/outside_text.h"
 #include "formats/table_formats.h"
@@ -27,8 +25,6 @@
 namespace talvo {
 namespace {
 
-constexpr int kFewestFrets = 12;
-constexpr int kMostFrets = 40;
 constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
 // Far beyond any instrument, and a template of it still only some 60 pages.
 constexpr double kLongestScaleMm = 10000;
@@ -177,13 +173,13 @@ Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Confi
   const bool dulcimer = configuration != Configuration::Chromatic;
   if (!text) {
     if (!dulcimer) return FretCountOption{24, DulcimerScale::None};
-    return FretCountOption{*DulcimerPreset(configuration, 'L'), DulcimerScale::Long};
+    return FretCountOption{*DulcimerFrets(configuration, DulcimerScale::Long), DulcimerScale::Long};
   }
   if (*text == "short" || *text == "long") {
     if (!dulcimer) return Quoted(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
     const bool shortScale = *text == "short";
-    return FretCountOption{*DulcimerPreset(configuration, shortScale ? 'S' : 'L'),
-                           shortScale ? DulcimerScale::Short : DulcimerScale::Long};
+    const DulcimerScale scale = shortScale ? DulcimerScale::Short : DulcimerScale::Long;
+    return FretCountOption{*DulcimerFrets(configuration, scale), scale};
   }
   int count = 0;
   const auto result = std::from_chars(text->data(), text->data() + text->size(), count);
@@ -223,7 +219,7 @@ std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopReques
   return std::nullopt;
 }
 
-constexpr int kDiatonicFretsOfTheLongestBoard = 40;
+constexpr int kDiatonicFretsOfTheLongestBoard = kMostFrets;
 
 // "1+,6+,8½": each an added fret a semitone above diatonic fret N; the same twice is one.
 Checked<std::vector<int>> AddedFretsOption(std::string_view text) {

@@ -2,6 +2,8 @@
 #include "console/number_reader.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <string>
 
@@ -93,6 +95,13 @@ NumberReading ReadNumberLine(std::string_view line) {
   if (scanner.Take("EeDd") && !ScanExponent(scanner, power)) return {};
   if (!scanner.AtEnd()) return {};
   return ValueOf(negative, digits, power);
+}
+
+std::optional<float> NearestSingle(double value) {
+  constexpr double kOverflowBound = static_cast<double>(FLT_MAX) + 0x1p103;
+  if (!std::isfinite(value) || std::fabs(value) >= kOverflowBound) return std::nullopt;
+  if (std::fabs(value) > static_cast<double>(FLT_MAX)) return value > 0 ? FLT_MAX : -FLT_MAX;
+  return static_cast<float>(value);
 }
 
 }  // namespace talvo

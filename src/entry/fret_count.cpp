@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kPromptRow = 9;
 constexpr int kPromptColumn = 36;
-constexpr int kFewestFrets = 12;
-constexpr int kMostFrets = 40;
 
 bool IsDigitKey(const std::string& key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 
@@ -40,9 +38,7 @@ std::optional<int> DulcimerPreset(Configuration configuration, char letter) {
   const bool shortScale = letter == 'S' || letter == 's';
   const bool longScale = letter == 'L' || letter == 'l';
   if (!shortScale && !longScale) return std::nullopt;
-  if (configuration == Configuration::Diatonic) return shortScale ? 14 : 17;
-  if (configuration == Configuration::ModifiedDiatonic) return shortScale ? 16 : 19;
-  return std::nullopt;
+  return DulcimerFrets(configuration, shortScale ? DulcimerScale::Short : DulcimerScale::Long);
 }
 
 FretCountEntry EnterFretCount(Console& console, RequestState& state) {

@@ -11,8 +11,7 @@ class Console;
 
 enum class FretCountEntry { Given, Cancelled };
 
-// The short and long dulcimer scales, S and L in either case, in the two diatonic
-// configurations: 14 and 17 frets, and one more per octave in the modified diatonic.
+// The short and long dulcimer scales by their keys, S and L in either case.
 std::optional<int> DulcimerPreset(Configuration configuration, char letter);
 
 // Asks "HOW MANY  " at row 9, column 36 in green and sets the fret count; "00" cancels.

@@ -18,4 +18,12 @@ MeasureUnit MeasureUnitOf(float scaleLength) {
   return MeasureUnit::Centimetres;
 }
 
+std::optional<int> DulcimerFrets(Configuration configuration, DulcimerScale scale) {
+  if (scale == DulcimerScale::None) return std::nullopt;
+  const bool shortScale = scale == DulcimerScale::Short;
+  if (configuration == Configuration::Diatonic) return shortScale ? 14 : 17;
+  if (configuration == Configuration::ModifiedDiatonic) return shortScale ? 16 : 19;
+  return std::nullopt;
+}
+
 }  // namespace talvo

@@ -9,6 +9,15 @@ namespace talvo {
 
 enum class Configuration { Diatonic, ModifiedDiatonic, Chromatic };
 enum class MeasureUnit { Inches, Centimetres, Millimetres };
+enum class DulcimerScale { None, Short, Long };
+
+// Every board has 12 to 40 frets.
+inline constexpr int kFewestFrets = 12;
+inline constexpr int kMostFrets = 40;
+
+// The frets of the short and long dulcimer scales in the two diatonic configurations: 14
+// and 17, and one more an octave in the modified diatonic; none for the chromatic.
+std::optional<int> DulcimerFrets(Configuration configuration, DulcimerScale scale);
 
 struct RequestState {
   std::optional<Configuration> configuration;  // none while the menu is shown

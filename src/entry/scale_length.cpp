@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/text_colours.h"
 #include "console/line_input.h"
+#include "console/number_reader.h"
 
 namespace talvo {
 namespace {
@@ -46,13 +47,6 @@ float FractionalLength(Console& console, float wholeLength, float numerator) {
 }
 
 }  // namespace
-
-std::optional<float> NearestSingle(double value) {
-  constexpr double kOverflowBound = static_cast<double>(FLT_MAX) + 0x1p103;
-  if (!std::isfinite(value) || std::fabs(value) >= kOverflowBound) return std::nullopt;
-  if (std::fabs(value) > static_cast<double>(FLT_MAX)) return value > 0 ? FLT_MAX : -FLT_MAX;
-  return static_cast<float>(value);
-}
 
 void EnterScaleLength(Console& console, RequestState& state) {
   console.MoveCursor(kScaleRow, kScaleColumn);

@@ -9,10 +9,6 @@ namespace talvo {
 
 class Console;
 
-// The single nearest to a double, or none when that is beyond the largest single:
-// IEEE rounding keeps FLT_MAX up to half a unit in its last place (2^103) above it.
-std::optional<float> NearestSingle(double value);
-
 // Asks "SCALE" (and "Numerator", "Denominator" for a whole number of 36 or less) in
 // brown, and sets the scale length. Only a finite
 // single ever becomes the scale length.

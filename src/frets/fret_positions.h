@@ -11,8 +11,6 @@
 
 namespace talvo {
 
-enum class DulcimerScale { None, Short, Long };
-
 // A length as the user gave it: its value, its unit and its text ("25 1/2in").
 struct GivenLength {
   double value = 0;

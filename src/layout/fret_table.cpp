@@ -1,7 +1,9 @@
 // The semitone walk with the skip rules of the three configurations.
 #include "layout/fret_table.h"
 
+#include "console/console.h"
 #include "console/number_format.h"
+#include "console/text_colours.h"
 #include "layout/fret_labels.h"
 
 namespace talvo {
@@ -51,6 +53,21 @@ std::vector<FretRow> FretRowsOf(const FretRequest& request) {
     rows.push_back(FretRowAt(request, static_cast<int>(rows.size()), semitone, runningLength));
   }
   return rows;
+}
+
+// Every table line fits its row, so the prefix and the numbers can go as two items.
+void PrintFretRow(Console& console, const FretRow& row) {
+  console.MoveCursor(row.place.row, row.place.column);
+  console.PrintText(row.prefix);
+  console.PrintTextLine(ShownLengthText(row.shown));
+}
+
+void PrintTableHeader(Console& console, std::string_view configurationName, const FretRow& scaleLine) {
+  console.ClearScreen();
+  console.MoveCursor(kHeadingPlace.row, kHeadingPlace.column);
+  console.SetTextColour(kCyan);
+  console.PrintTextLine(configurationName);
+  PrintFretRow(console, scaleLine);
 }
 
 void RunFretTable(Console& console, const FretRequest& request) {

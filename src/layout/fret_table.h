@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/request_state.h"
@@ -51,6 +52,12 @@ FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float r
 
 // The scale-length line and exactly fret-count fret rows.
 std::vector<FretRow> FretRowsOf(const FretRequest& request);
+
+// Moves to the row's place and prints its prefix and its shown length.
+void PrintFretRow(Console& console, const FretRow& row);
+
+// Clears the screen and prints the configuration name and the scale-length line in cyan.
+void PrintTableHeader(Console& console, std::string_view configurationName, const FretRow& scaleLine);
 
 // Clears the screen, prints the heading and every row, and returns right after the last.
 void RunFretTable(Console& console, const FretRequest& request);

@@ -4,9 +4,7 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "console/number_format.h"
-#include "layout/fret_table.h"
 
 namespace talvo {
 namespace {
@@ -60,13 +58,6 @@ ShownLength ShownLengthOf(float length, MeasureUnit unit) {
 std::string ShownLengthText(const ShownLength& shown) {
   if (shown.numerator == 0) return FormatNumber(shown.whole);
   return FormatNumber(shown.whole) + " " + FormatNumber(shown.numerator) + "/" + FormatNumber(shown.denominator);
-}
-
-// Every table line fits its row, so the prefix and the numbers can go as two items.
-void PrintFretRow(Console& console, const FretRow& row) {
-  console.MoveCursor(row.place.row, row.place.column);
-  console.PrintText(row.prefix);
-  console.PrintTextLine(ShownLengthText(row.shown));
 }
 
 }  // namespace talvo

@@ -8,9 +8,6 @@
 
 namespace talvo {
 
-class Console;
-struct FretRow;
-
 // Whole inches and a reduced fraction rounded to the nearest 32nd, halves up:
 // {24, 1, 16} for 24.06879 inches; numerator 0 when the length is whole inches.
 struct InchLength {
@@ -38,8 +35,5 @@ ShownLength ShownLengthOf(float length, MeasureUnit unit);
 
 // The mark in the program's number format: " 22   23 / 32 ", " 64.78 ", " 614 ".
 std::string ShownLengthText(const ShownLength& shown);
-
-// Moves to the row's place and prints its prefix and its shown length.
-void PrintFretRow(Console& console, const FretRow& row);
 
 }  // namespace talvo

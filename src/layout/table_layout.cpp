@@ -3,17 +3,7 @@
 
 #include <algorithm>
 
-#include "console/console.h"
-#include "console/text_colours.h"
-#include "layout/measurement.h"
-
 namespace talvo {
-
-namespace {
-
-constexpr ScreenPlace kHeadingPlace{1, 15};
-
-}  // namespace
 
 ScreenPlace RowPlace(int fretCounter) {
   const int n = std::clamp(fretCounter, 0, 40);
@@ -23,12 +13,5 @@ ScreenPlace RowPlace(int fretCounter) {
   return {2, 15};
 }
 
-void PrintTableHeader(Console& console, std::string_view configurationName, const FretRow& scaleLine) {
-  console.ClearScreen();
-  console.MoveCursor(kHeadingPlace.row, kHeadingPlace.column);
-  console.SetTextColour(kCyan);
-  console.PrintTextLine(configurationName);
-  PrintFretRow(console, scaleLine);
-}
 
 }  // namespace talvo

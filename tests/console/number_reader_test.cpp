@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
-
 #include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "support/case_name.h"
 #include <string>
 
 namespace talvo {
@@ -59,6 +61,18 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadNumberLineTest, ::testing::Values(
     ReadingCase{"1E" + std::string(250, '9'), Kind::Overflow, 0},
     ReadingCase{std::string(60, '9'), Kind::Overflow, 0}),
     [](const auto& info) { return testing::CaseName(info.index, info.param.line); });
+
+TEST(NearestSingleTest, OverflowsFromHalfAUnitAboveTheLargestSingle) {
+  const double largest = FLT_MAX;
+  EXPECT_EQ(NearestSingle(25.5), 25.5F);
+  EXPECT_EQ(NearestSingle(largest), FLT_MAX);
+  EXPECT_EQ(NearestSingle(largest + 0x1p103 - 0x1p75), FLT_MAX);
+  EXPECT_EQ(NearestSingle(-largest - 0x1p103 + 0x1p75), -FLT_MAX);
+  EXPECT_EQ(NearestSingle(largest + 0x1p103), std::nullopt);
+  EXPECT_EQ(NearestSingle(-largest - 0x1p103), std::nullopt);
+  EXPECT_EQ(NearestSingle(std::numeric_limits<double>::infinity()), std::nullopt);
+  EXPECT_EQ(NearestSingle(std::nan("")), std::nullopt);
+}
 
 }  // namespace
 }  // namespace talvo

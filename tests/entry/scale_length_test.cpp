@@ -117,17 +117,5 @@ TEST(ScaleLengthTest, LaterQuestionsKeepTheirRowsAfterARefusedAnswer) {
 
 // A sum is taken as the nearest single up to half a unit in the last place above the
 // largest single, and refused from there on.
-TEST(NearestSingleTest, OverflowsFromHalfAUnitAboveTheLargestSingle) {
-  const double largest = FLT_MAX;
-  EXPECT_EQ(NearestSingle(25.5), 25.5F);
-  EXPECT_EQ(NearestSingle(largest), FLT_MAX);
-  EXPECT_EQ(NearestSingle(largest + 0x1p103 - 0x1p75), FLT_MAX);
-  EXPECT_EQ(NearestSingle(-largest - 0x1p103 + 0x1p75), -FLT_MAX);
-  EXPECT_EQ(NearestSingle(largest + 0x1p103), std::nullopt);
-  EXPECT_EQ(NearestSingle(-largest - 0x1p103), std::nullopt);
-  EXPECT_EQ(NearestSingle(std::numeric_limits<double>::infinity()), std::nullopt);
-  EXPECT_EQ(NearestSingle(std::nan("")), std::nullopt);
-}
-
 }  // namespace
 }  // namespace talvo
