@@ -17,6 +17,7 @@
 
 #include "command/output_file.h"
 #include "command/request_options.h"
+#include "formats/output_format.h"
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
@@ -67,35 +68,32 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-bool IsTable(const std::string& format) { return format == "text" || format == "csv" || format == "json"; }
-bool IsTemplate(const std::string& format) { return format == "pdf" || format == "svg" || format == "dxf"; }
-
-std::string TableOf(const std::string& format, const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  if (format == "text") return TextOf(request, positions);
-  if (format == "csv") return CsvOf(request, positions);
+std::string TableOf(OutputFormat format, const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  if (format == OutputFormat::Text) return TextOf(request, positions);
+  if (format == OutputFormat::Csv) return CsvOf(request, positions);
   return JsonOf(request, positions);
 }
 
-std::string TemplateOf(const std::string& format, const BoardDrawing& board, const TemplateOptions& drawing, MeasureUnit unit) {
-  if (format == "pdf") return PdfOf(board, drawing);
-  if (format == "svg") return SvgOf(board, drawing);
+std::string TemplateOf(OutputFormat format, const BoardDrawing& board, const TemplateOptions& drawing, MeasureUnit unit) {
+  if (format == OutputFormat::Pdf) return PdfOf(board, drawing);
+  if (format == OutputFormat::Svg) return SvgOf(board, drawing);
   return DxfOf(board, unit);
 }
 
 // Options that the format does not use are named, so that nobody trusts them in vain.
-void WarnOfUnusedOptions(const FretsOptions& options) {
-  const TemplateTexts& drawing = options.drawing;
-  if (IsTable(options.format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
+void WarnOfUnusedOptions(const TemplateTexts& drawing, OutputFormat format) {
+  const char* word = OutputFormatWord(format);
+  if (IsTable(format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --width, --kerf, --paper and --correction are for templates; a %s table has no use for them\n",
-                 options.format.c_str());
+                 word);
   }
-  if (options.format != "svg" && drawing.cut) {
-    std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", options.format.c_str());
+  if (format != OutputFormat::Svg && drawing.cut) {
+    std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", word);
   }
-  if (options.format == "dxf" && (drawing.paper || drawing.correction)) {
+  if (format == OutputFormat::Dxf && (drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a DXF is drawn at true size, never scaled\n");
   }
-  if (options.format == "svg" && drawing.paper) {
+  if (format == OutputFormat::Svg && drawing.paper) {
     std::fprintf(stderr, "talvo: warning: --paper is for the PDF; an SVG is one piece, on no paper\n");
   }
 }
@@ -137,9 +135,9 @@ int Written(const std::string& output, const std::string& bytes) {
 }
 
 int RunFrets(const FretsOptions& options) {
-  if (!IsTable(options.format) && !IsTemplate(options.format)) {
-    return Refuse("--format: '" + options.format + "' is not text, csv, json, pdf, svg or dxf");
-  }
+  const std::optional<OutputFormat> named = OutputFormatNamed(options.format);
+  if (!named) return Refuse("--format: '" + PrintableText(options.format) + "' is not text, csv, json, pdf, svg or dxf");
+  const OutputFormat format = *named;
   const Checked<WorkshopRequest> checked = RequestOf(options.request);
   if (const auto* refusal = std::get_if<std::string>(&checked)) return Refuse(*refusal);
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
@@ -151,17 +149,17 @@ int RunFrets(const FretsOptions& options) {
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, positions);
   if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
   // As gzip does: binary data is not for a terminal's screen.
-  if (options.format == "pdf" && options.output == "-" && isatty(STDOUT_FILENO)) {
+  if (format == OutputFormat::Pdf && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  WarnOfUnusedOptions(options);
-  if (IsTable(options.format)) return Written(options.output, TableOf(options.format, request, positions));
+  WarnOfUnusedOptions(options.drawing, format);
+  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions));
   const TemplateOptions& templateOptions = std::get<TemplateOptions>(drawing);
   const BoardDrawing board = BoardDrawingOf(request, positions, templateOptions);
-  if (options.format == "pdf") {
+  if (format == OutputFormat::Pdf) {
     if (const auto refusal = PaperRefusal(board, templateOptions, request.fanning.has_value())) return Refuse(*refusal);
   }
-  return Written(options.output, TemplateOf(options.format, board, templateOptions, request.outputUnit));
+  return Written(options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
 }
 
 // The options' names, "--scale" and "-o", each with whether it takes a value.
