@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleFormCase{"BareFraction", "35 3/2", 36.5, 36.5F, MeasureUnit::Centimetres},
                       ScaleFormCase{"Exponent", "6.5E2mm", 650, 650, MeasureUnit::Millimetres},
                       ScaleFormCase{"LeadingPoint", ".5in", 0.5, 0.5F, MeasureUnit::Inches}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct RefusalCase {
   const char* name;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PastTenMetres", Scale("10001mm"), "--scale: '10001mm' is longer than 10 m, the longest scale"},
         RefusalCase{"PastTenMetresInInches", Texts({}, {}, "mm", "3E38in"), "--scale: '3E38in' is longer than 10 m, the longest scale"},
         RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 RequestTexts With(RequestTexts texts, std::optional<std::string> RequestTexts::*option, std::string value) {
   texts.*option = std::move(value);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BareBridge", Fanned(&RequestTexts::bridgeSpacing, "2.1"), "--bridge-spacing: '2.1' has no unit: give 2.1mm or 2.1in"},
         RefusalCase{"StringsAcrossTheirScale", Fanned(&RequestTexts::bridgeSpacing, "2000mm"),
                     "--bridge-spacing: the outer strings would run 982.0 mm across the board, not less than their scale"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FiveDivisionsOnAShortScale", With(Texts({}, "40", {}, "10mm"), &RequestTexts::divisions, "5"),
                       "--divisions: fret 22 would stand at the bridge or past it (its mark is 0 mm from it)"},
         RefusalCase{"AnOrdinaryBoard", Texts({}, "40", {}, "1in"), "accepted"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
   const auto positions = FretPositionsOf(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"AltM", "\x1bM", Extended(50)}, SequenceCase{"eAcute", "\xC3\xA9", "\x82"},
         SequenceCase{"half", "\xC2\xBD", "\xAB"}, SequenceCase{"blockShade", "\xE2\x96\x91", "\xB0"},
         SequenceCase{"loneEscape", "\x1b", "\x1b"}),
-    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SequenceCase>& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoderTest, InputThatNoKeyStandsForGivesNone) {
   EXPECT_TRUE(Decode("\xE2\x82\xAC").empty());      // euro sign: not in the code page

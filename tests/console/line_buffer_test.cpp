@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         BufferCase{"AFullLineRingsForEveryCharacterMore", FullLineThen({"1", "1", kRight}), std::string(255, '1'), 255,
                    false, 3},
         BufferCase{"AFullLineCanStillBeOvertyped", FullLineThen({kHome, "9"}), "9" + std::string(254, '1'), 1, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, RefusalTest,
     ::testing::Values(RefusalCase{"NotANumber", "12abc", {"", "Redo from start", "? 7"}},
                       RefusalCase{"Overflow", "1E39", {"", "Overflow", "Redo from start", "? 7"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputNumberTest, TenWrongAnswersScrollTheScreenAndTheNextAnswerIsTaken) {
   std::vector<std::string> keys;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TabToTheNextEighth", {"1", "\t", "2"}, "1       2", 12},
         EditCase{"FunctionKeysDoNothing", {"1", ExtendedKey(scan::kF1), ExtendedKey(scan::kF12), "2"}, "12", 12},
         EditCase{"UpRingsAndChangesNothing", {"1", ExtendedKey(scan::kUp), "\x03", "2"}, "12", 12}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EditCase>& test) { return std::string(test.param.name); });
 
 TEST(InputNumberTest, KeysThatDoNothingElseSoundTheBell) {
   LineInputRun run({"1", ExtendedKey(scan::kUp), "\x03", ExtendedKey(scan::kAltQ), ExtendedKey(scan::kF1), "\r"});

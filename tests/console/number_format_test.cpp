@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, FormatNumberTest, ::testing::Values(
     FormatCase{12345678.0F, " 1.234568E+07 "}, FormatCase{16777216.0F, " 1.677722E+07 "},
     FormatCase{10000000.0F, " 1E+07 "}, FormatCase{100000000.0F, " 1E+08 "}, FormatCase{-3.0F, "-3 "},
     FormatCase{-0.5F, "-.5 "}),
-    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
+    [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, FormatNumberTest, ::testing::Values(
     // The 8th digit decides, halves up, on the exact value rather than ties-to-even.
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, FormatNumberTest, ::testing::Values(
     FormatCase{FLT_MAX, " 3.402823E+38 "}, FormatCase{FLT_TRUE_MIN, " 1.401298E-45 "},
     FormatCase{0.00000001F, " 1E-08 "}, FormatCase{0.0000001F, " .0000001 "}, FormatCase{4.5F, " 4.5 "},
     FormatCase{64.77F, " 64.77 "}, FormatCase{2.5299198627471924F, " 2.52992 "}),
-    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
+    [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
 TEST(PrintNumberTest, KeepsTheTrailingBlankBetweenItems) {
   testing::ScriptedConsole scripted;

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumberLineTest, ::testing::Values(
     ReadingCase{"340282356779733661637539395458142568447", Kind::Number, FLT_MAX},
     ReadingCase{"0." + std::string(200, '0') + "1E201", Kind::Number, 1},
     ReadingCase{std::string(100, '0') + "7", Kind::Number, 7}),
-    [](const auto& info) { return testing::CaseName(info.index, info.param.line); });
+    [](const auto& test) { return testing::CaseName(test.index, test.param.line); });
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ReadNumberLineTest, ::testing::Values(
     ReadingCase{"abc", Kind::NotANumber, 0}, ReadingCase{"12abc", Kind::NotANumber, 0},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadNumberLineTest, ::testing::Values(
     ReadingCase{"340282356779733661637539395458142568448", Kind::Overflow, 0}, ReadingCase{"1E999999999", Kind::Overflow, 0},
     ReadingCase{"1E" + std::string(250, '9'), Kind::Overflow, 0},
     ReadingCase{std::string(60, '9'), Kind::Overflow, 0}),
-    [](const auto& info) { return testing::CaseName(info.index, info.param.line); });
+    [](const auto& test) { return testing::CaseName(test.index, test.param.line); });
 
 TEST(NearestSingleTest, OverflowsFromHalfAUnitAboveTheLargestSingle) {
   const double largest = FLT_MAX;

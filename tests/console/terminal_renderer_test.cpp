@@ -81,7 +81,7 @@ struct Emulator {
     if (code[0] == 'm') std::sscanf(code.c_str(), "m %d %d", &row, &column);
     if (code[0] == 'c' && code[1] == ' ') std::sscanf(code.c_str(), "c %d", &colour);
   }
-  std::vector<TerminalCell> Rows(int rows) const { return {cells.begin(), cells.begin() + rows * 80}; }
+  std::vector<TerminalCell> Rows(int count) const { return {cells.begin(), cells.begin() + count * 80}; }
 };
 
 class TerminalRendererTest : public ::testing::Test {
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CornerTest,
                       CornerCase{"InsertMode", true, "", "⟦insert⟧", "", U'7'},
                       CornerCase{"InsertCharacter", true, "", "", "⟦ich⟧", U'7'},
                       CornerCase{"NoWay", true, "", "", "", U' '}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"ModifiedLetterThenZeroCancels", Configuration::ModifiedDiatonic, {"X", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  X0"},
         CountCase{"ModifiedFunctionKeyShowsTwoCells", Configuration::ModifiedDiatonic, {ExtendedKey(scan::kF1), "0"}, FretCountEntry::Cancelled, 0,
                   "HOW MANY   ;0"}),
-    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CountCase>& test) { return std::string(test.param.name); });
 
 TEST(FretCountTest, ModifiedEnterAsFirstKeyPutsTheDigitOnTheNextRow) {
   testing::ScriptedConsole scripted({"\r", "7"});

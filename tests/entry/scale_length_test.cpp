@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"DecimalNumerator", {"25", "1.5", "3"}, 25.5F, MeasureUnit::Inches, 3},
         ScaleCase{"NegativeDenominator", {"25", "1", "-4"}, 24.75F, MeasureUnit::Inches, 3},
         ScaleCase{"OneThird", {"25", "1", "3"}, 25.33333396911621F, MeasureUnit::Inches, 3}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScaleCase>& test) { return std::string(test.param.name); });
 
 TEST(ScaleLengthTest, QuestionsStandAtTheirPlacesInBrown) {
   ScaleRun run({"25", "1", "2"});

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"Empty", "d", "6+,", "--add: '' is not an added fret such as 6+ or 6½"},
                       RefusalCase{"Chromatic", "c", "6+", "--add: added frets are for the diatonic configurations"},
                       RefusalCase{"PastTheLastFret", "d", "41+", "--add: '41+' is past the last fret of any board, 40"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AddedRefusalTest, NotWithAnotherDivision) {
   RequestTexts texts = Texts("d", "20", "25in", "6+");

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Chromatic12Millimetres", Configuration::Chromatic, 12, 650},
                       ScreenCase{"Chromatic40Inches", Configuration::Chromatic, 40, 25.33333396911621F},
                       ScreenCase{"Diatonic40Millimetres", Configuration::Diatonic, 40, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TableFormatsTest, CsvHasTheDocumentedHeaderAndOneLinePerRow) {
   const WorkshopRequest request = Request(Configuration::ModifiedDiatonic, 16, 25.5, 25.5F, MeasureUnit::Inches);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"RoundsToZeroFromBelow", -0.0026, "-0.0026", "0.00"},
                       NumberCase{"NoiseAroundZero", -4e-14, "0", "0.00"},
                       NumberCase{"Negative", -0.30586322703436153, "-0.305863227034", "-0.31"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TableFormatsTest, TheShownValueIsTheDecimalOfTheMarkAndTheErrorsAreMeasuredFromIt) {
   const WorkshopRequest request = Request(Configuration::Chromatic, 24, 64.77, 64.77F, MeasureUnit::Centimetres);

@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"PastTheLast", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
                       TextCase{"CutShort", "\xe2\x82", "\\xE2\\x82"},
                       TextCase{"Nul", std::string("a\0b", 3), "a\\x00b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo

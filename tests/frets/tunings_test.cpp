@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NotText", std::string("b\n1\n2/1\0\n", 9), 0, "the file is not text"},
         RefusedCase{"ControlByte", "b\x1b[2J\n1\n2/1\n", 0, "the file is not text"},
         RefusedCase{"TooLarge", std::string(kLargestScalaFile + 1, '!'), 0, "the file is over 1 MiB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ReadCase {
   const char* name;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongLines", "! " + std::string(5000, '-') + "\nl\n1\n2/1 " + std::string(100000, 'x') + "\n", "l", 1},
         ReadCase{"TextAfterPitches", "t\n 2\n\t100.0\tcents\n3/2 fifth\n", "t", 2},
         ReadCase{"WindowsLineEnds", "w\r\n2\r\n9/8\r\n2/1\r\n", "w", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ScalaTest, ARefusedFileNamesItselfAndItsLine) {
   char path[] = "/tmp/talvo-scala-XXXXXX";

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NegativeInches", Configuration::Chromatic, 1, 25, -3.5F, " 1 ...-4   1 / 2 "},
         LineCase{"HugeMillimetres", Configuration::Diatonic, 0, 100000000, 100000000, " LEN... 1E+08 "},
         LineCase{"DiatonicShowsTheNumber", Configuration::Diatonic, 10, 25.5F, 10.11967945098877F, " 10 ... 10   1 / 8 "}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 struct InchCase {
   float length;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, InchFormTest, ::testing::Values(
     InchCase{25.99F, " 26 "}, InchCase{2, " 2 "}, InchCase{0.75F, " 0   3 / 4 "}, InchCase{-3.5F, "-4   1 / 2 "},
     InchCase{25.25F, " 25   1 / 4 "}, InchCase{25.0625F, " 25   1 / 16 "}, InchCase{25.96875F, " 25   31 / 32 "},
     InchCase{36, " 36 "}, InchCase{0, " 0 "}, InchCase{-0.01F, " 0 "}, InchCase{-0.03F, "-1   31 / 32 "}, InchCase{-1E30F, "-1E+30 "}),
-    [](const auto& info) { return testing::CaseName(info.index, info.param.text); });
+    [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
 TEST(CentimetreFormTest, HalfHundredthsRoundUp) {
   EXPECT_EQ(FormatNumber(CentimetresOf(45.125F)), " 45.13 ");
