@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "console/cp437.h"
 #include "console/number_format.h"
@@ -118,7 +119,7 @@ void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& 
     position.bassFromNut = geometry.scales.back() - position.bassFromBridge;
     const BoardPoint treble = geometry.At(0, position.pitchRatio);
     const BoardPoint low = geometry.At(bass, position.pitchRatio);
-    position.angleDegrees = std::atan2(low.x - treble.x, low.y - treble.y) * 180 / M_PI;
+    position.angleDegrees = std::atan2(low.x - treble.x, low.y - treble.y) * 180 / std::numbers::pi;
   }
 }
 
