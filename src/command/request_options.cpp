@@ -43,17 +43,29 @@ struct ReadNumber {
   float single = 0;
 };
 
+// Why a number was refused: it is none at all, or it is one the program cannot hold.
+struct NumberRefusal {
+  bool notANumber;
+  std::string why;
+};
+using CheckedNumber = std::variant<ReadNumber, NumberRefusal>;
+
+bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
+
+NumberRefusal NotANumber(std::string_view text) { return {true, Quoted(text) + " is not a number"}; }
+NumberRefusal PastTheRange(std::string_view text) { return {false, Quoted(text) + " is past the range of the program's numbers"}; }
+
 // Unlike a typed line, an option's number has no blanks inside: "25 5" is not 255.
-Checked<ReadNumber> NumberOf(std::string_view text) {
+CheckedNumber NumberOf(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   const auto last = text.find_last_not_of(" \t");
-  if (first == std::string_view::npos) return Quoted(text) + " is not a number";
+  if (first == std::string_view::npos) return NotANumber(text);
   text = text.substr(first, last - first + 1);
   const NumberReading reading = ReadNumberLine(text);
   if (text.find_first_of(" \t") != std::string_view::npos || reading.kind == NumberReading::Kind::NotANumber) {
-    return Quoted(text) + " is not a number";
+    return NotANumber(text);
   }
-  if (reading.kind == NumberReading::Kind::Overflow) return Quoted(text) + " is past the range of the program's numbers";
+  if (reading.kind == NumberReading::Kind::Overflow) return PastTheRange(text);
   std::string decimal;
   for (const char character : text) {
     if (character == ' ' || character == '\t') continue;
@@ -85,20 +97,20 @@ SplitLength WithoutUnit(std::string_view text) {
 
 // "25-1/2" or "25 1/2": W + N / D, in double and rounded once to a single as the
 // full-screen program does with its numerator and denominator.
-Checked<ReadNumber> FractionOf(std::string_view text) {
+CheckedNumber FractionOf(std::string_view text) {
   const auto slash = text.find('/');
   const auto gap = text.find_last_of(" -", slash);
-  if (gap == std::string_view::npos || gap == 0) return Quoted(text) + " is not a number";
+  if (gap == std::string_view::npos || gap == 0) return NotANumber(text);
   const auto whole = NumberOf(text.substr(0, gap));
   const auto numerator = NumberOf(text.substr(gap + 1, slash - gap - 1));
   const auto denominator = NumberOf(text.substr(slash + 1));
   for (const auto* part : {&whole, &numerator, &denominator}) {
-    if (Refused(*part)) return Quoted(text) + " is not a number";
+    if (Refused(*part)) return NotANumber(text);
   }
   const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator), d = std::get<ReadNumber>(denominator);
-  if (d.single == 0) return Quoted(text) + " has a fraction with denominator 0";
+  if (d.single == 0) return NumberRefusal{false, Quoted(text) + " has a fraction with denominator 0"};
   const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
-  if (!single) return Quoted(text) + " is past the range of the program's numbers";
+  if (!single) return PastTheRange(text);
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
@@ -117,7 +129,7 @@ Checked<double> FactorOf(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) {
     const auto number = NumberOf(text);
-    if (Refused(number)) return std::get<std::string>(number);
+    if (Refused(number)) return std::get<NumberRefusal>(number).why;
     return std::get<ReadNumber>(number).value;
   }
   const auto dividend = NumberOf(text.substr(0, slash));
@@ -157,10 +169,9 @@ Checked<GivenLength> ScaleOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   if (split.number.find_first_not_of(" \t") == std::string_view::npos) return Quoted(text) + ": " + kScaleForms;
   const bool fraction = split.number.find('/') != std::string_view::npos;
-  const Checked<ReadNumber> number = fraction ? FractionOf(split.number) : NumberOf(split.number);
-  if (Refused(number)) {
-    const std::string& why = std::get<std::string>(number);
-    return why.find("is not a number") != std::string::npos ? Quoted(text) + " is not a length: " + kScaleForms : why;
+  const CheckedNumber number = fraction ? FractionOf(split.number) : NumberOf(split.number);
+  if (const auto* refusal = std::get_if<NumberRefusal>(&number)) {
+    return refusal->notANumber ? Quoted(text) + " is not a length: " + kScaleForms : refusal->why;
   }
   const ReadNumber value = std::get<ReadNumber>(number);
   if (!(value.value > 0) || !(value.single > 0)) return Quoted(text) + " is not above 0: " + kScaleForms;
