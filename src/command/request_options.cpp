@@ -139,10 +139,9 @@ Checked<double> FactorOf(std::string_view text) {
 }
 
 Checked<Paper> PaperOption(std::string_view text) {
-  if (text == "letter") return Paper::Letter;
-  if (text == "a4") return Paper::A4;
-  if (text == "legal") return Paper::Legal;
-  if (text == "a3") return Paper::A3;
+  for (const PaperEntry& entry : kPapers) {
+    if (text == entry.word) return entry.paper;
+  }
   return Quoted(text) + " is not letter, a4, legal or a3";
 }
 
@@ -152,16 +151,14 @@ constexpr double kMostCorrection = 1.1;
 }  // namespace
 
 Checked<Configuration> ConfigurationOption(std::string_view text) {
-  if (text == "diatonic" || text == "d") return Configuration::Diatonic;
-  if (text == "modified" || text == "m") return Configuration::ModifiedDiatonic;
-  if (text == "chromatic" || text == "c") return Configuration::Chromatic;
+  for (const auto& named : kConfigurationWords) {
+    if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
+  }
   return Quoted(text) + " is not diatonic, modified or chromatic (or d, m, c)";
 }
 
 Checked<MeasureUnit> UnitsOption(std::string_view text) {
-  if (text == "in") return MeasureUnit::Inches;
-  if (text == "cm") return MeasureUnit::Centimetres;
-  if (text == "mm") return MeasureUnit::Millimetres;
+  if (const auto unit = ValueNamed(kUnitWords, text)) return *unit;
   return Quoted(text) + " is not in, cm or mm";
 }
 
@@ -186,11 +183,9 @@ Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Confi
     if (!dulcimer) return FretCountOption{24, DulcimerScale::None};
     return FretCountOption{*DulcimerFrets(configuration, DulcimerScale::Long), DulcimerScale::Long};
   }
-  if (*text == "short" || *text == "long") {
+  if (const auto scale = ValueNamed(kDulcimerScaleWords, *text)) {
     if (!dulcimer) return Quoted(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
-    const bool shortScale = *text == "short";
-    const DulcimerScale scale = shortScale ? DulcimerScale::Short : DulcimerScale::Long;
-    return FretCountOption{*DulcimerFrets(configuration, scale), scale};
+    return FretCountOption{*DulcimerFrets(configuration, *scale), *scale};
   }
   int count = 0;
   const auto result = std::from_chars(text->data(), text->data() + text->size(), count);
@@ -431,9 +426,8 @@ std::optional<Paper> LocalePaper() {
   const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
   const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
   std::setlocale(LC_PAPER, "C");
-  for (const Paper paper : {Paper::Letter, Paper::A4, Paper::Legal, Paper::A3}) {
-    const PaperSize size = PaperSizeOf(paper);
-    if (std::lround(size.widthMm) == width && std::lround(size.heightMm) == height) return paper;
+  for (const PaperEntry& entry : kPapers) {
+    if (std::lround(entry.size.widthMm) == width && std::lround(entry.size.heightMm) == height) return entry.paper;
   }
   return std::nullopt;
 }

@@ -11,28 +11,6 @@
 namespace talvo {
 namespace {
 
-const char* UnitName(MeasureUnit unit) {
-  switch (unit) {
-    case MeasureUnit::Inches: return "inches";
-    case MeasureUnit::Centimetres: return "centimetres";
-    case MeasureUnit::Millimetres: return "millimetres";
-  }
-  return "";
-}
-
-const char* ConfigurationTitle(Configuration configuration) {
-  switch (configuration) {
-    case Configuration::Diatonic: return "diatonic";
-    case Configuration::ModifiedDiatonic: return "modified diatonic";
-    case Configuration::Chromatic: return "chromatic";
-  }
-  return "";
-}
-
-const char* DulcimerScaleWord(DulcimerScale scale) {
-  return scale == DulcimerScale::Short ? "short" : scale == DulcimerScale::Long ? "long" : "";
-}
-
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -86,7 +64,7 @@ std::string SignedNumber(double value, int decimals) {
 std::string RequestTitle(const WorkshopRequest& request) {
   std::string title = std::string(ConfigurationTitle(request.configuration)) + ", " +
                       std::to_string(request.fretCount) + " frets";
-  if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + DulcimerScaleWord(request.dulcimerScale) + ")";
+  if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word + ")";
   if (request.scala) title += ", tuning " + request.scalaName;
   if (!request.addedFrets.empty() && request.configuration == Configuration::Diatonic) {
     title += ", added";
@@ -160,7 +138,7 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
       {"configuration", ConfigurationWord(request.configuration)},
       {"frets", request.fretCount},
       {"dulcimer_scale", request.dulcimerScale == DulcimerScale::None ? nlohmann::ordered_json(nullptr)
-                                                                       : nlohmann::ordered_json(DulcimerScaleWord(request.dulcimerScale))},
+                                                                       : nlohmann::ordered_json(NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word)},
       {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
       {"units", UnitSymbol(request.outputUnit)},
       {"divisions", request.divisions},

@@ -31,23 +31,11 @@ std::string MillimetreText(double millimetres) {
 }  // namespace
 
 PaperSize PaperSizeOf(Paper paper) {
-  switch (paper) {
-    case Paper::Letter: return {215.9, 279.4};
-    case Paper::A4: return {210, 297};
-    case Paper::Legal: return {215.9, 355.6};
-    case Paper::A3: return {297, 420};
-  }
-  return {215.9, 279.4};
+  return std::find_if(kPapers.begin(), kPapers.end(), [paper](const PaperEntry& entry) { return entry.paper == paper; })->size;
 }
 
 const char* PaperName(Paper paper) {
-  switch (paper) {
-    case Paper::Letter: return "letter";
-    case Paper::A4: return "a4";
-    case Paper::Legal: return "legal";
-    case Paper::A3: return "a3";
-  }
-  return "";
+  return std::find_if(kPapers.begin(), kPapers.end(), [paper](const PaperEntry& entry) { return entry.paper == paper; })->word;
 }
 
 double SmallestSpacingMm(const std::vector<FretPosition>& positions) {

@@ -60,6 +60,17 @@ struct BoardDrawing {
 struct PaperSize {
   double widthMm, heightMm;
 };
+
+// Every paper, by its word (as --paper takes it and the title says it) and its size.
+struct PaperEntry {
+  Paper paper;
+  const char* word;
+  PaperSize size;
+};
+inline constexpr std::array<PaperEntry, 4> kPapers = {{{Paper::Letter, "letter", {215.9, 279.4}},
+                                                       {Paper::A4, "a4", {210, 297}},
+                                                       {Paper::Legal, "legal", {215.9, 355.6}},
+                                                       {Paper::A3, "a3", {297, 420}}}};
 PaperSize PaperSizeOf(Paper paper);
 const char* PaperName(Paper paper);
 

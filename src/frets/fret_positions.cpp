@@ -134,24 +134,6 @@ double MillimetresPer(MeasureUnit unit) {
   return 1;
 }
 
-const char* UnitSymbol(MeasureUnit unit) {
-  switch (unit) {
-    case MeasureUnit::Inches: return "in";
-    case MeasureUnit::Centimetres: return "cm";
-    case MeasureUnit::Millimetres: return "mm";
-  }
-  return "";
-}
-
-const char* ConfigurationWord(Configuration configuration) {
-  switch (configuration) {
-    case Configuration::Diatonic: return "diatonic";
-    case Configuration::ModifiedDiatonic: return "modified";
-    case Configuration::Chromatic: return "chromatic";
-  }
-  return "";
-}
-
 double LengthIn(const GivenLength& length, MeasureUnit unit) {
   if (length.unit == unit) return length.value;
   return length.value * MillimetresPer(length.unit) / MillimetresPer(unit);

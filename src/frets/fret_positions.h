@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entry/request_state.h"
+#include "frets/request_words.h"
 #include "frets/scala_tuning.h"
 
 namespace talvo {
@@ -91,8 +92,6 @@ FanGeometry FanGeometryOf(const WorkshopRequest& request, const std::vector<Fret
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 double MillimetresPer(MeasureUnit unit);
-const char* UnitSymbol(MeasureUnit unit);  // "in", "cm", "mm"
-const char* ConfigurationWord(Configuration configuration);  // "diatonic", "modified", "chromatic"
 
 // A length given in one unit, in another.
 double LengthIn(const GivenLength& length, MeasureUnit unit);
