@@ -235,10 +235,13 @@ Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
     const std::string_view item = text.substr(start, end - start);
     start = end + 1;
     std::string_view number = item;
-    if (number.size() > 1 && number.back() == '+') {
-      number.remove_suffix(1);
-    } else if (number.size() > 2 && number.substr(number.size() - 2) == "½") {
-      number.remove_suffix(2);
+    const auto endsWith = [&number](std::string_view sign) {
+      return number.size() > sign.size() && number.substr(number.size() - sign.size()) == sign;
+    };
+    if (endsWith(kPlusSign)) {
+      number.remove_suffix(kPlusSign.size());
+    } else if (endsWith(kHalfSign)) {
+      number.remove_suffix(kHalfSign.size());
     } else {
       return Quoted(item) + " is not an added fret such as 6+ or 6½";
     }

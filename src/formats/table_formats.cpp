@@ -1,6 +1,8 @@
 // The three table formats over one list of fret positions.
 #include "formats/table_formats.h"
 
+#include "frets/dulcimer_frets.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -68,7 +70,7 @@ std::string RequestTitle(const WorkshopRequest& request) {
   if (request.scala) title += ", tuning " + request.scalaName;
   if (!request.addedFrets.empty() && request.configuration == Configuration::Diatonic) {
     title += ", added";
-    for (const int fret : request.addedFrets) title += " " + std::to_string(fret) + (request.plusLabels ? "+" : "½");
+    for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
   }
   if (request.divisions != 12) title += ", " + std::to_string(request.divisions) + " divisions of the octave";
   if (request.fanning) {

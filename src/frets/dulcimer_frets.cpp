@@ -27,10 +27,12 @@ std::vector<DulcimerFret> DulcimerFrets(const std::vector<int>& added, int count
   return frets;
 }
 
+std::string AddedFretLabel(int diatonicBelow, bool plusLabels) {
+  return std::to_string(diatonicBelow) + std::string(plusLabels ? kPlusSign : kHalfSign);
+}
+
 std::string DulcimerLabel(const DulcimerFret& fret, bool plusLabels) {
-  const std::string number = std::to_string(fret.diatonic);
-  if (!fret.added) return number;
-  return number + (plusLabels ? "+" : "½");
+  return fret.added ? AddedFretLabel(fret.diatonic, plusLabels) : std::to_string(fret.diatonic);
 }
 
 }  // namespace talvo

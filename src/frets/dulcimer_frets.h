@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvo {
@@ -23,7 +24,12 @@ std::optional<std::string> WhyNotAdded(int fret);
 // The first `count` frets, diatonic and added, in order. The added frets are the N of N+.
 std::vector<DulcimerFret> DulcimerFrets(const std::vector<int>& added, int count);
 
-// "6½", or "6+" where the labels are to be written with a plus.
+// An added fret's label: the diatonic fret below it and the half sign, or a plus.
+inline constexpr std::string_view kHalfSign = "½";
+inline constexpr std::string_view kPlusSign = "+";
+std::string AddedFretLabel(int diatonicBelow, bool plusLabels);
+
+// "7", and for an added fret "6½", or "6+" where the labels are to be written with a plus.
 std::string DulcimerLabel(const DulcimerFret& fret, bool plusLabels);
 
 }  // namespace talvo

@@ -74,9 +74,9 @@ std::vector<Step> TwelveToneSteps(const WorkshopRequest& request) {
   std::vector<Step> steps;
   for (const FretRow& row : FretRowsOf(screenRequest)) {
     std::string label = row.counter == 0 ? "nut" : Utf8Of(row.name);
-    if (request.plusLabels && label.size() > 2 && label.compare(label.size() - 2, 2, "½") == 0) {
-      label.replace(label.size() - 2, 2, "+");
-    }
+    // The screen names the modified diatonic's added frets with the half sign.
+    const bool added = label.size() > kHalfSign.size() && label.compare(label.size() - kHalfSign.size(), kHalfSign.size(), kHalfSign) == 0;
+    if (added) label = AddedFretLabel(std::stoi(label), request.plusLabels);
     steps.push_back({row.counter, label, row.semitone, std::exp2(row.semitone / 12.0), row.shown});
   }
   return steps;
