@@ -1,14 +1,14 @@
 // The three table formats over one list of fret positions.
 #include "formats/table_formats.h"
 
-#include "frets/dulcimer_frets.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
+
+#include "frets/dulcimer_frets.h"
 
 namespace talvo {
 namespace {
