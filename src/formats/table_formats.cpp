@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,42 @@ std::string SignedNumber(double value, int decimals) {
   return text.front() == '-' ? text : "+" + text;
 }
 
+// One column of the CSV and of the JSON rows: its name and its value in a row.
+using Cell = std::variant<int, std::string, double>;
+struct Column {
+  const char* name;
+  Cell (*of)(const FretPosition&);
+};
+
+const std::array<Column, 12> kColumns = {{
+    {"fret", [](const FretPosition& p) -> Cell { return p.fret; }},
+    {"label", [](const FretPosition& p) -> Cell { return p.label; }},
+    {"semitones", [](const FretPosition& p) -> Cell { return p.semitones; }},
+    {"from_bridge", [](const FretPosition& p) -> Cell { return p.fromBridge; }},
+    {"from_nut", [](const FretPosition& p) -> Cell { return p.fromNut; }},
+    {"spacing", [](const FretPosition& p) -> Cell { return p.spacing; }},
+    {"from_bridge_mm", [](const FretPosition& p) -> Cell { return p.fromBridgeMm; }},
+    {"from_nut_mm", [](const FretPosition& p) -> Cell { return p.fromNutMm; }},
+    {"shown", [](const FretPosition& p) -> Cell { return p.shown; }},
+    {"shown_value", [](const FretPosition& p) -> Cell { return p.shownValue; }},
+    {"error_mm", [](const FretPosition& p) -> Cell { return p.errorMm; }},
+    {"error_cents", [](const FretPosition& p) -> Cell { return p.errorCents; }},
+}};
+
+const std::array<Column, 5> kFannedColumns = {{
+    {"treble_from_nut", [](const FretPosition& p) -> Cell { return p.trebleFromNut; }},
+    {"treble_from_bridge", [](const FretPosition& p) -> Cell { return p.trebleFromBridge; }},
+    {"bass_from_nut", [](const FretPosition& p) -> Cell { return p.bassFromNut; }},
+    {"bass_from_bridge", [](const FretPosition& p) -> Cell { return p.bassFromBridge; }},
+    {"angle_degrees", [](const FretPosition& p) -> Cell { return p.angleDegrees; }},
+}};
+
+std::vector<Column> ColumnsOf(const WorkshopRequest& request) {
+  std::vector<Column> columns(kColumns.begin(), kColumns.end());
+  if (request.fanning) columns.insert(columns.end(), kFannedColumns.begin(), kFannedColumns.end());
+  return columns;
+}
+
 }  // namespace
 
 std::string RequestTitle(const WorkshopRequest& request) {
@@ -115,19 +152,17 @@ double TidyNumber(double value) {
 }
 
 std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const bool fanned = request.fanning.has_value();
-  std::string csv = std::string(kCsvHeader) + (fanned ? std::string(",") + kFannedCsvHeader : std::string()) + "\r\n";
+  const std::vector<Column> columns = ColumnsOf(request);
+  std::string csv;
+  for (std::size_t i = 0; i < columns.size(); ++i) csv += (i == 0 ? "" : ",") + std::string(columns[i].name);
+  csv += "\r\n";
   for (const FretPosition& p : positions) {
-    const std::array<std::string, 12> fields = {
-        std::to_string(p.fret),          CsvField(p.label),           std::to_string(p.semitones),
-        ExactNumber(p.fromBridge),   ExactNumber(p.fromNut),  ExactNumber(p.spacing),
-        ExactNumber(p.fromBridgeMm), ExactNumber(p.fromNutMm), CsvField(p.shown),
-        ExactNumber(p.shownValue),   ExactNumber(p.errorMm),  ExactNumber(p.errorCents)};
-    for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + fields[i];
-    if (fanned) {
-      for (const double value : {p.trebleFromNut, p.trebleFromBridge, p.bassFromNut, p.bassFromBridge, p.angleDegrees}) {
-        csv += "," + ExactNumber(value);
-      }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const Cell cell = columns[i].of(p);
+      csv += i == 0 ? "" : ",";
+      if (const auto* whole = std::get_if<int>(&cell)) csv += std::to_string(*whole);
+      if (const auto* text = std::get_if<std::string>(&cell)) csv += CsvField(*text);
+      if (const auto* number = std::get_if<double>(&cell)) csv += ExactNumber(*number);
     }
     csv += "\r\n";
   }
@@ -157,27 +192,16 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                  {"bridge_spacing_mm", request.fanning->bridgeSpacingMm}};
   }
   json["frets"] = nlohmann::ordered_json::array();
+  const std::vector<Column> columns = ColumnsOf(request);
   for (const FretPosition& p : positions) {
-    json["frets"].push_back({{"fret", p.fret},
-                             {"label", p.label},
-                             {"semitones", p.semitones},
-                             {"from_bridge", TidyNumber(p.fromBridge)},
-                             {"from_nut", TidyNumber(p.fromNut)},
-                             {"spacing", TidyNumber(p.spacing)},
-                             {"from_bridge_mm", TidyNumber(p.fromBridgeMm)},
-                             {"from_nut_mm", TidyNumber(p.fromNutMm)},
-                             {"shown", p.shown},
-                             {"shown_value", TidyNumber(p.shownValue)},
-                             {"error_mm", TidyNumber(p.errorMm)},
-                             {"error_cents", TidyNumber(p.errorCents)}});
-    if (request.fanning) {
-      auto& row = json["frets"].back();
-      row["treble_from_nut"] = TidyNumber(p.trebleFromNut);
-      row["treble_from_bridge"] = TidyNumber(p.trebleFromBridge);
-      row["bass_from_nut"] = TidyNumber(p.bassFromNut);
-      row["bass_from_bridge"] = TidyNumber(p.bassFromBridge);
-      row["angle_degrees"] = TidyNumber(p.angleDegrees);
+    nlohmann::ordered_json row;
+    for (const Column& column : columns) {
+      const Cell cell = column.of(p);
+      if (const auto* whole = std::get_if<int>(&cell)) row[column.name] = *whole;
+      if (const auto* text = std::get_if<std::string>(&cell)) row[column.name] = *text;
+      if (const auto* number = std::get_if<double>(&cell)) row[column.name] = TidyNumber(*number);
     }
+    json["frets"].push_back(row);
   }
   if (request.fanning) json["strings"] = StringsOf(request, positions);
   return json.dump(2) + "\n";

@@ -9,14 +9,10 @@
 
 namespace talvo {
 
-// The CSV and JSON columns, in this order; scripts rely on it.
-inline constexpr const char* kCsvHeader =
-    "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
-    "error_cents";
-
-// The columns fanned frets add after those, in this order.
-inline constexpr const char* kFannedCsvHeader =
-    "treble_from_nut,treble_from_bridge,bass_from_nut,bass_from_bridge,angle_degrees";
+// The CSV and JSON columns are one table (table_formats.cpp), in the order scripts rely on:
+// fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,
+// shown_value,error_mm,error_cents; and after them, for fanned frets, treble_from_nut,
+// treble_from_bridge,bass_from_nut,bass_from_bridge,angle_degrees.
 
 // "modified diatonic, 19 frets (long), scale 25 1/2in, in inches"
 std::string RequestTitle(const WorkshopRequest& request);
