@@ -6,6 +6,8 @@
 
 #include <cfloat>
 
+#include "support/request_texts.h"
+
 namespace talvo {
 namespace {
 
@@ -64,14 +66,12 @@ const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.7
 
 RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets, std::optional<std::string> units,
                    std::string scale = "25.5in") {
-  RequestTexts texts;
+  RequestTexts texts = Scale(std::move(scale));
   texts.configuration = std::move(config);
   texts.frets = std::move(frets);
-  texts.scale = std::move(scale);
   texts.units = std::move(units);
   return texts;
 }
-RequestTexts Scale(std::string scale) { return Texts({}, {}, {}, std::move(scale)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestRefusalTest,
@@ -94,10 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-RequestTexts With(RequestTexts texts, std::optional<std::string> RequestTexts::*option, std::string value) {
-  texts.*option = std::move(value);
-  return texts;
-}
 RequestTexts Fanned(std::optional<std::string> RequestTexts::*option = nullptr, std::string value = {}) {
   RequestTexts texts = With(Scale("25.5in"), &RequestTexts::bassScale, "27in");
   return option == nullptr ? texts : With(texts, option, std::move(value));

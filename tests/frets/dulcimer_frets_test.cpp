@@ -8,15 +8,14 @@
 
 #include "command/request_options.h"
 #include "formats/table_formats.h"
+#include "support/request_texts.h"
 
 namespace talvo {
 namespace {
 
 RequestTexts Texts(std::string config, std::string frets, std::string scale, std::optional<std::string> added) {
-  RequestTexts texts;
-  texts.configuration = std::move(config);
-  texts.frets = std::move(frets);
-  texts.scale = std::move(scale);
+  RequestTexts texts = With(With(Scale(std::move(scale)), &RequestTexts::configuration, std::move(config)),
+                            &RequestTexts::frets, std::move(frets));
   texts.added = std::move(added);
   return texts;
 }

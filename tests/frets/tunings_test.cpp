@@ -9,6 +9,7 @@
 #include "command/request_options.h"
 #include "frets/fret_positions.h"
 #include "frets/scala_tuning.h"
+#include "support/request_texts.h"
 
 namespace talvo {
 namespace {
@@ -22,10 +23,7 @@ WorkshopRequest Accepted(const RequestTexts& texts) {
 }
 
 RequestTexts Texts(std::string scale, std::string frets = "24") {
-  RequestTexts texts;
-  texts.scale = std::move(scale);
-  texts.frets = std::move(frets);
-  return texts;
+  return With(Scale(std::move(scale)), &RequestTexts::frets, std::move(frets));
 }
 
 TEST(DivisionsTest, TwelveDivisionsAreTheDefaultOutput) {
@@ -177,10 +175,8 @@ TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
 }
 
 RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicular) {
-  RequestTexts texts = Texts(std::move(treble));
-  texts.bassScale = std::move(bass);
-  texts.perpendicular = std::move(perpendicular);
-  return texts;
+  return With(With(Texts(std::move(treble)), &RequestTexts::bassScale, std::move(bass)), &RequestTexts::perpendicular,
+              std::move(perpendicular));
 }
 
 // The option refuses a fan of equal scales; the geometry, given one, draws straight frets.
