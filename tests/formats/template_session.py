@@ -452,50 +452,48 @@ class KerfTest(unittest.TestCase):
         self.assertAlmostEqual((centres[3] + centres[1]) / 2, centres[2], delta=1)
 
 
-def fanned_point(scale_treble, scale_bass, strings, nut_mm, bridge_mm, perpendicular_ratio, string, ratio):
-    """The closed form of a fanned board, in mm: string i's scale interpolated from treble
-    to bass, its bridge point set so that the perpendicular fret is square, the treble nut
-    at x = 0."""
-    def along(i):
-        share = i / (strings - 1)
-        scale = scale_treble + (scale_bass - scale_treble) * share
-        nut_y = -nut_mm / 2 + nut_mm * share
-        bridge_y = -bridge_mm / 2 + bridge_mm * share
-        return scale, nut_y, bridge_y, -math.sqrt(scale ** 2 - (nut_y - bridge_y) ** 2)
-    _, _, _, treble_along = along(0)
-    scale, nut_y, bridge_y, run = along(string)
-    bridge_x = -treble_along + (treble_along - run) / perpendicular_ratio
-    nut_x = bridge_x + run
-    return bridge_x + (nut_x - bridge_x) / ratio, bridge_y + (nut_y - bridge_y) / ratio
+FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
+TREBLE_MM, BASS_MM = 25.5 * 25.4, 27 * 25.4
+
+
+def fanned_dxf(*extra):
+    """The fanned board's DXF in mm: its 24 frets in order, each (start, end) as (x, y)
+    with the treble end first, and its 6 strings, treble first, each (nut, bridge)."""
+    document = ezdxf.readfile(written("fanned.dxf", *FANNED, *extra, "--units", "mm", "--format", "dxf"))
+    frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
+    frets = [((f.dxf.start.x, f.dxf.start.y), (f.dxf.end.x, f.dxf.end.y)) for f in frets]
+    along = [line for line in document.modelspace().query("LINE[layer=='outline' | layer=='strings']")
+             if abs(line.dxf.end.x - line.dxf.start.x) > 100]
+    strings = [((line.dxf.start.x, line.dxf.start.y), (line.dxf.end.x, line.dxf.end.y)) for line in along]
+    treble_first = sorted(strings, key=lambda string: math.dist(*string))
+    return document, frets, treble_first
+
+
+def point_to_line_mm(point, line):
+    (x1, y1), (x2, y2) = line
+    return abs((x2 - x1) * (y1 - point[1]) - (x1 - point[0]) * (y2 - y1)) / math.dist(line[0], line[1])
 
 
 class FannedPdfTest(unittest.TestCase):
-    def test_the_ends_of_fret_12_stand_where_the_closed_form_puts_them(self):
+    def test_the_ends_of_fret_12_stand_where_the_dxf_puts_them(self):
+        _, frets, strings = fanned_dxf()
         pdf = written("fanned.pdf", *FANNED, "--format", "pdf", "--paper", "letter")
         subprocess.run(["pdftoppm", "-r", "300", "-gray", pdf, os.path.join(WORK, "fanned")], check=True)
         pages = sorted(p for p in os.listdir(WORK) if p.startswith("fanned-"))
-        geometry = FANNED_GEOMETRY
-        start = min(fanned_point(**geometry, string=5, ratio=1)[0], 0)  # the bass end of the nut
+        start = min(nut[0] for nut, _ in strings)  # the bass end of the slanted nut
         tile_length = 279.4 - 10 - 10 - 58
         px_per_mm = 300 / 25.4
-        for string, inward in ((0, 1.5), (5, -1.5)):
-            x, y = fanned_point(**geometry, string=string, ratio=2)
-            other_x, other_y = fanned_point(**geometry, string=5 - string, ratio=2)
-            at_y = y + inward  # a column just inside the edge, where only the fret crosses
-            at_x = x + (other_x - x) * inward / (other_y - y)
+        (x, y), (other_x, other_y) = frets[11]
+        for (end_x, end_y), (far_x, far_y) in (((x, y), (other_x, other_y)), ((other_x, other_y), (x, y))):
+            inward = 1.5 if far_y > end_y else -1.5  # a column just inside the edge, where only the fret crosses
+            at_y = end_y + inward
+            at_x = end_x + (far_x - end_x) * inward / (far_y - end_y)
             page = int((at_x - (start - 5)) // (tile_length - 15))
             top = start - 5 + page * (tile_length - 15)
             expected_row = (58 + at_x - top) * px_per_mm
             image = Image.open(os.path.join(WORK, pages[page]))
-            column = int((STRIP_LEFT_MM + FAN_CENTRE_MM - at_y) * px_per_mm)  # right-handed: the bass on the left
-            self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 160), expected_row, delta=1,
-                                   msg=f"string {string + 1}")
-
-
-FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
-FANNED_GEOMETRY = dict(scale_treble=25.5 * 25.4, scale_bass=27 * 25.4, strings=6, nut_mm=36, bridge_mm=52,
-                       perpendicular_ratio=2 ** (7 / 12))
-FAN_CENTRE_MM = 52 / 2  # the board as wide as its strings spread
+            column = int((STRIP_LEFT_MM + at_y) * px_per_mm)
+            self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 160), expected_row, delta=1)
 
 
 def nearest_crossing(image, column, expected_row, threshold):
@@ -512,35 +510,42 @@ def nearest_crossing(image, column, expected_row, threshold):
 
 
 class FannedSvgAndDxfTest(unittest.TestCase):
-    def test_the_dxf_has_every_fret_from_edge_to_edge_by_the_closed_form_either_hand(self):
-        for hand, mirror in (([], -1), (["--left-handed"], 1)):
+    def test_the_dxf_board_has_the_properties_of_a_fan_either_hand(self):
+        for hand in ([], ["--left-handed"]):
             with self.subTest(hand=hand):
-                document = ezdxf.readfile(written("fanned.dxf", *FANNED, *hand, "--units", "mm", "--format", "dxf"))
+                document, frets, strings = fanned_dxf(*hand)
                 self.assertFalse(document.audit().has_errors)
-                frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
-                self.assertEqual(len(frets), 24)
-                self.assertEqual(len(document.modelspace().query("LINE[layer=='strings']")), 4)
-                for fret, line in enumerate(frets, start=1):
-                    for end, string in ((line.dxf.start, 0), (line.dxf.end, 5)):
-                        x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2 ** (fret / 12))
-                        self.assertAlmostEqual(end.x, x, delta=1e-6)
-                        self.assertAlmostEqual(end.y, FAN_CENTRE_MM + mirror * y, delta=1e-6)
-                self.assertAlmostEqual(frets[6].dxf.start.x, frets[6].dxf.end.x, delta=1e-9)  # fret 7 is square
+                self.assertEqual((len(frets), len(strings)), (24, 6))
+                # Each string as long as its scale, the scales running evenly from treble to bass.
+                for i, string in enumerate(strings):
+                    self.assertAlmostEqual(math.dist(*string), TREBLE_MM + (BASS_MM - TREBLE_MM) * i / 5, delta=1e-9)
+                treble, bass = strings[0], strings[-1]
+                for fret, (one, other) in enumerate(frets, start=1):
+                    # Its ends on the board's edges, each where its string is shortened to scale / 2^(k/12).
+                    ends = sorted((one, other), key=lambda end: point_to_line_mm(end, treble))
+                    self.assertLess(point_to_line_mm(ends[0], treble), 1e-9)
+                    self.assertLess(point_to_line_mm(ends[1], bass), 1e-9)
+                    self.assertAlmostEqual(math.dist(ends[0], treble[1]), TREBLE_MM / 2 ** (fret / 12), delta=1e-9)
+                    self.assertAlmostEqual(math.dist(ends[1], bass[1]), BASS_MM / 2 ** (fret / 12), delta=1e-9)
+                (x1, _), (x2, _) = frets[6]
+                self.assertAlmostEqual(x1, x2, delta=1e-9)  # fret 7 is square to the centre line
                 # The bass edge: on the -y side (the left, nut up) unless left-handed, and named.
                 texts = {text.dxf.text: text.dxf.insert.y for text in document.modelspace().query("TEXT")}
-                self.assertEqual(texts["bass"] < texts["treble"], mirror == -1)
+                self.assertEqual(texts["bass"] < texts["treble"], not hand)
+                self.assertEqual(bass[0][1] < treble[0][1], not hand)
 
-    def test_the_svg_renders_the_ends_of_fret_12_where_the_closed_form_puts_them(self):
+    def test_the_svg_renders_the_ends_of_fret_12_where_the_dxf_puts_them(self):
+        _, frets, strings = fanned_dxf()
         image = png_of_svg_by_rsvg(written("fanned.svg", *FANNED, "--format", "svg"), "fanned-svg.png")
         px_per_mm = 96 / 25.4
-        start = fanned_point(**FANNED_GEOMETRY, string=5, ratio=1)[0]  # the bass end of the nut
-        for string, inward in ((0, 1.5), (5, -1.5)):
-            x, y = fanned_point(**FANNED_GEOMETRY, string=string, ratio=2)
-            other_x, other_y = fanned_point(**FANNED_GEOMETRY, string=5 - string, ratio=2)
-            at_y = y + inward
-            at_x = x + (other_x - x) * inward / (other_y - y)
+        start = min(nut[0] for nut, _ in strings)  # the bass end of the slanted nut
+        (x, y), (other_x, other_y) = frets[11]
+        for (end_x, end_y), (far_x, far_y) in (((x, y), (other_x, other_y)), ((other_x, other_y), (x, y))):
+            inward = 1.5 if far_y > end_y else -1.5
+            at_y = end_y + inward
+            at_x = end_x + (far_x - end_x) * inward / (far_y - end_y)
             expected_row = (58 + 5 + at_x - start) * px_per_mm
-            column = int((STRIP_LEFT_MM + FAN_CENTRE_MM - at_y) * px_per_mm)
+            column = int((STRIP_LEFT_MM + at_y) * px_per_mm)
             self.assertAlmostEqual(nearest_crossing(image, column, expected_row, 230), expected_row, delta=1)
 
 
