@@ -48,11 +48,11 @@ double SmallestSpacingMm(const std::vector<FretPosition>& positions) {
 
 namespace {
 
+// "7   nut 8.4808 in   bridge 17.0192 in"; the nut's, only its distance from the bridge.
 std::string LabelOf(const FretPosition& position, int decimals, const std::string& unit) {
   std::string text = position.label;
   if (position.fret != 0) text += "   nut " + FixedNumber(position.fromNut, decimals) + " " + unit;
-  if (position.label != "bridge") text += "   bridge " + FixedNumber(position.fromBridge, decimals) + " " + unit;
-  return text;
+  return text + "   bridge " + FixedNumber(position.fromBridge, decimals) + " " + unit;
 }
 
 std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options, double widthMm) {
@@ -102,6 +102,8 @@ void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double uni
   }
 }
 
+// The nut, every fret and the bridge straight across the strip, each labelled with its
+// distances; the nut and the bridge are the board's ends, drawn as its outline.
 void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                   double halfKerf, double lineWidth) {
   const double width = drawing.width;
@@ -110,26 +112,24 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const double labelY = width + kLabelGapMm / drawing.unitMm;
-  std::vector<FretPosition> across = positions;
-  FretPosition bridge;  // the bridge: the scale length from the nut
-  bridge.label = "bridge";
-  bridge.fromNut = drawing.length;
-  across.push_back(bridge);
+  const double labelShift = kLabelHeightMm / 2 / drawing.unitMm;
   const std::size_t first = drawing.labels.size();
-  for (std::size_t i = 0; i < across.size(); ++i) {
-    const FretPosition& position = across[i];
+  for (const FretPosition& position : positions) {
     const double x = position.fromNut;
-    const bool end = position.fret == 0 || position.label == "bridge";
-    if (end) {
+    if (position.fret == 0) {
       drawing.lines.push_back({x, 0, x, width, kOutlineMm, Layer::Outline});
     } else {
       AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
     }
-    drawing.labels.push_back({x + kLabelHeightMm / 2 / drawing.unitMm, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
+    drawing.labels.push_back({x + labelShift, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
   }
+  const double bridge = drawing.length;
+  drawing.lines.push_back({bridge, 0, bridge, width, kOutlineMm, Layer::Outline});
+  drawing.labels.push_back({bridge + labelShift, labelY, kLabelHeightMm, "bridge"});
   StaggerLabels(drawing.labels, first, drawing.unitMm);
-  for (std::size_t i = 1; i + 1 < across.size(); ++i) {
-    AddStripNumber(drawing, {across[i].fromNut, 0}, across[i + 1].fromNut - across[i].fromNut, halfKerf, across[i].label);
+  for (std::size_t i = 1; i < positions.size(); ++i) {
+    const double next = i + 1 < positions.size() ? positions[i + 1].fromNut : bridge;
+    AddStripNumber(drawing, {positions[i].fromNut, 0}, next - positions[i].fromNut, halfKerf, positions[i].label);
   }
 }
 
