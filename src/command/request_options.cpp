@@ -213,14 +213,13 @@ std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopReques
       return "--divisions: " + Quoted(*texts.divisions) + " is not a number of divisions from 5 to 72";
     }
     if (dulcimer && divisions != 12) return "--divisions: the diatonic configurations are 12-tone only";
-    request.divisions = divisions;
+    request.tuning = EqualDivisions{divisions};
   }
   if (texts.scala) {
     if (dulcimer) return "--scala: the diatonic configurations are 12-tone only";
     auto tuning = ScalaFileOption(*texts.scala);
     if (Refused(tuning)) return "--scala: " + std::get<std::string>(tuning);
-    request.scala = std::move(std::get<ScalaTuning>(tuning));
-    request.scalaName = ScalaSourceName(*texts.scala);
+    request.tuning = ScalaFile{std::move(std::get<ScalaTuning>(tuning)), ScalaSourceName(*texts.scala)};
   }
   return std::nullopt;
 }
@@ -267,7 +266,7 @@ std::optional<std::string> ApplyAddedFrets(const RequestTexts& texts, WorkshopRe
   }
   if (!texts.added) return std::nullopt;
   if (request.configuration == Configuration::Chromatic) return std::string("--add: added frets are for the diatonic configurations");
-  if (request.divisions != 12 || request.scala) return std::string("--add: added frets are for the 12-tone octave only");
+  if (!IsTwelveTone(request.tuning)) return std::string("--add: added frets are for the 12-tone octave only");
   const auto added = AddedFretsOption(*texts.added);
   if (Refused(added)) return "--add: " + std::get<std::string>(added);
   request.addedFrets = std::get<std::vector<int>>(added);
@@ -406,7 +405,9 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
 }
 
 std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const std::string option = request.scala ? "--scala" : request.divisions != 12 ? "--divisions" : "--frets";
+  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
+                             : IsTwelveTone(request.tuning)                     ? "--frets"
+                                                                                : "--divisions";
   for (const FretPosition& position : positions) {
     const double figures[] = {position.fromBridge,    position.fromNut,          position.spacing,
                               position.fromBridgeMm,  position.fromNutMm,        position.shownValue,

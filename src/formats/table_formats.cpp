@@ -104,12 +104,14 @@ std::string RequestTitle(const WorkshopRequest& request) {
   std::string title = std::string(ConfigurationTitle(request.configuration)) + ", " +
                       std::to_string(request.fretCount) + " frets";
   if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word + ")";
-  if (request.scala) title += ", tuning " + request.scalaName;
+  const auto* scala = std::get_if<ScalaFile>(&request.tuning);
+  const auto* equal = std::get_if<EqualDivisions>(&request.tuning);
+  if (scala != nullptr) title += ", tuning " + scala->name;
   if (!request.addedFrets.empty() && request.configuration == Configuration::Diatonic) {
     title += ", added";
     for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
   }
-  if (request.divisions != 12) title += ", " + std::to_string(request.divisions) + " divisions of the octave";
+  if (equal != nullptr && equal->perOctave != 12) title += ", " + std::to_string(equal->perOctave) + " divisions of the octave";
   if (request.fanning) {
     title += ", fanned: scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
              ExactNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.fanning->strings) + " strings";
@@ -178,8 +180,12 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                                                        : nlohmann::ordered_json(NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word)},
       {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
       {"units", UnitSymbol(request.outputUnit)},
-      {"divisions", request.divisions},
-      {"scala", request.scala ? nlohmann::ordered_json(request.scalaName) : nlohmann::ordered_json(nullptr)},
+      {"divisions", std::holds_alternative<EqualDivisions>(request.tuning)
+                        ? std::get<EqualDivisions>(request.tuning).perOctave
+                        : 12},
+      {"scala", std::holds_alternative<ScalaFile>(request.tuning)
+                    ? nlohmann::ordered_json(std::get<ScalaFile>(request.tuning).name)
+                    : nlohmann::ordered_json(nullptr)},
   };
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
   if (request.fanning) {

@@ -102,7 +102,7 @@ std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
   std::vector<Step> steps;
   for (int fret = 0; fret <= request.fretCount; ++fret) {
     double ratio = 1;
-    if (fret > 0) ratio = request.scala ? RatioOfStep(*request.scala, fret) : std::exp2(fret / double(request.divisions));
+    if (fret > 0) ratio = RatioOfFret(request.tuning, fret);
     const ShownLength shown = ShownLengthOf(static_cast<float>(scale / ratio), request.outputUnit);
     steps.push_back({fret, fret == 0 ? "nut" : std::to_string(fret), fret, ratio, shown});
   }
@@ -146,10 +146,20 @@ float ScaleSingleInOutputUnit(const WorkshopRequest& request) {
   return static_cast<float>(ScaleInOutputUnit(request));
 }
 
+bool IsTwelveTone(const Tuning& tuning) {
+  const auto* equal = std::get_if<EqualDivisions>(&tuning);
+  return equal != nullptr && equal->perOctave == 12;
+}
+
+double RatioOfFret(const Tuning& tuning, int fret) {
+  if (const auto* scala = std::get_if<ScalaFile>(&tuning)) return RatioOfStep(scala->tuning, fret);
+  return std::exp2(fret / static_cast<double>(std::get<EqualDivisions>(tuning).perOctave));
+}
+
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   const double scale = ScaleInOutputUnit(request);
   const double millimetres = MillimetresPer(request.outputUnit);
-  const bool twelveTone = request.divisions == 12 && !request.scala;
+  const bool twelveTone = IsTwelveTone(request.tuning);
   std::vector<FretPosition> positions;
   const std::vector<Step> steps = !twelveTone                  ? TuningSteps(request, scale)
                                   : request.addedFrets.empty() ? TwelveToneSteps(request)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "entry/request_state.h"
@@ -31,15 +32,23 @@ struct Fanning {
   double bridgeSpacingMm = 52;  // and at the bridge
 };
 
+// The tuning: equal steps to the octave, or a Scala file's notes and the name it goes by.
+struct EqualDivisions {
+  int perOctave = 12;
+};
+struct ScalaFile {
+  ScalaTuning tuning;
+  std::string name;
+};
+using Tuning = std::variant<EqualDivisions, ScalaFile>;
+
 struct WorkshopRequest {
   Configuration configuration = Configuration::Chromatic;
   int fretCount = 24;  // every fret, the added ones of the modified diatonic included
   DulcimerScale dulcimerScale = DulcimerScale::None;  // the preset that gave the count, if any
   GivenLength scale;
   MeasureUnit outputUnit = MeasureUnit::Inches;
-  int divisions = 12;  // of the octave, in equal temperament
-  std::optional<ScalaTuning> scala;  // in place of the equal divisions
-  std::string scalaName;             // the file it came from
+  Tuning tuning;  // equal divisions of the octave, twelve unless told, or a Scala file
   std::optional<Fanning> fanning;
   std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
   bool plusLabels = false;      // "6+" in place of "6½"
@@ -100,6 +109,11 @@ double LengthIn(const GivenLength& length, MeasureUnit unit);
 // as the single the generator walks from (the screen's own where no conversion is needed).
 double ScaleInOutputUnit(const WorkshopRequest& request);
 float ScaleSingleInOutputUnit(const WorkshopRequest& request);
+
+// Twelve equal semitones to the octave: the screen's own tuning.
+bool IsTwelveTone(const Tuning& tuning);
+// The pitch ratio of fret k (from 1) in the tuning.
+double RatioOfFret(const Tuning& tuning, int fret);
 
 // The nut and then every fret, in fret order.
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request);
