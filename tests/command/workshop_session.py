@@ -315,6 +315,11 @@ class OptionsOfOtherFormatsTest(unittest.TestCase):
                                      b"a DXF is drawn at true size, never scaled\n")
         quiet = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "svg")
         self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
+        for arguments, warning in ((["--cut", "--format", "pdf"], b"--cut is a style of the SVG; a pdf has no use for it"),
+                                   (["--paper", "a4", "--format", "svg"], b"--paper is for the PDF; an SVG is one piece")):
+            result = talvo("frets", "--scale", "25.5in", *arguments, "-o", os.devnull)
+            self.assertEqual(result.returncode, 0)
+            self.assertIn(b"talvo: warning: " + warning, result.stderr)
 
 
 class OutsideTextTest(unittest.TestCase):
