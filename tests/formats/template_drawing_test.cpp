@@ -1,0 +1,85 @@
+// The template as values: the strip's outline, a centre line and a slot for every fret at
+// its place, every fret labelled once outside the strip and numbered once inside it.
+#include "formats/template_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "command/request_options.h"
+#include "support/request_texts.h"
+
+namespace talvo {
+namespace {
+
+struct Template {
+  WorkshopRequest request;
+  std::vector<FretPosition> positions;
+  BoardDrawing drawing;
+};
+
+Template TemplateOf(const RequestTexts& texts, const std::string& kerf) {
+  const auto request = std::get<WorkshopRequest>(RequestOf(texts));
+  const auto positions = FretPositionsOf(request);
+  TemplateTexts drawingTexts;
+  drawingTexts.kerf = kerf;
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, positions));
+  return {request, positions, BoardDrawingOf(request, positions, options)};
+}
+
+std::size_t CountOn(const BoardDrawing& drawing, Layer layer) {
+  return static_cast<std::size_t>(
+      std::count_if(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }));
+}
+
+TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
+  const Template board = TemplateOf(With(Scale("648mm"), &RequestTexts::frets, "22"), "0.6mm");
+  const BoardDrawing& drawing = board.drawing;
+  EXPECT_EQ(CountOn(drawing, Layer::Outline), 4U);  // two edges, the nut and the bridge
+  ASSERT_EQ(CountOn(drawing, Layer::Frets), 22U);
+  ASSERT_EQ(drawing.slots.size(), 22U);
+  std::size_t fret = 1;
+  for (const BoardLine& line : drawing.lines) {
+    if (line.layer != Layer::Frets) continue;
+    EXPECT_NEAR(line.x1, 648 - 648 * std::exp2(-static_cast<double>(fret) / 12), 1e-9) << fret;
+    EXPECT_EQ(std::make_pair(line.y1, line.y2), std::make_pair(0.0, 60.0));
+    const BoardSlot& slot = drawing.slots[fret - 1];
+    EXPECT_NEAR(slot.corners[2].x - slot.corners[1].x, 0.6, 1e-12);
+    EXPECT_NEAR((slot.corners[1].x + slot.corners[2].x) / 2, line.x1, 1e-12);
+    ++fret;
+  }
+  // Outside: the nut, each fret, the bridge; inside: each fret's number again.
+  const auto outside = std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y > 60; });
+  const auto inside = std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y < 60; });
+  EXPECT_EQ(outside, 24);
+  EXPECT_EQ(inside, 22);
+  EXPECT_EQ(drawing.labels.front().text, "nut   bridge 648.00 mm");
+  EXPECT_EQ(drawing.titleBlock.back(), "strip 60 mm, kerf 0.6 mm");
+}
+
+TEST(TemplateDrawingTest, CrowdedFretsKeepTheirNumbersInAFurtherColumn) {
+  const Template board = TemplateOf(With(Scale("13in"), &RequestTexts::frets, "40"), "0.2mm");
+  std::vector<const BoardText*> outside;
+  for (const BoardText& label : board.drawing.labels) {
+    if (label.y * 25.4 > 62) outside.push_back(&label);
+  }
+  ASSERT_EQ(outside.size(), 42U);
+  int further = 0;
+  for (const BoardText* label : outside) {
+    if (label->y * 25.4 < 60 + 3 + 1) continue;
+    EXPECT_EQ(label->text.find("   "), std::string::npos) << label->text;  // its number only
+    ++further;
+  }
+  EXPECT_GT(further, 0);
+  // Within each column, labels stand at least their height apart along the board.
+  for (const BoardText* a : outside) {
+    for (const BoardText* b : outside) {
+      if (a == b || a->y != b->y) continue;
+      EXPECT_GE(std::abs(a->x - b->x) * 25.4, 2.5) << a->text << " and " << b->text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo
