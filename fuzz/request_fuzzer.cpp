@@ -72,8 +72,8 @@ void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Texts texts = TextsOf(LinesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
   const auto checked = talvo::RequestOf(texts.request);
-  if (const auto* refusal = std::get_if<std::string>(&checked)) {
-    Require(!refusal->empty());
+  if (const auto* refusal = std::get_if<talvo::Refusal>(&checked)) {
+    Require(!refusal->option.empty() && !refusal->why.empty());
     return 0;
   }
   const auto& request = std::get<talvo::WorkshopRequest>(checked);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireNoInfiniteNumbers(table, texts.request);
   }
   const auto options = talvo::TemplateOptionsOf(texts.drawing, positions);
-  if (std::holds_alternative<std::string>(options)) return 0;
+  if (std::holds_alternative<talvo::Refusal>(options)) return 0;
   const auto& drawingOptions = std::get<talvo::TemplateOptions>(options);
   const talvo::BoardDrawing board = talvo::BoardDrawingOf(request, positions, drawingOptions);
   RequireFiniteDrawing(board);

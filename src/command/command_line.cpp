@@ -139,15 +139,15 @@ int RunFrets(const FretsOptions& options) {
   if (!named) return Refuse("--format: '" + PrintableText(options.format) + "' is not text, csv, json, pdf, svg or dxf");
   const OutputFormat format = *named;
   const Checked<WorkshopRequest> checked = RequestOf(options.request);
-  if (const auto* refusal = std::get_if<std::string>(&checked)) return Refuse(*refusal);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
   const std::vector<FretPosition> positions = FretPositionsOf(request);
-  if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(*refusal);
+  if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
   if (request.fanning && options.drawing.width) {
     return Refuse("--width: a fanned board is as wide as its strings spread; give --nut-width and --bridge-spacing");
   }
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, positions);
-  if (const auto* refusal = std::get_if<std::string>(&drawing)) return Refuse(*refusal);
+  if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   // As gzip does: binary data is not for a terminal's screen.
   if (format == OutputFormat::Pdf && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");

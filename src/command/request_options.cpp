@@ -30,7 +30,7 @@ constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/
 constexpr double kLongestScaleMm = 10000;
 
 template <typename Value>
-bool Refused(const Checked<Value>& checked) {
+bool Refused(const Parsed<Value>& checked) {
   return std::holds_alternative<std::string>(checked);
 }
 
@@ -116,7 +116,7 @@ CheckedNumber FractionOf(std::string_view text) {
 
 // A length with its unit, "0.6mm" or "0.023in", in mm. A bare number is refused: on an
 // inch board 0.6 would be 15 mm.
-Checked<double> LengthMm(std::string_view text) {
+Parsed<double> LengthMm(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
   if (Refused(number)) return Quoted(text) + " is not a length such as 0.6mm or 0.023in";
@@ -125,7 +125,7 @@ Checked<double> LengthMm(std::string_view text) {
 }
 
 // A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
-Checked<double> FactorOf(std::string_view text) {
+Parsed<double> FactorOf(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) {
     const auto number = NumberOf(text);
@@ -138,7 +138,7 @@ Checked<double> FactorOf(std::string_view text) {
   return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
 }
 
-Checked<Paper> PaperOption(std::string_view text) {
+Parsed<Paper> PaperOption(std::string_view text) {
   for (const PaperEntry& entry : kPapers) {
     if (text == entry.word) return entry.paper;
   }
@@ -150,19 +150,19 @@ constexpr double kMostCorrection = 1.1;
 
 }  // namespace
 
-Checked<Configuration> ConfigurationOption(std::string_view text) {
+Parsed<Configuration> ConfigurationOption(std::string_view text) {
   for (const auto& named : kConfigurationWords) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
   }
   return Quoted(text) + " is not diatonic, modified or chromatic (or d, m, c)";
 }
 
-Checked<MeasureUnit> UnitsOption(std::string_view text) {
+Parsed<MeasureUnit> UnitsOption(std::string_view text) {
   if (const auto unit = ValueNamed(kUnitWords, text)) return *unit;
   return Quoted(text) + " is not in, cm or mm";
 }
 
-Checked<GivenLength> ScaleOption(std::string_view text) {
+Parsed<GivenLength> ScaleOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   if (split.number.find_first_not_of(" \t") == std::string_view::npos) return Quoted(text) + ": " + kScaleForms;
   const bool fraction = split.number.find('/') != std::string_view::npos;
@@ -177,7 +177,7 @@ Checked<GivenLength> ScaleOption(std::string_view text) {
   return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
-Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
+Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
   const bool dulcimer = configuration != Configuration::Chromatic;
   if (!text) {
     if (!dulcimer) return FretCountOption{24, DulcimerScale::None};
@@ -196,29 +196,29 @@ Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Confi
   return FretCountOption{count, DulcimerScale::None};
 }
 
-Checked<ScalaTuning> ScalaFileOption(const std::string& path);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
 
 namespace {
 
 // The tuning: 5 to 72 equal divisions, or a Scala file; the diatonic configurations are
 // 12-tone only.
-std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
-  if (texts.divisions && texts.scala) return "--divisions: give --divisions or --scala, not both";
+std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
+  if (texts.divisions && texts.scala) return Refusal{"--divisions", "give --divisions or --scala, not both"};
   const bool dulcimer = request.configuration != Configuration::Chromatic;
   if (texts.divisions) {
     int divisions = 0;
     const auto result = std::from_chars(texts.divisions->data(), texts.divisions->data() + texts.divisions->size(), divisions);
     if (result.ec != std::errc{} || result.ptr != texts.divisions->data() + texts.divisions->size() || divisions < 5 ||
         divisions > 72) {
-      return "--divisions: " + Quoted(*texts.divisions) + " is not a number of divisions from 5 to 72";
+      return Refusal{"--divisions", Quoted(*texts.divisions) + " is not a number of divisions from 5 to 72"};
     }
-    if (dulcimer && divisions != 12) return "--divisions: the diatonic configurations are 12-tone only";
+    if (dulcimer && divisions != 12) return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
     request.tuning = EqualDivisions{divisions};
   }
   if (texts.scala) {
-    if (dulcimer) return "--scala: the diatonic configurations are 12-tone only";
+    if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};
     auto tuning = ScalaFileOption(*texts.scala);
-    if (Refused(tuning)) return "--scala: " + std::get<std::string>(tuning);
+    if (Refused(tuning)) return Refusal{"--scala", std::get<std::string>(tuning)};
     request.tuning = ScalaFile{std::move(std::get<ScalaTuning>(tuning)), ScalaSourceName(*texts.scala)};
   }
   return std::nullopt;
@@ -227,7 +227,7 @@ std::optional<std::string> ApplyTuning(const RequestTexts& texts, WorkshopReques
 constexpr int kDiatonicFretsOfTheLongestBoard = kMostFrets;
 
 // "1+,6+,8½": each an added fret a semitone above diatonic fret N; the same twice is one.
-Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
+Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
   std::vector<int> added;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find(',', start), text.size());
@@ -259,16 +259,16 @@ Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
 
 // The added frets of a diatonic board, and the modified diatonic's own 6+ of every octave;
 // a dulcimer scale then ends at its diatonic fret with every added fret below it.
-std::optional<std::string> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
+std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.labels) {
-    if (*texts.labels != "half" && *texts.labels != "plus") return "--labels: " + Quoted(*texts.labels) + " is not half or plus";
+    if (*texts.labels != "half" && *texts.labels != "plus") return Refusal{"--labels", Quoted(*texts.labels) + " is not half or plus"};
     request.plusLabels = *texts.labels == "plus";
   }
   if (!texts.added) return std::nullopt;
-  if (request.configuration == Configuration::Chromatic) return std::string("--add: added frets are for the diatonic configurations");
-  if (!IsTwelveTone(request.tuning)) return std::string("--add: added frets are for the 12-tone octave only");
+  if (request.configuration == Configuration::Chromatic) return Refusal{"--add", "added frets are for the diatonic configurations"};
+  if (!IsTwelveTone(request.tuning)) return Refusal{"--add", "added frets are for the 12-tone octave only"};
   const auto added = AddedFretsOption(*texts.added);
-  if (Refused(added)) return "--add: " + std::get<std::string>(added);
+  if (Refused(added)) return Refusal{"--add", std::get<std::string>(added)};
   request.addedFrets = std::get<std::vector<int>>(added);
   if (request.configuration == Configuration::ModifiedDiatonic) {
     for (int fret = 6; fret < kDiatonicFretsOfTheLongestBoard; fret += 7) request.addedFrets.push_back(fret);
@@ -285,22 +285,22 @@ std::optional<std::string> ApplyAddedFrets(const RequestTexts& texts, WorkshopRe
 }
 
 // Fanned frets: the bass side's scale, the perpendicular fret, the strings and their spread.
-std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
+std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
   const bool fanOnly = texts.perpendicular || texts.strings || texts.nutWidth || texts.bridgeSpacing;
-  if (!texts.bassScale) return fanOnly ? std::optional<std::string>("--bass-scale: fanned frets need --bass-scale") : std::nullopt;
+  if (!texts.bassScale) return fanOnly ? std::optional<Refusal>(Refusal{"--bass-scale", "fanned frets need --bass-scale"}) : std::nullopt;
   Fanning fanning;
   const auto bass = ScaleOption(*texts.bassScale);
-  if (Refused(bass)) return "--bass-scale: " + std::get<std::string>(bass);
+  if (Refused(bass)) return Refusal{"--bass-scale", std::get<std::string>(bass)};
   fanning.bassScale = std::get<GivenLength>(bass);
   // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
   if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
-    return "--bass-scale: " + Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales";
+    return Refusal{"--bass-scale", Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
   }
   if (texts.perpendicular) {
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
     if (!(fret >= 0 && fret <= request.fretCount)) {
-      return "--perpendicular: " + Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount);
+      return Refusal{"--perpendicular", Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount)};
     }
     fanning.perpendicular = fret;
   }
@@ -308,7 +308,7 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
     const auto count = NumberOf(*texts.strings);
     const double strings = Refused(count) ? 0 : std::get<ReadNumber>(count).value;
     if (!(strings >= 2 && strings <= 18) || strings != std::floor(strings)) {
-      return "--strings: " + Quoted(*texts.strings) + " is not a number of strings from 2 to 18";
+      return Refusal{"--strings", Quoted(*texts.strings) + " is not a number of strings from 2 to 18"};
     }
     fanning.strings = static_cast<int>(strings);
   }
@@ -316,15 +316,16 @@ std::optional<std::string> ApplyFanning(const RequestTexts& texts, WorkshopReque
                                             std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &fanning.bridgeSpacingMm}}) {
     if (!*text) continue;
     const auto length = LengthMm(**text);
-    if (Refused(length)) return std::string(option) + ": " + std::get<std::string>(length);
-    if (!(std::get<double>(length) > 0)) return std::string(option) + ": " + Quoted(**text) + " is not a length above 0";
+    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    if (!(std::get<double>(length) > 0)) return Refusal{option, Quoted(**text) + " is not a length above 0"};
     *value = std::get<double>(length);
   }
   // A string runs across the board by half the spread's change: that must be less than its length.
   const double across = std::abs(fanning.bridgeSpacingMm - fanning.nutWidthMm) / 2;
   const double shortest = std::min(LengthIn(fanning.bassScale, MeasureUnit::Millimetres), LengthIn(request.scale, MeasureUnit::Millimetres));
   if (!(across < shortest)) {
-    return "--bridge-spacing: the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale";
+    return Refusal{"--bridge-spacing",
+                   "the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale"};
   }
   request.fanning = fanning;
   return std::nullopt;
@@ -367,7 +368,7 @@ std::variant<std::string, UnreadFile> FileText(const std::string& path) {
 
 std::string ScalaSourceName(const std::string& path) { return path == "-" ? "standard input" : PrintableText(path); }
 
-Checked<ScalaTuning> ScalaFileOption(const std::string& path) {
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
   const auto text = FileText(path);
   if (const auto* unread = std::get_if<UnreadFile>(&text)) return ScalaSourceName(path) + ": " + unread->why;
   const auto tuning = ReadScala(std::get<std::string>(text));
@@ -382,20 +383,20 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   WorkshopRequest request;
   if (texts.configuration) {
     const auto configuration = ConfigurationOption(*texts.configuration);
-    if (Refused(configuration)) return "--config: " + std::get<std::string>(configuration);
+    if (Refused(configuration)) return Refusal{"--config", std::get<std::string>(configuration)};
     request.configuration = std::get<Configuration>(configuration);
   }
   const auto frets = FretsOption(texts.frets, request.configuration);
-  if (Refused(frets)) return "--frets: " + std::get<std::string>(frets);
+  if (Refused(frets)) return Refusal{"--frets", std::get<std::string>(frets)};
   request.fretCount = std::get<FretCountOption>(frets).count;
   request.dulcimerScale = std::get<FretCountOption>(frets).dulcimerScale;
   const auto scale = ScaleOption(texts.scale);
-  if (Refused(scale)) return "--scale: " + std::get<std::string>(scale);
+  if (Refused(scale)) return Refusal{"--scale", std::get<std::string>(scale)};
   request.scale = std::get<GivenLength>(scale);
   request.outputUnit = request.scale.unit;
   if (texts.units) {
     const auto units = UnitsOption(*texts.units);
-    if (Refused(units)) return "--units: " + std::get<std::string>(units);
+    if (Refused(units)) return Refusal{"--units", std::get<std::string>(units)};
     request.outputUnit = std::get<MeasureUnit>(units);
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
@@ -404,7 +405,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   return request;
 }
 
-std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
                              : IsTwelveTone(request.tuning)                     ? "--frets"
                                                                                 : "--divisions";
@@ -416,8 +417,8 @@ std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, cons
                               position.angleDegrees};
     const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
     if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
-      return option + ": fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
-             " " + UnitSymbol(request.outputUnit) + " from it)";
+      return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
+             " " + UnitSymbol(request.outputUnit) + " from it)"};
     }
   }
   return std::nullopt;
@@ -440,25 +441,25 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std
   TemplateOptions options;
   if (texts.width) {
     const auto width = LengthMm(*texts.width);
-    if (Refused(width)) return "--width: " + std::get<std::string>(width);
-    if (!(std::get<double>(width) > 0)) return "--width: " + Quoted(*texts.width) + " is not above 0";
+    if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};
+    if (!(std::get<double>(width) > 0)) return Refusal{"--width", Quoted(*texts.width) + " is not above 0"};
     options.stripWidthMm = std::get<double>(width);
   }
   if (texts.kerf) {
     const auto kerf = LengthMm(*texts.kerf);
-    if (Refused(kerf)) return "--kerf: " + std::get<std::string>(kerf);
+    if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
     const double smallest = SmallestSpacingMm(positions);
-    if (std::get<double>(kerf) < 0) return "--kerf: " + Quoted(*texts.kerf) + " is negative";
+    if (std::get<double>(kerf) < 0) return Refusal{"--kerf", Quoted(*texts.kerf) + " is negative"};
     if (std::get<double>(kerf) >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
-      return "--kerf: " + Quoted(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart";
+      return Refusal{"--kerf", Quoted(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
     options.kerfMm = std::get<double>(kerf);
   }
   if (texts.paper) {
     const auto paper = PaperOption(*texts.paper);
-    if (Refused(paper)) return "--paper: " + std::get<std::string>(paper);
+    if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
     options.paper = std::get<Paper>(paper);
   } else {
     options.paper = LocalePaper().value_or(Paper::Letter);
@@ -467,7 +468,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std
     const auto correction = FactorOf(*texts.correction);
     const double factor = Refused(correction) ? 0 : std::get<double>(correction);
     if (!(factor >= kLeastCorrection && factor <= kMostCorrection)) {
-      return "--correction: " + Quoted(*texts.correction) + " is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)";
+      return Refusal{"--correction", Quoted(*texts.correction) + " is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)"};
     }
     options.correction = factor;
   }

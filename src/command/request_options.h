@@ -12,15 +12,24 @@
 
 namespace talvo {
 
-// A value, or the message that refuses it (without the program's name or the option's).
+// A value, or the reason it is refused (without the program's name or the option's).
 template <typename Value>
-using Checked = std::variant<Value, std::string>;
+using Parsed = std::variant<Value, std::string>;
 
-Checked<Configuration> ConfigurationOption(std::string_view text);
-Checked<MeasureUnit> UnitsOption(std::string_view text);
+// What refuses a request: the option that is wrong, and why.
+struct Refusal {
+  std::string option;  // "--scale"
+  std::string why;     // "'0' is not above 0: give a length above 0 such as 25.5in, ..."
+  std::string Message() const { return option + ": " + why; }
+};
+template <typename Value>
+using Checked = std::variant<Value, Refusal>;
+
+Parsed<Configuration> ConfigurationOption(std::string_view text);
+Parsed<MeasureUnit> UnitsOption(std::string_view text);
 // "25.5in", "25.5\"", "25-1/2in", "25 1/2in", "64.77cm", "650mm", or a bare number that
 // takes the full-screen program's unit rule.
-Checked<GivenLength> ScaleOption(std::string_view text);
+Parsed<GivenLength> ScaleOption(std::string_view text);
 
 struct FretCountOption {
   int count = 0;
@@ -28,7 +37,7 @@ struct FretCountOption {
 };
 // 12 to 40, or short or long in the two diatonic configurations; none given: 24 frets for
 // the chromatic configuration and the long dulcimer scale for the others.
-Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
+Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
 
 // The whole request from the options' texts: the first refusal names its option.
 struct RequestTexts {
@@ -50,11 +59,11 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 
 // The positions a request gives, checked before anything is written: every fret and its
 // mark short of the bridge, and every figure a finite number.
-std::optional<std::string> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
-Checked<ScalaTuning> ScalaFileOption(const std::string& path);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
 // The name a Scala file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 

@@ -58,8 +58,8 @@ class RequestRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
   const auto request = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<std::string>(request));
-  EXPECT_EQ(std::get<std::string>(request), GetParam().message);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(request));
+  EXPECT_EQ(std::get<Refusal>(request).Message(), GetParam().message);
 }
 
 const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
@@ -124,9 +124,10 @@ class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
   const auto request = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << std::get<std::string>(request);
+  ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << std::get<Refusal>(request).Message();
   const auto& accepted = std::get<WorkshopRequest>(request);
-  EXPECT_EQ(PositionsRefusal(accepted, FretPositionsOf(accepted)).value_or("accepted"), GetParam().message);
+  const auto refusal = PositionsRefusal(accepted, FretPositionsOf(accepted));
+  EXPECT_EQ(refusal ? refusal->Message() : "accepted", GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +144,7 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   const auto positions = FretPositionsOf(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
   TemplateTexts bare;
   bare.kerf = "0.6";
-  EXPECT_EQ(std::get<std::string>(TemplateOptionsOf(bare, positions)), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, positions)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
   TemplateTexts given;
   given.kerf = "0.023in";
   given.width = "2.25in";
@@ -153,7 +154,7 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
   EXPECT_DOUBLE_EQ(options.correction, 100 / 98.2);
   given.correction = "100/0";
-  EXPECT_EQ(std::get<std::string>(TemplateOptionsOf(given, positions)),
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, positions)).Message(),
             "--correction: '100/0' is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)");
 }
 

@@ -22,7 +22,7 @@ RequestTexts Texts(std::string config, std::string frets, std::string scale, std
 
 std::string CsvFor(const RequestTexts& texts) {
   const auto request = RequestOf(texts);
-  if (const auto* refusal = std::get_if<std::string>(&request)) return "refused: " + *refusal;
+  if (const auto* refusal = std::get_if<Refusal>(&request)) return "refused: " + refusal->Message();
   return CsvOf(std::get<WorkshopRequest>(request), FretPositionsOf(std::get<WorkshopRequest>(request)));
 }
 
@@ -83,8 +83,8 @@ class AddedRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(AddedRefusalTest, SaysWhy) {
   const auto request = RequestOf(Texts(GetParam().config, "20", "25in", GetParam().added));
-  ASSERT_TRUE(std::holds_alternative<std::string>(request));
-  EXPECT_EQ(std::get<std::string>(request), GetParam().message);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(request));
+  EXPECT_EQ(std::get<Refusal>(request).Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +104,7 @@ TEST(AddedRefusalTest, NotWithAnotherDivision) {
   EXPECT_TRUE(std::holds_alternative<WorkshopRequest>(RequestOf(texts)));
   RequestTexts chromatic = Texts("c", "20", "25in", "6+");
   chromatic.divisions = "19";
-  EXPECT_TRUE(std::holds_alternative<std::string>(RequestOf(chromatic)));
+  EXPECT_TRUE(std::holds_alternative<Refusal>(RequestOf(chromatic)));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string Fixture(const std::string& name) { return std::string(TALVO_SCALA_FI
 
 WorkshopRequest Accepted(const RequestTexts& texts) {
   auto request = talvo::RequestOf(texts);
-  if (auto* refusal = std::get_if<std::string>(&request)) ADD_FAILURE() << *refusal;
+  if (auto* refusal = std::get_if<Refusal>(&request)) ADD_FAILURE() << refusal->Message();
   return std::get<WorkshopRequest>(request);
 }
 
@@ -164,14 +164,14 @@ TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
   RequestTexts divided = Texts("25.5in", "short");
   divided.configuration = "d";
   divided.divisions = "19";
-  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(divided)), "--divisions: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(divided)).Message(), "--divisions: the diatonic configurations are 12-tone only");
   RequestTexts tuned = Texts("25.5in", "long");
   tuned.configuration = "m";
   tuned.scala = Fixture("just.scl");
-  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(tuned)), "--scala: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(tuned)).Message(), "--scala: the diatonic configurations are 12-tone only");
   RequestTexts outside = Texts("25.5in");
   outside.divisions = "73";
-  EXPECT_EQ(std::get<std::string>(talvo::RequestOf(outside)), "--divisions: '73' is not a number of divisions from 5 to 72");
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(outside)).Message(), "--divisions: '73' is not a number of divisions from 5 to 72");
 }
 
 RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicular) {
