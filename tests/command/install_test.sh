@@ -17,6 +17,8 @@ page="$work/prefix/share/man/man1/talvo.1.gz"
 lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint: $lint"
 [ -z "$lint" ] || fail "mandoc -T lint warns: $lint"
 rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
+# A macro not at the start of its line shows as text: ". Cm json".
+grep -nE '(^|[ (])\.(Cm|Fl|Ar|Ql|It|Pa|Dl|Op) ' <<<"$rendered" && fail "the rendered man page shows a macro as text"
 for text in "talvo frets --scale length" "EXIT STATUS" "--units unit" "EXAMPLES"; do
   grep -qF -- "$text" <<<"$rendered" || fail "the rendered man page lacks [$text]"
 done
