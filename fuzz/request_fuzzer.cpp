@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    talvo::JsonOf(request, positions)}) {
     RequireNoInfiniteNumbers(table, texts.request);
   }
-  const auto options = talvo::TemplateOptionsOf(texts.drawing, positions);
+  const auto options = talvo::TemplateOptionsOf(texts.drawing, request, positions);
   if (std::holds_alternative<talvo::Refusal>(options)) return 0;
   const auto& drawingOptions = std::get<talvo::TemplateOptions>(options);
   const talvo::BoardDrawing board = talvo::BoardDrawingOf(request, positions, drawingOptions);

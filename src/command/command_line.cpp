@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <set>
@@ -143,10 +143,7 @@ int RunFrets(const FretsOptions& options) {
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
-  if (request.fanning && options.drawing.width) {
-    return Refuse("--width: a fanned board is as wide as its strings spread; give --nut-width and --bridge-spacing");
-  }
-  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, positions);
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   // As gzip does: binary data is not for a terminal's screen.
   if (format == OutputFormat::Pdf && options.output == "-" && isatty(STDOUT_FILENO)) {

@@ -437,8 +437,12 @@ std::optional<Paper> LocalePaper() {
   return std::nullopt;
 }
 
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions) {
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
+                                           const std::vector<FretPosition>& positions) {
   TemplateOptions options;
+  if (texts.width && request.fanning) {
+    return Refusal{"--width", "a fanned board is as wide as its strings spread; give --nut-width and --bridge-spacing"};
+  }
   if (texts.width) {
     const auto width = LengthMm(*texts.width);
     if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};

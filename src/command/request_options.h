@@ -77,7 +77,8 @@ struct TemplateTexts {
   bool cut = false;
   bool leftHanded = false;
 };
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const std::vector<FretPosition>& positions);
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
+                                           const std::vector<FretPosition>& positions);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

@@ -141,20 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
-  const auto positions = FretPositionsOf(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
+  const auto request = std::get<WorkshopRequest>(RequestOf(Scale("25.5in")));
+  const auto positions = FretPositionsOf(request);
   TemplateTexts bare;
   bare.kerf = "0.6";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, positions)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, request, positions)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
   TemplateTexts given;
   given.kerf = "0.023in";
   given.width = "2.25in";
   given.correction = "100/98.2";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, positions));
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, request, positions));
   EXPECT_DOUBLE_EQ(options.kerfMm, 0.5842);
   EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
   EXPECT_DOUBLE_EQ(options.correction, 100 / 98.2);
   given.correction = "100/0";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, positions)).Message(),
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, request, positions)).Message(),
             "--correction: '100/0' is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)");
 }
 

@@ -28,7 +28,7 @@ Board BoardOf(const std::string& scale, const std::string& frets, const std::str
   TemplateTexts drawingTexts;
   drawingTexts.paper = paper;
   drawingTexts.kerf = "0.6mm";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, positions));
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, request, positions));
   return {BoardDrawingOf(request, positions, options), options};
 }
 

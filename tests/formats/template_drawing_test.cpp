@@ -24,7 +24,7 @@ Template TemplateOf(const RequestTexts& texts, const std::string& kerf) {
   const auto positions = FretPositionsOf(request);
   TemplateTexts drawingTexts;
   drawingTexts.kerf = kerf;
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, positions));
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, request, positions));
   return {request, positions, BoardDrawingOf(request, positions, options)};
 }
 
