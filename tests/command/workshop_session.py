@@ -317,7 +317,10 @@ class OptionsOfOtherFormatsTest(unittest.TestCase):
         self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
         for arguments, warning in ((["--cut", "--format", "pdf"], b"--cut is a style of the SVG; a pdf has no use for it"),
                                    (["--paper", "a4", "--format", "svg"], b"--paper is for the PDF; an SVG is one piece")):
-            result = talvo("frets", "--scale", "25.5in", *arguments, "-o", os.devnull)
+            # Into a file of the test's own: a named device of the machine's is for the writer's
+            # namespaced test only.
+            with tempfile.TemporaryDirectory() as folder:
+                result = talvo("frets", "--scale", "25.5in", *arguments, "-o", os.path.join(folder, "template"))
             self.assertEqual(result.returncode, 0)
             self.assertIn(b"talvo: warning: " + warning, result.stderr)
 
