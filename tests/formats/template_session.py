@@ -346,6 +346,11 @@ class SvgTest(unittest.TestCase):
         widths = {e.get("stroke-width") for e in tree.iter() if e.get("stroke-width")}
         self.assertEqual(widths, {"0.01"})
         self.assertEqual(len(list(tree.iter(SVG + "polygon"))), 19)
+        # As a laser's software opens it: Inkscape finds the three layers and a slot in the kerf's.
+        listed = inkscape("--query-all", cut).decode()
+        for layer in ("layer-outline,", "layer-frets,", "layer-kerf,"):
+            self.assertIn(layer, listed)
+        self.assertNotIn("text", listed)
 
     def test_chromium_renders_it_at_true_size(self):
         size = png_of_svg_by_rsvg(self.svg, "size.png").size
