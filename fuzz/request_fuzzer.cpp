@@ -44,7 +44,10 @@ Texts TextsOf(const std::vector<std::string>& lines) {
       &texts.request.configuration, &texts.request.frets,      &texts.request.units,         &texts.request.divisions,
       &texts.request.bassScale,     &texts.request.perpendicular, &texts.request.strings,    &texts.request.nutWidth,
       &texts.request.bridgeSpacing, &texts.request.added,      &texts.request.labels,        &texts.drawing.width,
-      &texts.drawing.kerf,          &texts.drawing.paper,      &texts.drawing.correction};
+      &texts.drawing.kerf,          &texts.drawing.paper,      &texts.drawing.correction,    &texts.request.board.spacing,
+      &texts.request.board.gauges,  &texts.request.board.scales, &texts.request.board.overhang, &texts.request.board.boardEnd,
+      &texts.request.board.slotStop, &texts.request.board.tang, &texts.request.board.tangDepth, &texts.request.board.markers,
+      &texts.request.board.markerSize, &texts.request.board.zeroFret};
   texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
   for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
     if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
@@ -54,7 +57,7 @@ Texts TextsOf(const std::vector<std::string>& lines) {
 
 // The output without the texts the request was given, which may spell anything.
 void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
-  for (const std::string& text : {given.scale, given.bassScale.value_or("")}) {
+  for (const std::string& text : {given.scale, given.bassScale.value_or(""), given.board.scales.value_or("")}) {
     for (std::size_t at; !text.empty() && (at = output.find(text)) != std::string::npos;) output.erase(at, text.size());
   }
   std::transform(output.begin(), output.end(), output.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -64,6 +67,8 @@ void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
 void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
   for (const auto& line : board.lines) Require(std::isfinite(line.x1 + line.y1 + line.x2 + line.y2 + line.widthMm));
   for (const auto& label : board.labels) Require(std::isfinite(label.x + label.y + label.heightMm));
+  for (const auto& point : board.outline) Require(std::isfinite(point.x + point.y));
+  for (const auto& circle : board.markers) Require(std::isfinite(circle.centre.x + circle.centre.y + circle.radius));
   Require(std::isfinite(board.start + board.length + board.width));
 }
 
@@ -78,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto& request = std::get<talvo::WorkshopRequest>(checked);
   const auto positions = talvo::FretPositionsOf(request);
-  if (talvo::PositionsRefusal(request, positions)) return 0;
+  if (talvo::PositionsRefusal(request, positions) || talvo::BoardRefusal(request, positions)) return 0;
   for (const std::string& table : {talvo::TextOf(request, positions), talvo::CsvOf(request, positions),
                                    talvo::JsonOf(request, positions)}) {
     RequireNoInfiniteNumbers(table, texts.request);

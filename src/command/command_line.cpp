@@ -21,6 +21,7 @@
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
+#include "frets/fretboard.h"
 #include "frets/outside_text.h"
 #include "version.h"
 
@@ -36,13 +37,13 @@ struct FretsOptions {
   TemplateTexts drawing;
   std::string format = "text";
   std::string output = "-";
+  std::optional<std::string> table;
 };
 
 void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--config", options.request.configuration, "diatonic, modified or chromatic (d, m, c); default chromatic");
   frets.add_option("--frets", options.request.frets, "12 to 40, or short or long for a dulcimer; default 24, or long");
-  frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number")
-      ->required();
+  frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number");
   frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
   frets.add_option("--format", options.format, "text, csv, json, or a template: pdf, svg or dxf; default text");
   frets.add_option("-o,--output", options.output, "the file to write; default standard output");
@@ -52,14 +53,26 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions");
   frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's");
   frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line; default 0, the nut");
-  frets.add_option("--strings", options.request.strings, "fanned: the number of strings; default 6");
-  frets.add_option("--nut-width", options.request.nutWidth, "fanned: the outer strings' centres apart at the nut; default 36mm");
-  frets.add_option("--bridge-spacing", options.request.bridgeSpacing, "fanned: and at the bridge; default 52mm");
+  frets.add_option("--scales", options.request.board.scales, "each string's own scale, bass to treble: 27in,26.5in,...,25.5in");
+  frets.add_option("--strings", options.request.strings, "a board with 1 to 18 strings (a fanned one has 6 unless told)");
+  frets.add_option("--nut-width", options.request.nutWidth, "the outer strings' centres apart at the nut; default 36mm");
+  frets.add_option("--bridge-spacing", options.request.bridgeSpacing, "and at the bridge; default 52mm");
+  frets.add_option("--spacing", options.request.board.spacing, "equal (centres) or proportional (gaps between edges, needs --gauges)");
+  frets.add_option("--gauges", options.request.board.gauges, "the strings' gauges, bass to treble: 0.046in,0.036in,...");
+  frets.add_option("--overhang", options.request.board.overhang, "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four");
+  frets.add_option("--board-end", options.request.board.boardEnd, "a length past the last fret, \"fret N\", or bridge (the default)");
+  frets.add_option("--slot-stop", options.request.board.slotStop, "the slots stop this short of the edges, for binding");
+  frets.add_option("--tang", options.request.board.tang, "the fret's tang: the slot's width, such as 0.58mm");
+  frets.add_option("--tang-depth", options.request.board.tangDepth, "and the slot's depth, such as 1.6mm");
+  frets.add_option("--markers", options.request.board.markers, "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer");
+  frets.add_option("--marker-size", options.request.board.markerSize, "the markers' diameter; default 6mm");
+  frets.add_option("--zero-fret", options.request.board.zeroFret, "a zero fret at the scale's start, the nut this far behind it");
+  frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings (nut slots) or markers");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
   frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
   frets.add_option("--correction", options.drawing.correction, "scale a PDF or SVG by 0.9 to 1.1: 100 / the measured 100 mm bar");
-  frets.add_flag("--left-handed", options.drawing.leftHanded, "a fanned template mirrored: the bass edge on the right");
+  frets.add_flag("--left-handed", options.drawing.leftHanded, "a template mirrored: the bass edge on the right");
   frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
 }
 
@@ -68,9 +81,9 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-std::string TableOf(OutputFormat format, const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+std::string TableOf(OutputFormat format, const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table) {
   if (format == OutputFormat::Text) return TextOf(request, positions);
-  if (format == OutputFormat::Csv) return CsvOf(request, positions);
+  if (format == OutputFormat::Csv) return CsvOf(request, positions, table);
   return JsonOf(request, positions);
 }
 
@@ -98,16 +111,19 @@ void WarnOfUnusedOptions(const TemplateTexts& drawing, OutputFormat format) {
   }
 }
 
-// The PDF's strip must fit across the page: the straight board's --width, or a fanned
-// board's spread.
-std::optional<std::string> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool fanned) {
+// The PDF's strip must fit across the page: the plain strip's --width, or a board's spread.
+std::optional<std::string> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool hasStrings) {
   double least = 0, most = 0;
   for (const BoardLine& line : board.lines) {
     least = std::min({least, line.y1, line.y2});
     most = std::max({most, line.y1, line.y2});
   }
+  for (const BoardPoint point : board.outline) {
+    least = std::min(least, point.y);
+    most = std::max(most, point.y);
+  }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
-  const std::string what = std::string(fanned ? "--bridge-spacing: the fanned board, " : "--width: the strip, ") +
+  const std::string what = std::string(hasStrings ? "--bridge-spacing: the board, " : "--width: the strip, ") +
                            FixedNumber((most - least) * board.unitMm, 1) + " mm across, ";
   if (most * board.unitMm > widest) {
     return what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " + FixedNumber(widest, 1) +
@@ -116,7 +132,7 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
   const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
   if (LabelsReachMm(board) > crosses) {
     return what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
-           " paper; give a narrower " + (fanned ? "spread" : "--width") + " or a larger --paper";
+           " paper; give a narrower " + (hasStrings ? "spread" : "--width") + " or a larger --paper";
   }
   return std::nullopt;
 }
@@ -143,6 +159,10 @@ int RunFrets(const FretsOptions& options) {
   const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
+  if (const auto refusal = BoardRefusal(request, positions)) return Refuse(refusal->Message());
+  const std::optional<TableKind> table = TableKindNamed(options.table.value_or("frets"));
+  if (!table) return Refuse("--table: '" + PrintableText(*options.table) + "' is not frets, strings or markers");
+  if (*table != TableKind::Frets && !HasBoard(request)) return Refuse("--table: a board without strings has only its frets' table");
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   // As gzip does: binary data is not for a terminal's screen.
@@ -150,11 +170,14 @@ int RunFrets(const FretsOptions& options) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   WarnOfUnusedOptions(options.drawing, format);
-  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions));
+  if (options.table && format != OutputFormat::Csv) {
+    std::fprintf(stderr, "talvo: warning: --table chooses the CSV's table; a %s has every table\n", OutputFormatWord(format));
+  }
+  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, *table));
   const TemplateOptions& templateOptions = std::get<TemplateOptions>(drawing);
   const BoardDrawing board = BoardDrawingOf(request, positions, templateOptions);
   if (format == OutputFormat::Pdf) {
-    if (const auto refusal = PaperRefusal(board, templateOptions, request.fanning.has_value())) return Refuse(*refusal);
+    if (const auto refusal = PaperRefusal(board, templateOptions, HasBoard(request))) return Refuse(*refusal);
   }
   return Written(options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
 }
@@ -181,6 +204,9 @@ std::string Suggestion(const std::map<std::string, bool>& names, const std::stri
 
 std::optional<std::string> MissingRequired(const CLI::App& command, const std::set<std::string>& seen) {
   if (seen.count("--help") != 0 || seen.count("-h") != 0) return std::nullopt;
+  if (seen.count("--scale") == 0 && seen.count("--scales") == 0) {
+    return "--scale is required: " + command.get_option("--scale")->get_description();
+  }
   for (const CLI::Option* option : command.get_options()) {
     if (option->get_required() && seen.count("--" + option->get_lnames().front()) == 0) {
       return "--" + option->get_lnames().front() + " is required: " + option->get_description();

@@ -114,15 +114,20 @@ CheckedNumber FractionOf(std::string_view text) {
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
-// A length with its unit, "0.6mm" or "0.023in", in mm. A bare number is refused: on an
-// inch board 0.6 would be 15 mm.
-Parsed<double> LengthMm(std::string_view text) {
+}  // namespace
+
+// A bare number is refused: on an inch board 0.6 would be 15 mm.
+Parsed<double> LengthOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
   if (Refused(number)) return Quoted(text) + " is not a length such as 0.6mm or 0.023in";
   if (!split.unit) return Quoted(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
   return std::get<ReadNumber>(number).value * MillimetresPer(*split.unit);
 }
+
+std::string QuotedText(std::string_view text) { return Quoted(text); }
+
+namespace {
 
 // A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
 Parsed<double> FactorOf(std::string_view text) {
@@ -284,17 +289,23 @@ std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopReques
   return std::nullopt;
 }
 
-// Fanned frets: the bass side's scale, the perpendicular fret, the strings and their spread.
+// Fanned frets: the bass side's scale (or each string's) and the perpendicular fret.
 std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
-  const bool fanOnly = texts.perpendicular || texts.strings || texts.nutWidth || texts.bridgeSpacing;
-  if (!texts.bassScale) return fanOnly ? std::optional<Refusal>(Refusal{"--bass-scale", "fanned frets need --bass-scale"}) : std::nullopt;
+  const bool perStringScales = texts.board.scales.has_value();
+  if (perStringScales && texts.bassScale) return Refusal{"--bass-scale", "give --bass-scale or --scales, not both"};
+  if (!texts.bassScale && !perStringScales) {
+    return texts.perpendicular ? std::optional<Refusal>(Refusal{"--perpendicular", "fanned frets need --bass-scale or --scales"})
+                               : std::nullopt;
+  }
   Fanning fanning;
-  const auto bass = ScaleOption(*texts.bassScale);
-  if (Refused(bass)) return Refusal{"--bass-scale", std::get<std::string>(bass)};
-  fanning.bassScale = std::get<GivenLength>(bass);
-  // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
-  if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
-    return Refusal{"--bass-scale", Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
+  if (texts.bassScale) {
+    const auto bass = ScaleOption(*texts.bassScale);
+    if (Refused(bass)) return Refusal{"--bass-scale", std::get<std::string>(bass)};
+    fanning.bassScale = std::get<GivenLength>(bass);
+    // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
+    if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
+      return Refusal{"--bass-scale", Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
+    }
   }
   if (texts.perpendicular) {
     const auto at = NumberOf(*texts.perpendicular);
@@ -303,29 +314,6 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
       return Refusal{"--perpendicular", Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount)};
     }
     fanning.perpendicular = fret;
-  }
-  if (texts.strings) {
-    const auto count = NumberOf(*texts.strings);
-    const double strings = Refused(count) ? 0 : std::get<ReadNumber>(count).value;
-    if (!(strings >= 2 && strings <= 18) || strings != std::floor(strings)) {
-      return Refusal{"--strings", Quoted(*texts.strings) + " is not a number of strings from 2 to 18"};
-    }
-    fanning.strings = static_cast<int>(strings);
-  }
-  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &fanning.nutWidthMm},
-                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &fanning.bridgeSpacingMm}}) {
-    if (!*text) continue;
-    const auto length = LengthMm(**text);
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    if (!(std::get<double>(length) > 0)) return Refusal{option, Quoted(**text) + " is not a length above 0"};
-    *value = std::get<double>(length);
-  }
-  // A string runs across the board by half the spread's change: that must be less than its length.
-  const double across = std::abs(fanning.bridgeSpacingMm - fanning.nutWidthMm) / 2;
-  const double shortest = std::min(LengthIn(fanning.bassScale, MeasureUnit::Millimetres), LengthIn(request.scale, MeasureUnit::Millimetres));
-  if (!(across < shortest)) {
-    return Refusal{"--bridge-spacing",
-                   "the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale"};
   }
   request.fanning = fanning;
   return std::nullopt;
@@ -379,6 +367,16 @@ Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
   return std::get<ScalaTuning>(tuning);
 }
 
+namespace {
+
+// The last of the strings' scales: the treble's, which the rows are of.
+std::string TrebleScaleText(const std::string& scales) {
+  const auto comma = scales.rfind(',');
+  return comma == std::string::npos ? scales : scales.substr(comma + 1);
+}
+
+}  // namespace
+
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   WorkshopRequest request;
   if (texts.configuration) {
@@ -390,7 +388,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (Refused(frets)) return Refusal{"--frets", std::get<std::string>(frets)};
   request.fretCount = std::get<FretCountOption>(frets).count;
   request.dulcimerScale = std::get<FretCountOption>(frets).dulcimerScale;
-  const auto scale = ScaleOption(texts.scale);
+  const auto scale = ScaleOption(texts.scale.empty() && texts.board.scales ? TrebleScaleText(*texts.board.scales) : texts.scale);
   if (Refused(scale)) return Refusal{"--scale", std::get<std::string>(scale)};
   request.scale = std::get<GivenLength>(scale);
   request.outputUnit = request.scale.unit;
@@ -402,6 +400,8 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;
+  if (auto refusal = ApplyStrings(texts, request)) return *refusal;
+  if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
   return request;
 }
 
@@ -440,17 +440,17 @@ std::optional<Paper> LocalePaper() {
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
                                            const std::vector<FretPosition>& positions) {
   TemplateOptions options;
-  if (texts.width && request.fanning) {
-    return Refusal{"--width", "a fanned board is as wide as its strings spread; give --nut-width and --bridge-spacing"};
+  if (texts.width && request.strings) {
+    return Refusal{"--width", "a board with strings is as wide as they spread and its overhang; give --overhang"};
   }
   if (texts.width) {
-    const auto width = LengthMm(*texts.width);
+    const auto width = LengthOption(*texts.width);
     if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};
     if (!(std::get<double>(width) > 0)) return Refusal{"--width", Quoted(*texts.width) + " is not above 0"};
     options.stripWidthMm = std::get<double>(width);
   }
   if (texts.kerf) {
-    const auto kerf = LengthMm(*texts.kerf);
+    const auto kerf = LengthOption(*texts.kerf);
     if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
     const double smallest = SmallestSpacingMm(positions);
     if (std::get<double>(kerf) < 0) return Refusal{"--kerf", Quoted(*texts.kerf) + " is negative"};

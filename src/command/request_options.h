@@ -39,6 +39,29 @@ struct FretCountOption {
 // the chromatic configuration and the long dulcimer scale for the others.
 Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
 
+// A length with its unit, "0.6mm" or "0.023in", in millimetres; a bare number is refused.
+Parsed<double> LengthOption(std::string_view text);
+// A text as a message quotes it: 'text', with anything unprintable escaped.
+std::string QuotedText(std::string_view text);
+
+// The board beyond its frets: each option's text, or none.
+struct BoardTexts {
+  std::optional<std::string> spacing;   // equal or proportional
+  std::optional<std::string> gauges;    // "0.010in,0.013in,..." bass to treble
+  std::optional<std::string> scales;    // "27in,26.5in,..." bass to treble
+  std::optional<std::string> overhang;  // "3mm", "4mm,3mm", "nut=3mm,end=5mm", or four
+  std::optional<std::string> boardEnd;  // "6mm", "fret 20", "bridge"
+  std::optional<std::string> slotStop;
+  std::optional<std::string> tang;
+  std::optional<std::string> tangDepth;
+  std::optional<std::string> markers;  // "3,5,7,12:2", guitar, dulcimer
+  std::optional<std::string> markerSize;
+  std::optional<std::string> zeroFret;
+  bool Any() const {
+    return spacing || gauges || scales || overhang || boardEnd || slotStop || tang || tangDepth || markers || markerSize || zeroFret;
+  }
+};
+
 // The whole request from the options' texts: the first refusal names its option.
 struct RequestTexts {
   std::optional<std::string> configuration;
@@ -54,12 +77,19 @@ struct RequestTexts {
   std::optional<std::string> bridgeSpacing;
   std::optional<std::string> added;   // "1+,6+,8+"
   std::optional<std::string> labels;  // "half" or "plus"
+  BoardTexts board;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 
 // The positions a request gives, checked before anything is written: every fret and its
 // mark short of the bridge, and every figure a finite number.
 std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// The strings and the board's shape (board_options.cpp), applied to a request that has its
+// scale, frets and fanning; and the board checked against its positions.
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request);
+std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
+std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.

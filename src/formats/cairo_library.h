@@ -10,7 +10,7 @@
 namespace talvo {
 
 #define TALVO_CAIRO_FUNCTIONS(X)                                                                             \
-  X(cairo_clip) X(cairo_close_path) X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy)                    \
+  X(cairo_arc) X(cairo_clip) X(cairo_close_path) X(cairo_new_sub_path) X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy)                    \
   X(cairo_ft_font_face_create_for_ft_face) X(cairo_line_to) X(cairo_move_to)                                  \
   X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) X(cairo_restore) \
   X(cairo_save) X(cairo_scale) X(cairo_set_dash) X(cairo_set_font_face) X(cairo_set_font_size)               \

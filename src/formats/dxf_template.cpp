@@ -1,7 +1,9 @@
-// The DXF template through dxflib: lines on named layers, in the output unit with full
-// precision, the nut on x = 0 and the board along +x, every fret a LINE parallel to y.
+// The DXF template through dxflib: each kind on its named layer, in the output unit with
+// full precision, the nut on x = 0, the board along +x, the centre line on y = 0 and the
+// bass side at -y.
 #include <dxflib/dl_dxf.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -15,16 +17,13 @@
 namespace talvo {
 namespace {
 
-const char* LayerName(Layer layer) {
-  switch (layer) {
-    case Layer::Outline: return "outline";
-    case Layer::Frets: return "frets";
-    case Layer::Kerf: return "kerf";
-    case Layer::Labels: return "labels";
-    case Layer::Strings: return "strings";
-  }
-  return "0";
+const LayerEntry& EntryOf(Layer layer) {
+  return *std::find_if(kLayers.begin(), kLayers.end(), [layer](const LayerEntry& entry) { return entry.layer == layer; });
 }
+
+const char* LayerName(Layer layer) { return EntryOf(layer).name; }
+
+DL_Attributes OnLayer(Layer layer) { return DL_Attributes(LayerName(layer), 256, -1, "BYLAYER", 1.0); }
 
 // $INSUNITS: 1 inches, 4 millimetres, 5 centimetres.
 int DrawingUnits(MeasureUnit unit) {
@@ -39,12 +38,10 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
   dxf.writeLinetype(writer, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
   dxf.writeLinetype(writer, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   writer.tableEnd();
-  writer.tableLayers(6);
+  writer.tableLayers(static_cast<int>(kLayers.size()) + 1);
   dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
-  const int colours[] = {DL_Codes::black, DL_Codes::red, DL_Codes::blue, DL_Codes::green, DL_Codes::yellow};
-  for (const Layer layer : {Layer::Outline, Layer::Frets, Layer::Kerf, Layer::Labels, Layer::Strings}) {
-    dxf.writeLayer(writer, DL_LayerData(LayerName(layer), 0),
-                   DL_Attributes("", colours[static_cast<int>(layer)], 100, "CONTINUOUS", 1.0));
+  for (const LayerEntry& entry : kLayers) {
+    dxf.writeLayer(writer, DL_LayerData(entry.name, 0), DL_Attributes("", entry.dxfColour, 100, "CONTINUOUS", 1.0));
   }
   writer.tableEnd();
   writer.tableStyle(1);
@@ -89,27 +86,32 @@ std::string DxfText(const std::string& utf8) {
   return text;
 }
 
-// A slot as one closed polyline, so that a CAM program takes it as one shape to cut.
-void WriteSlot(DL_Dxf& dxf, DL_WriterA& writer, const BoardSlot& slot) {
-  const DL_Attributes kerf(LayerName(Layer::Kerf), 256, -1, "BYLAYER", 1.0);
-  dxf.writePolyline(writer, DL_PolylineData(static_cast<int>(slot.corners.size()), 0, 0, 1), kerf);
-  for (const BoardPoint& corner : slot.corners) dxf.writeVertex(writer, DL_VertexData(corner.x, corner.y, 0.0, 0.0));
+// A slot or the outline as one closed polyline, so that a CAM program takes it as one
+// shape to cut; y from the centre line.
+template <typename Points>
+void WriteClosed(DL_Dxf& dxf, DL_WriterA& writer, const Points& points, Layer layer, double centre) {
+  dxf.writePolyline(writer, DL_PolylineData(static_cast<int>(points.size()), 0, 0, 1), OnLayer(layer));
+  for (const BoardPoint& point : points) dxf.writeVertex(writer, DL_VertexData(point.x, point.y - centre, 0.0, 0.0));
   dxf.writePolylineEnd(writer);
 }
 
 void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing) {
   writer.sectionEntities();
+  const double centre = drawing.centre;
+  WriteClosed(dxf, writer, drawing.outline, Layer::Outline, centre);
   for (const BoardLine& line : drawing.lines) {
-    dxf.writeLine(writer, DL_LineData(line.x1, line.y1, 0.0, line.x2, line.y2, 0.0),
-                  DL_Attributes(LayerName(line.layer), 256, -1, "BYLAYER", 1.0));
+    dxf.writeLine(writer, DL_LineData(line.x1, line.y1 - centre, 0.0, line.x2, line.y2 - centre, 0.0), OnLayer(line.layer));
   }
-  for (const BoardSlot& slot : drawing.slots) WriteSlot(dxf, writer, slot);
+  for (const BoardSlot& slot : drawing.slots) WriteClosed(dxf, writer, slot.corners, Layer::Kerf, centre);
+  for (const BoardCircle& circle : drawing.markers) {
+    dxf.writeCircle(writer, DL_CircleData(circle.centre.x, circle.centre.y - centre, 0.0, circle.radius), OnLayer(Layer::Markers));
+  }
   // Labels run across the board, at 90 degrees to the x axis (dxflib takes radians).
   const auto addText = [&](double x, double y, double heightMm, const std::string& text) {
     const double height = heightMm / drawing.unitMm;
-    dxf.writeText(writer, DL_TextData(x, y, 0.0, x, y, 0.0, height, 1.0, 0, 0, 0, DxfText(text), "Standard",
+    dxf.writeText(writer, DL_TextData(x, y - centre, 0.0, x, y - centre, 0.0, height, 1.0, 0, 0, 0, DxfText(text), "Standard",
                                       std::numbers::pi / 2),
-                  DL_Attributes(LayerName(Layer::Labels), 256, -1, "BYLAYER", 1.0));
+                  OnLayer(Layer::Labels));
   };
   for (const BoardText& label : drawing.labels) addText(label.x, label.y, label.heightMm, label.text);
   double x = -10 / drawing.unitMm;

@@ -44,6 +44,11 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
     const auto [least, most] = std::minmax({slot.corners[0].x, slot.corners[1].x, slot.corners[2].x, slot.corners[3].x});
     across.push_back({least * drawing.unitMm, most * drawing.unitMm});
   }
+  for (std::size_t i = 0; i < drawing.outline.size(); ++i) {  // the nut and the board's end
+    const BoardPoint from = drawing.outline[i], to = drawing.outline[(i + 1) % drawing.outline.size()];
+    if (std::abs(to.y - from.y) <= std::abs(to.x - from.x)) continue;
+    across.push_back({std::min(from.x, to.x) * drawing.unitMm, std::max(from.x, to.x) * drawing.unitMm});
+  }
   return across;
 }
 

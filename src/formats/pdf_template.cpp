@@ -2,6 +2,7 @@
 // takes, every page with the title block, the two bars and the notice to print at 100%.
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,6 +146,15 @@ bool OnTile(const Tile& tile, double fromMm, double toMm) {
   return std::max(fromMm, toMm) >= tile.boardStartMm - kTextRoomMm && std::min(fromMm, toMm) <= tile.boardEndMm + kTextRoomMm;
 }
 
+template <typename Points, typename PageY>
+void DrawClosed(cairo_t* cairo, const BoardDrawing& drawing, const PageY& pageY, const Points& points, double widthMm) {
+  Cairo().cairo_set_line_width(cairo, widthMm);
+  Cairo().cairo_move_to(cairo, PageXOf(drawing, points[0].y), pageY(points[0].x));
+  for (std::size_t i = 1; i < points.size(); ++i) Cairo().cairo_line_to(cairo, PageXOf(drawing, points[i].y), pageY(points[i].x));
+  Cairo().cairo_close_path(cairo);
+  Cairo().cairo_stroke(cairo);
+}
+
 // The tile's stretch of the board: only what stands on it is drawn (and clipped to the
 // strip), not the whole board on every page.
 void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Tile& tile) {
@@ -159,12 +169,14 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   }
   for (const BoardSlot& slot : drawing.slots) {
     if (!OnTile(tile, slot.corners[0].x * mm, slot.corners[2].x * mm)) continue;
-    Cairo().cairo_set_line_width(cairo, slot.widthMm);
-    Cairo().cairo_move_to(cairo, PageXOf(drawing, slot.corners[0].y), pageY(slot.corners[0].x));
-    for (std::size_t i = 1; i < slot.corners.size(); ++i) {
-      Cairo().cairo_line_to(cairo, PageXOf(drawing, slot.corners[i].y), pageY(slot.corners[i].x));
-    }
-    Cairo().cairo_close_path(cairo);
+    DrawClosed(cairo, drawing, pageY, slot.corners, slot.widthMm);
+  }
+  if (!drawing.outline.empty()) DrawClosed(cairo, drawing, pageY, drawing.outline, drawing.outlineWidthMm);
+  for (const BoardCircle& circle : drawing.markers) {
+    if (!OnTile(tile, (circle.centre.x - circle.radius) * mm, (circle.centre.x + circle.radius) * mm)) continue;
+    Cairo().cairo_set_line_width(cairo, circle.widthMm);
+    Cairo().cairo_new_sub_path(cairo);
+    Cairo().cairo_arc(cairo, PageXOf(drawing, circle.centre.y), pageY(circle.centre.x), circle.radius * mm, 0, 2 * std::numbers::pi);
     Cairo().cairo_stroke(cairo);
   }
   // A label that would reach the crosses on the right is set smaller, down to a least size.

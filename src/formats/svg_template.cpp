@@ -35,20 +35,8 @@ std::string Escaped(const std::string& text) {
 
 std::string Number(double value) { return ExactNumber(value); }
 
-struct LayerStyle {
-  const char* name;
-  const char* colour;  // of the cut style; the template itself is black
-};
-
-LayerStyle StyleOf(Layer layer) {
-  switch (layer) {
-    case Layer::Outline: return {"outline", "#000000"};
-    case Layer::Frets: return {"frets", "#0000ff"};
-    case Layer::Kerf: return {"kerf", "#ff0000"};
-    case Layer::Labels: return {"labels", "#000000"};
-    case Layer::Strings: return {"strings", "#00a000"};
-  }
-  return {"outline", "#000000"};
+const LayerEntry& StyleOf(Layer layer) {
+  return *std::find_if(kLayers.begin(), kLayers.end(), [layer](const LayerEntry& entry) { return entry.layer == layer; });
 }
 
 // A layer Inkscape shows as one, by its name.
@@ -95,23 +83,35 @@ void AddHeader(std::string& svg, const BoardDrawing& drawing, double correction)
 
 bool HasLines(const BoardDrawing& drawing, Layer layer) {
   return std::any_of(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }) ||
-         (layer == Layer::Kerf && !drawing.slots.empty()) || (layer == Layer::Labels && !drawing.labels.empty());
+         (layer == Layer::Kerf && !drawing.slots.empty()) || (layer == Layer::Labels && !drawing.labels.empty()) ||
+         (layer == Layer::Outline && !drawing.outline.empty()) || (layer == Layer::Markers && !drawing.markers.empty());
 }
 
-void AddSlots(std::string& svg, const OnPage& page, bool cut) {
-  for (const BoardSlot& slot : page.drawing.slots) {
-    svg += "<polygon stroke-width=\"" + Number(cut ? kHairlineMm : slot.widthMm) + "\" points=\"";
-    for (std::size_t i = 0; i < slot.corners.size(); ++i) {
-      svg += (i == 0 ? "" : " ") + Number(page.X(slot.corners[i].y)) + "," + Number(page.Y(slot.corners[i].x));
-    }
-    svg += "\"/>\n";
+template <typename Points>
+void AddPolygon(std::string& svg, const OnPage& page, const Points& points, double widthMm) {
+  svg += "<polygon stroke-width=\"" + Number(widthMm) + "\" points=\"";
+  for (std::size_t i = 0; i < points.size(); ++i) svg += (i == 0 ? "" : " ") + Number(page.X(points[i].y)) + "," + Number(page.Y(points[i].x));
+  svg += "\"/>\n";
+}
+
+// What a layer has beside its lines: the kerf's slots, the outline, the markers' circles.
+void AddShapes(std::string& svg, const OnPage& page, Layer layer, bool cut) {
+  const BoardDrawing& drawing = page.drawing;
+  if (layer == Layer::Kerf) {
+    for (const BoardSlot& slot : drawing.slots) AddPolygon(svg, page, slot.corners, cut ? kHairlineMm : slot.widthMm);
+  }
+  if (layer == Layer::Outline && !drawing.outline.empty()) AddPolygon(svg, page, drawing.outline, cut ? kHairlineMm : drawing.outlineWidthMm);
+  if (layer != Layer::Markers) return;
+  for (const BoardCircle& circle : drawing.markers) {
+    svg += "<circle cx=\"" + Number(page.X(circle.centre.y)) + "\" cy=\"" + Number(page.Y(circle.centre.x)) + "\" r=\"" +
+           Number(circle.radius * drawing.unitMm) + "\" stroke-width=\"" + Number(cut ? kHairlineMm : circle.widthMm) + "\"/>\n";
   }
 }
 
 // One layer's lines; the labels' layer has its texts too, but not in the cut style.
 void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
   if (!HasLines(page.drawing, layer) || (cut && layer == Layer::Labels)) return;
-  const LayerStyle style = StyleOf(layer);
+  const LayerEntry& style = StyleOf(layer);
   svg += LayerStart(style.name, std::string("stroke=\"") + (cut ? style.colour : "black") +
                                     "\" stroke-linecap=\"butt\" fill=\"none\"");
   for (const BoardLine& line : page.drawing.lines) {
@@ -120,7 +120,7 @@ void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
            Number(page.X(line.y2)) + "\" y2=\"" + Number(page.Y(line.x2)) + "\" stroke-width=\"" +
            Number(cut ? kHairlineMm : line.widthMm) + "\"/>\n";
   }
-  if (layer == Layer::Kerf) AddSlots(svg, page, cut);
+  AddShapes(svg, page, layer, cut);
   if (layer == Layer::Labels) {
     svg += std::string("<g ") + kTextStyle + ">\n";
     for (const BoardText& label : page.drawing.labels) {
@@ -152,9 +152,7 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
     AddHeader(svg, drawing, options.correction);
   }
   const OnPage page{drawing, stripTop + kBeforeNutMm - drawing.start * drawing.unitMm};
-  for (const Layer layer : {Layer::Outline, Layer::Strings, Layer::Frets, Layer::Kerf, Layer::Labels}) {
-    AddLayer(svg, page, layer, options.cut);
-  }
+  for (const LayerEntry& entry : kLayers) AddLayer(svg, page, entry.layer, options.cut);
   return svg + "</svg>\n";
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frets/dulcimer_frets.h"
+#include "frets/fretboard.h"
 
 namespace talvo {
 namespace {
@@ -37,9 +38,12 @@ std::string PaddedLeft(const std::string& text, std::size_t width) {
   return std::string(width > characters ? width - characters : 0, ' ') + text;
 }
 
-// Each string of a fanned board: its scale and every fret's distance from its nut and bridge.
-nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const FanGeometry geometry = FanGeometryOf(request, positions);
+nlohmann::ordered_json PointJson(BoardPoint point) { return {{"x", TidyNumber(point.x)}, {"y", TidyNumber(point.y)}}; }
+
+// Each string of a board, bass first: its scale, its nut slot and every fret's distance
+// from its nut and bridge.
+nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretPosition>& positions) {
+  const StringGeometry& geometry = board.strings;
   nlohmann::ordered_json strings = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < geometry.scales.size(); ++i) {
     nlohmann::ordered_json frets = nlohmann::ordered_json::array();
@@ -51,9 +55,51 @@ nlohmann::ordered_json StringsOf(const WorkshopRequest& request, const std::vect
                        {"x", TidyNumber(point.x)},
                        {"y", TidyNumber(point.y)}});
     }
-    strings.push_back({{"string", i + 1}, {"scale", TidyNumber(geometry.scales[i])}, {"frets", frets}});
+    strings.push_back({{"string", i + 1},
+                       {"scale", TidyNumber(geometry.scales[i])},
+                       {"gauge", geometry.gauges.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(TidyNumber(geometry.gauges[i]))},
+                       {"nut_from_bass_edge", TidyNumber(board.nutSlots[i].fromBassEdge)},
+                       {"nut_from_centre", TidyNumber(board.nutSlots[i].fromCentre)},
+                       {"nut", PointJson(board.nut.onStrings[i])},
+                       {"bridge", PointJson(geometry.bridge[i])},
+                       {"frets", frets}});
   }
   return strings;
+}
+
+nlohmann::ordered_json MarkersOf(const Fretboard& board) {
+  nlohmann::ordered_json markers = nlohmann::ordered_json::array();
+  for (const BoardMarker& marker : board.markers) {
+    nlohmann::ordered_json dots = nlohmann::ordered_json::array(), sideDots = nlohmann::ordered_json::array();
+    for (const BoardPoint dot : marker.dots) dots.push_back(PointJson(dot));
+    for (const BoardPoint dot : marker.sideDots) sideDots.push_back(PointJson(dot));
+    markers.push_back({{"fret", marker.fret}, {"double", marker.isDouble}, {"dots", dots}, {"side_dots", sideDots}});
+  }
+  return markers;
+}
+
+// The board as a whole: its outline, its ends, its centre line and its slots.
+nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& board) {
+  const BoardShape& shape = request.board;
+  const StringSet& set = *request.strings;
+  nlohmann::ordered_json outline = nlohmann::ordered_json::array();
+  for (const BoardPoint point : board.outline) outline.push_back(PointJson(point));
+  const auto optionalMm = [](double millimetres) { return millimetres > 0 ? nlohmann::ordered_json(millimetres) : nlohmann::ordered_json(nullptr); };
+  return {{"strings", set.count},
+          {"nut_width_mm", set.nutWidthMm},
+          {"bridge_spacing_mm", set.bridgeSpacingMm},
+          {"spacing", set.spacing == StringSpacing::Proportional ? "proportional" : "equal"},
+          {"overhang_mm", {{"bass_nut", shape.overhang.bassNutMm}, {"treble_nut", shape.overhang.trebleNutMm},
+                           {"bass_end", shape.overhang.bassEndMm}, {"treble_end", shape.overhang.trebleEndMm}}},
+          {"outline", outline},
+          {"nut_width", TidyNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y)},
+          {"end_width", TidyNumber(board.end.trebleEnd.y - board.end.bassEnd.y)},
+          {"centre_line", {PointJson(board.centreFrom), PointJson(board.centreTo)}},
+          {"zero_fret_mm", shape.zeroFretMm ? nlohmann::ordered_json(*shape.zeroFretMm) : nlohmann::ordered_json(nullptr)},
+          {"slot_stop_mm", shape.slotStopMm},
+          {"tang_mm", optionalMm(shape.tangMm)},
+          {"tang_depth_mm", optionalMm(shape.tangDepthMm)},
+          {"marker_size_mm", shape.markerSizeMm}};
 }
 
 // "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
@@ -92,10 +138,74 @@ const std::array<Column, 5> kFannedColumns = {{
     {"angle_degrees", [](const FretPosition& p) -> Cell { return p.angleDegrees; }},
 }};
 
-std::vector<Column> ColumnsOf(const WorkshopRequest& request) {
+// A board's columns after them: the fret across the board, from edge to edge.
+struct BoardColumn {
+  const char* name;
+  double (*of)(const BoardFret&);
+};
+const std::array<BoardColumn, 6> kBoardColumns = {{
+    {"width", [](const BoardFret& f) { return f.width; }},
+    {"bass_end_x", [](const BoardFret& f) { return f.line.bassEnd.x; }},
+    {"bass_end_y", [](const BoardFret& f) { return f.line.bassEnd.y; }},
+    {"treble_end_x", [](const BoardFret& f) { return f.line.trebleEnd.x; }},
+    {"treble_end_y", [](const BoardFret& f) { return f.line.trebleEnd.y; }},
+    {"slot_length", [](const BoardFret& f) { return f.slotLength; }},
+}};
+
+// Every row's cells, named: the frets' own, then the board's.
+struct Rows {
+  std::vector<std::string> names;
+  std::vector<std::vector<Cell>> cells;
+};
+
+Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   std::vector<Column> columns(kColumns.begin(), kColumns.end());
   if (request.fanning) columns.insert(columns.end(), kFannedColumns.begin(), kFannedColumns.end());
-  return columns;
+  const std::optional<Fretboard> board = HasBoard(request) ? std::optional(FretboardOf(request, positions)) : std::nullopt;
+  Rows rows;
+  for (const Column& column : columns) rows.names.push_back(column.name);
+  for (const BoardColumn& column : kBoardColumns) {
+    if (board) rows.names.push_back(column.name);
+  }
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    std::vector<Cell> row(rows.names.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) row[k] = columns[k].of(positions[i]);
+    for (std::size_t k = 0; board && k < kBoardColumns.size(); ++k) row[columns.size() + k] = kBoardColumns[k].of(board->frets[i]);
+    rows.cells.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Rows StringRowsOf(const Fretboard& board) {
+  Rows rows{{"string", "gauge", "scale", "nut_from_bass_edge", "nut_from_centre", "nut_x", "bridge_x", "bridge_from_centre"}, {}};
+  const StringGeometry& strings = board.strings;
+  for (std::size_t i = 0; i < strings.scales.size(); ++i) {
+    rows.cells.push_back({static_cast<int>(i + 1), strings.gauges.empty() ? Cell(std::string()) : Cell(strings.gauges[i]),
+                          strings.scales[i], board.nutSlots[i].fromBassEdge, board.nutSlots[i].fromCentre,
+                          board.nut.onStrings[i].x, strings.bridge[i].x, strings.bridge[i].y});
+  }
+  return rows;
+}
+
+Rows MarkerRowsOf(const Fretboard& board) {
+  Rows rows{{"fret", "dot", "x", "y"}, {}};
+  for (const BoardMarker& marker : board.markers) {
+    for (const BoardPoint dot : marker.dots) rows.cells.push_back({marker.fret, std::string("face"), dot.x, dot.y});
+    for (const BoardPoint dot : marker.sideDots) rows.cells.push_back({marker.fret, std::string("side"), dot.x, dot.y});
+  }
+  return rows;
+}
+
+std::string CsvCell(const Cell& cell) {
+  if (const auto* whole = std::get_if<int>(&cell)) return std::to_string(*whole);
+  if (const auto* text = std::get_if<std::string>(&cell)) return CsvField(*text);
+  return ExactNumber(std::get<double>(cell));
+}
+
+nlohmann::ordered_json JsonCell(const Cell& cell) {
+  if (const auto* whole = std::get_if<int>(&cell)) return *whole;
+  if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+  return TidyNumber(std::get<double>(cell));
 }
 
 }  // namespace
@@ -113,10 +223,12 @@ std::string RequestTitle(const WorkshopRequest& request) {
   }
   if (equal != nullptr && equal->perOctave != 12) title += ", " + std::to_string(equal->perOctave) + " divisions of the octave";
   if (request.fanning) {
-    title += ", fanned: scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
-             ExactNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.fanning->strings) + " strings";
+    title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
+             ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
+             ExactNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.strings->count) + " strings";
     return title + ", in " + UnitName(request.outputUnit);
   }
+  if (request.strings) title += ", " + std::to_string(request.strings->count) + (request.strings->count == 1 ? " string" : " strings");
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
 }
 
@@ -153,19 +265,22 @@ double TidyNumber(double value) {
   return read;
 }
 
-std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const std::vector<Column> columns = ColumnsOf(request);
+std::optional<TableKind> TableKindNamed(std::string_view word) {
+  if (word == "frets") return TableKind::Frets;
+  if (word == "strings") return TableKind::Strings;
+  if (word == "markers") return TableKind::Markers;
+  return std::nullopt;
+}
+
+std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table) {
+  const Rows rows = table == TableKind::Frets     ? RowsOf(request, positions)
+                    : table == TableKind::Strings ? StringRowsOf(FretboardOf(request, positions))
+                                                  : MarkerRowsOf(FretboardOf(request, positions));
   std::string csv;
-  for (std::size_t i = 0; i < columns.size(); ++i) csv += (i == 0 ? "" : ",") + std::string(columns[i].name);
+  for (std::size_t i = 0; i < rows.names.size(); ++i) csv += (i == 0 ? "" : ",") + rows.names[i];
   csv += "\r\n";
-  for (const FretPosition& p : positions) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const Cell cell = columns[i].of(p);
-      csv += i == 0 ? "" : ",";
-      if (const auto* whole = std::get_if<int>(&cell)) csv += std::to_string(*whole);
-      if (const auto* text = std::get_if<std::string>(&cell)) csv += CsvField(*text);
-      if (const auto* number = std::get_if<double>(&cell)) csv += ExactNumber(*number);
-    }
+  for (const std::vector<Cell>& row : rows.cells) {
+    for (std::size_t i = 0; i < row.size(); ++i) csv += (i == 0 ? "" : ",") + CsvCell(row[i]);
     csv += "\r\n";
   }
   return csv;
@@ -193,40 +308,30 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                                  {"unit", UnitSymbol(request.fanning->bassScale.unit)},
                                                  {"text", request.fanning->bassScale.text}}},
                                  {"perpendicular", request.fanning->perpendicular},
-                                 {"strings", request.fanning->strings},
-                                 {"nut_width_mm", request.fanning->nutWidthMm},
-                                 {"bridge_spacing_mm", request.fanning->bridgeSpacingMm}};
+                                 {"strings", request.strings->count},
+                                 {"nut_width_mm", request.strings->nutWidthMm},
+                                 {"bridge_spacing_mm", request.strings->bridgeSpacingMm}};
   }
   json["frets"] = nlohmann::ordered_json::array();
-  const std::vector<Column> columns = ColumnsOf(request);
-  for (const FretPosition& p : positions) {
+  const Rows rows = RowsOf(request, positions);
+  for (const std::vector<Cell>& cells : rows.cells) {
     nlohmann::ordered_json row;
-    for (const Column& column : columns) {
-      const Cell cell = column.of(p);
-      if (const auto* whole = std::get_if<int>(&cell)) row[column.name] = *whole;
-      if (const auto* text = std::get_if<std::string>(&cell)) row[column.name] = *text;
-      if (const auto* number = std::get_if<double>(&cell)) row[column.name] = TidyNumber(*number);
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i) row[rows.names[i]] = JsonCell(cells[i]);
     json["frets"].push_back(row);
   }
-  if (request.fanning) json["strings"] = StringsOf(request, positions);
+  if (HasBoard(request)) {
+    const Fretboard board = FretboardOf(request, positions);
+    json["board"] = BoardOf(request, board);
+    json["strings"] = StringsOf(board, positions);
+    json["markers"] = MarkersOf(board);
+  }
   return json.dump(2) + "\n";
 }
 
-std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const int decimals = DecimalsFor(request.outputUnit);
-  const std::string unit = UnitSymbol(request.outputUnit);
-  std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
-  if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
-  std::vector<std::vector<std::string>> lines;
-  for (const FretPosition& p : positions) {
-    lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
-                     SignedNumber(p.errorCents, 2)});
-    if (request.fanning) {
-      lines.back().insert(lines.back().end(),
-                          {FixedNumber(p.trebleFromNut, decimals), FixedNumber(p.bassFromNut, decimals), FixedNumber(p.angleDegrees, 2)});
-    }
-  }
+namespace {
+
+// Columns right-aligned under their headings, two spaces apart.
+std::string AlignedTable(const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& lines) {
   std::vector<std::size_t> widths(headings.size());
   for (std::size_t column = 0; column < widths.size(); ++column) {
     widths[column] = CharactersIn(headings[column]);
@@ -237,8 +342,71 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
     for (std::size_t column = 0; column < cells.size(); ++column) text += (column ? "  " : "") + PaddedLeft(cells[column], widths[column]);
     return text + "\n";
   };
-  std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + row(headings);
+  std::string text = row(headings);
   for (const auto& line : lines) text += row(line);
+  return text;
+}
+
+std::string MillimetresText(double millimetres) { return ExactNumber(millimetres) + " mm"; }
+
+// The board's strings at the nut, its markers, and what its slots and ends are.
+std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
+  const int decimals = DecimalsFor(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const StringGeometry& strings = board.strings;
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t i = 0; i < strings.scales.size(); ++i) {
+    lines.push_back({std::to_string(i + 1), strings.gauges.empty() ? "" : FixedNumber(strings.gauges[i], decimals),
+                     FixedNumber(strings.scales[i], decimals), FixedNumber(board.nutSlots[i].fromBassEdge, decimals),
+                     FixedNumber(board.nutSlots[i].fromCentre, decimals)});
+  }
+  std::string text = "\nstrings, 1 the bass; nut slots from the nut's bass end and from the centre line (" + unit + ")\n" +
+                     AlignedTable({"string", "gauge", "scale", "from bass end", "from centre"}, lines);
+  if (!board.markers.empty()) {
+    lines.clear();
+    for (const BoardMarker& marker : board.markers) {
+      for (const BoardPoint dot : marker.dots) lines.push_back({std::to_string(marker.fret), "face", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
+      for (const BoardPoint dot : marker.sideDots) lines.push_back({std::to_string(marker.fret), "side", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
+    }
+    text += "\nmarkers, " + MillimetresText(request.board.markerSizeMm) + " across; x from the nut, y from the centre line (" + unit + ")\n" +
+            AlignedTable({"fret", "dot", "x", "y"}, lines);
+  }
+  const BoardShape& shape = request.board;
+  text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit + " wide at the nut, " +
+          FixedNumber(board.end.trebleEnd.y - board.end.bassEnd.y, decimals) + " " + unit + " at its end";
+  if (shape.zeroFretMm) text += "; a zero fret, the nut " + MillimetresText(*shape.zeroFretMm) + " behind it";
+  text += "\nslots: ";
+  text += shape.slotStopMm > 0 ? "stopping " + MillimetresText(shape.slotStopMm) + " short of the edges" : std::string("edge to edge");
+  if (shape.tangMm > 0) text += ", " + MillimetresText(shape.tangMm) + " wide";
+  if (shape.tangDepthMm > 0) text += ", " + MillimetresText(shape.tangDepthMm) + " deep";
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const int decimals = DecimalsFor(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
+  if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
+  std::optional<Fretboard> board;
+  if (HasBoard(request)) {
+    board = FretboardOf(request, positions);
+    headings.insert(headings.end(), {"width", "slot"});
+  }
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const FretPosition& p = positions[i];
+    lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
+                     SignedNumber(p.errorCents, 2)});
+    if (request.fanning) {
+      lines.back().insert(lines.back().end(),
+                          {FixedNumber(p.trebleFromNut, decimals), FixedNumber(p.bassFromNut, decimals), FixedNumber(p.angleDegrees, 2)});
+    }
+    if (board) lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals), FixedNumber(board->frets[i].slotLength, decimals)});
+  }
+  std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
+  if (board) text += BoardText(request, *board);
   return text;
 }
 

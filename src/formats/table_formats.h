@@ -2,7 +2,9 @@
 // and scripts, JSON for other programs. Each is a thin writer over the same rows.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frets/fret_positions.h"
@@ -11,8 +13,9 @@ namespace talvo {
 
 // The CSV and JSON columns are one table (table_formats.cpp), in the order scripts rely on:
 // fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,
-// shown_value,error_mm,error_cents; and after them, for fanned frets, treble_from_nut,
-// treble_from_bridge,bass_from_nut,bass_from_bridge,angle_degrees.
+// shown_value,error_mm,error_cents; after them, for fanned frets, treble_from_nut,
+// treble_from_bridge,bass_from_nut,bass_from_bridge,angle_degrees; and for a board with
+// strings, width,bass_end_x,bass_end_y,treble_end_x,treble_end_y,slot_length.
 
 // "modified diatonic, 19 frets (long), scale 25 1/2in, in inches"
 std::string RequestTitle(const WorkshopRequest& request);
@@ -29,7 +32,11 @@ std::string FixedNumber(double value, int decimals);
 // Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
 int DecimalsFor(MeasureUnit unit);
 
-std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+// The CSV's tables: the frets' rows, a board's strings (its nut slots), or its markers.
+enum class TableKind { Frets, Strings, Markers };
+std::optional<TableKind> TableKindNamed(std::string_view word);
+
+std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table = TableKind::Frets);
 std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 

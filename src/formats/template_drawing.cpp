@@ -56,9 +56,9 @@ std::string LabelOf(const FretPosition& position, int decimals, const std::strin
 }
 
 std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options, double widthMm) {
-  const std::string hand = request.fanning ? (options.leftHanded ? ", left-handed" : ", right-handed") : "";
+  const std::string hand = HasBoard(request) ? (options.leftHanded ? ", left-handed" : ", right-handed") : "";
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
-          "strip " + MillimetreText(widthMm) + hand +
+          (HasBoard(request) ? "board " : "strip ") + MillimetreText(widthMm) + " across" + hand +
               (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf"))};
 }
 
@@ -107,8 +107,9 @@ void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double uni
 void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                   double halfKerf, double lineWidth) {
   const double width = drawing.width;
-  drawing.lines.push_back({0, 0, drawing.length, 0, kOutlineMm, Layer::Outline});
-  drawing.lines.push_back({0, width, drawing.length, width, kOutlineMm, Layer::Outline});
+  drawing.centre = width / 2;
+  drawing.outline = {{0, 0}, {drawing.length, 0}, {drawing.length, width}, {0, width}};
+  drawing.lines.push_back({0, drawing.centre, drawing.length, drawing.centre, kThinCentreLineMm, Layer::Centre});
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const double labelY = width + kLabelGapMm / drawing.unitMm;
@@ -116,15 +117,10 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   const std::size_t first = drawing.labels.size();
   for (const FretPosition& position : positions) {
     const double x = position.fromNut;
-    if (position.fret == 0) {
-      drawing.lines.push_back({x, 0, x, width, kOutlineMm, Layer::Outline});
-    } else {
-      AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
-    }
+    if (position.fret != 0) AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
     drawing.labels.push_back({x + labelShift, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
   }
   const double bridge = drawing.length;
-  drawing.lines.push_back({bridge, 0, bridge, width, kOutlineMm, Layer::Outline});
   drawing.labels.push_back({bridge + labelShift, labelY, kLabelHeightMm, "bridge"});
   StaggerLabels(drawing.labels, first, drawing.unitMm);
   for (std::size_t i = 1; i < positions.size(); ++i) {
@@ -133,70 +129,111 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   }
 }
 
-// Where a fanned board's strings stand on the strip: right-handed, the face of the neck as a
-// maker sees it with the nut at the top, so the bass edge is on the left (the lower y);
-// left-handed, mirrored.
-struct FanOnStrip {
+// The board on the strip: right-handed, the face of the neck as a maker sees it with the
+// nut at the top, so the bass edge is on the left (the lower y); left-handed, mirrored.
+struct OnStrip {
   double centre;
-  double mirror;  // -1 right-handed, 1 left-handed
+  double mirror;  // 1 right-handed, -1 left-handed
   BoardPoint operator()(BoardPoint point) const { return {point.x, centre + mirror * point.y}; }
 };
 
-// The strings, the outer two heavier as the board's edges; the nut and the bridge through
-// their ends; every fret from its treble point to its bass point; the edges named.
-void DrawFanned(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                double halfKerf, double lineWidth, bool leftHanded) {
-  const FanGeometry geometry = FanGeometryOf(request, positions);
-  const FanOnStrip onStrip{drawing.width / 2, leftHanded ? 1.0 : -1.0};
-  const std::size_t bass = geometry.nut.size() - 1;
-  for (std::size_t i = 0; i <= bass; ++i) {
-    const bool edge = i == 0 || i == bass;
-    const BoardPoint nut = onStrip(geometry.nut[i]), bridge = onStrip(geometry.bridge[i]);
-    drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, edge ? kOutlineMm : kThinCentreLineMm,
-                             edge ? Layer::Outline : Layer::Strings});
+OnStrip PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHanded) {
+  double least = 0, most = 0;
+  for (const CrossLine* line : {&board.nut, &board.end, &board.bridge}) {
+    least = std::min({least, line->bassEnd.y, line->trebleEnd.y});
+    most = std::max({most, line->bassEnd.y, line->trebleEnd.y});
   }
-  const BoardPoint nutTreble = onStrip(geometry.nut.front()), nutBass = onStrip(geometry.nut.back());
-  const BoardPoint bridgeTreble = onStrip(geometry.bridge.front()), bridgeBass = onStrip(geometry.bridge.back());
-  drawing.lines.push_back({nutTreble.x, nutTreble.y, nutBass.x, nutBass.y, kOutlineMm, Layer::Outline});
-  drawing.lines.push_back({bridgeTreble.x, bridgeTreble.y, bridgeBass.x, bridgeBass.y, kOutlineMm, Layer::Outline});
+  drawing.width = most - least;
+  drawing.centre = leftHanded ? most : -least;
+  return {drawing.centre, leftHanded ? -1.0 : 1.0};
+}
+
+// A fret's label: its distances along the board, or on a fanned one along its outer strings.
+std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& position) {
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  const double gap = kLabelGapMm / drawing.unitMm;
-  const double square = request.fanning->perpendicular;
-  // Labels stand past the right-hand edge; the small numbers inside the left-hand one.
-  const std::size_t right = leftHanded ? bass : 0, left = leftHanded ? 0 : bass;
-  const auto rightEnd = [&](double ratio) { return onStrip(geometry.At(right, ratio)); };
-  const std::size_t first = drawing.labels.size();
-  for (const FretPosition& position : positions) {
-    const BoardPoint treble = onStrip(geometry.At(0, position.pitchRatio));
-    const BoardPoint low = onStrip(geometry.At(bass, position.pitchRatio));
-    if (position.fret != 0) AddFret(drawing, treble, low, halfKerf, lineWidth);
-    std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
-                       FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
-    if (position.fret == square) text += "   square to the centre line";
-    const BoardPoint end = rightEnd(position.pitchRatio);
-    drawing.labels.push_back({end.x + kLabelHeightMm / 2 / drawing.unitMm, end.y + gap, kLabelHeightMm, text});
+  if (!request.fanning) return LabelOf(position, decimals, unit);
+  std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
+                     FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
+  if (position.fret == request.fanning->perpendicular) text += "   square to the centre line";
+  return text;
+}
+
+// A fret's slot from end to end; where each string has its own scale, through each
+// string's point.
+void AddBoardFret(BoardDrawing& drawing, const BoardFret& fret, const OnStrip& onStrip, bool bent, double halfKerf, double lineWidth) {
+  std::vector<BoardPoint> points{fret.bassSlotEnd};
+  if (bent) points.insert(points.end(), fret.line.onStrings.begin(), fret.line.onStrings.end());
+  points.push_back(fret.trebleSlotEnd);
+  for (std::size_t i = 1; i < points.size(); ++i) AddFret(drawing, onStrip(points[i - 1]), onStrip(points[i]), halfKerf, lineWidth);
+}
+
+// Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
+void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& onStrip, double sizeMm) {
+  constexpr double kSideDotMm = 2;
+  const double radius = sizeMm / 2 / drawing.unitMm, arm = radius / 2;
+  for (const BoardMarker& marker : board.markers) {
+    for (const BoardPoint dot : marker.dots) {
+      const BoardPoint at = onStrip(dot);
+      drawing.markers.push_back({at, radius, kKerfEdgeMm});
+      drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Markers});
+      drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Markers});
+    }
+    for (const BoardPoint dot : marker.sideDots) drawing.markers.push_back({onStrip(dot), kSideDotMm / 2 / drawing.unitMm, kKerfEdgeMm});
   }
-  const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
-  drawing.labels.push_back({bridgeRight.x + kLabelHeightMm / 2 / drawing.unitMm, bridgeRight.y + gap, kLabelHeightMm, "bridge"});
-  if (square != std::floor(square)) {  // between two frets: a tick past the right-hand edge, and its label
-    const BoardPoint end = rightEnd(PerpendicularRatio(request, positions));
+}
+
+// The board's outline, its strings, its centre line, the nut and the bridge, every fret
+// from edge to edge (or short of them), its markers; each fret labelled past the right-hand
+// edge and numbered inside the left-hand one; the edges named.
+void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+               double halfKerf, double lineWidth, bool leftHanded) {
+  const Fretboard board = FretboardOf(request, positions);
+  const OnStrip onStrip = PlaceOnStrip(drawing, board, leftHanded);
+  for (const BoardPoint point : board.outline) drawing.outline.push_back(onStrip(point));
+  for (std::size_t i = 0; i < board.strings.scales.size(); ++i) {
+    const BoardPoint nut = onStrip(board.nut.onStrings[i]), bridge = onStrip(board.strings.bridge[i]);
+    drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, kThinCentreLineMm, Layer::Strings});
+  }
+  const BoardPoint bridgeBass = onStrip(board.bridge.bassEnd), bridgeTreble = onStrip(board.bridge.trebleEnd);
+  drawing.lines.push_back({bridgeBass.x, bridgeBass.y, bridgeTreble.x, bridgeTreble.y, kOutlineMm, Layer::Strings});
+  const BoardPoint centreFrom = onStrip(board.centreFrom), centreTo = onStrip(board.centreTo);
+  drawing.lines.push_back({centreFrom.x, centreFrom.y, centreTo.x, centreTo.y, kThinCentreLineMm, Layer::Centre});
+  const bool bent = !request.strings->scales.empty();
+  for (std::size_t i = request.board.zeroFretMm ? 0 : 1; i < board.frets.size(); ++i) {
+    AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth);
+  }
+  AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
+  const double gap = kLabelGapMm / drawing.unitMm, shift = kLabelHeightMm / 2 / drawing.unitMm;
+  // Labels stand past the right-hand edge (the treble's, right-handed); the small numbers inside the left-hand one.
+  const auto rightEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.bassEnd : line.trebleEnd); };
+  const auto leftEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.trebleEnd : line.bassEnd); };
+  const std::size_t first = drawing.labels.size();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const BoardPoint end = rightEnd(board.frets[i].line);
+    drawing.labels.push_back({end.x + shift, end.y + gap, kLabelHeightMm, BoardLabelOf(request, positions[i])});
+  }
+  const BoardPoint bridgeRight = rightEnd(board.bridge);
+  drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap, kLabelHeightMm, "bridge"});
+  if (request.fanning && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
+    // Between two frets: a tick past the right-hand edge, and its label.
+    const CrossLine square = CrossLineAt(board, PerpendicularRatio(request, positions));
+    const BoardPoint end = rightEnd(square);
     drawing.lines.push_back({end.x, end.y, end.x, end.y + gap, kKerfEdgeMm, Layer::Labels});
-    drawing.labels.push_back({end.x + kLabelHeightMm / 2 / drawing.unitMm, end.y + 2 * gap, kLabelHeightMm,
-                              "square to the centre line at fret " + FixedNumber(square, 2)});
+    drawing.labels.push_back({end.x + shift, end.y + 2 * gap, kLabelHeightMm,
+                              "square to the centre line at fret " + FixedNumber(request.fanning->perpendicular, 2)});
   }
   StaggerLabels(drawing.labels, first, drawing.unitMm);
   // The edges named just inside the board below the nut; a word's width back from the right edge.
-  for (const auto& [name, at] : {std::pair{"bass", nutBass}, std::pair{"treble", nutTreble}}) {
+  for (const auto& [name, at] : {std::pair{"bass", onStrip(board.nut.bassEnd)}, std::pair{"treble", onStrip(board.nut.trebleEnd)}}) {
     const double below = (kLabelGapMm + kLabelHeightMm) / drawing.unitMm;
     const double inward = (at.y > drawing.width / 2 ? -12.0 : kStripNumberInsetMm) / drawing.unitMm;
     drawing.labels.push_back({at.x + below, at.y + inward, kLabelHeightMm, name});
   }
   for (std::size_t i = 1; i < positions.size(); ++i) {
-    const BoardPoint end = onStrip(geometry.At(left, positions[i].pitchRatio));
-    const double scale = geometry.scales[left];
-    const double next = i + 1 < positions.size() ? scale / positions[i + 1].pitchRatio : 0;
-    AddStripNumber(drawing, end, scale / positions[i].pitchRatio - next, halfKerf, positions[i].label);
+    const BoardPoint end = leftEnd(board.frets[i].line);
+    const double next = i + 1 < positions.size() ? leftEnd(board.frets[i + 1].line).x : leftEnd(board.bridge).x;
+    AddStripNumber(drawing, end, next - end.x, halfKerf, positions[i].label);
   }
 }
 
@@ -210,15 +247,14 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
   drawing.width = options.stripWidthMm / drawing.unitMm;
   const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
-  if (request.fanning) {
-    // As wide as its strings spread: their outer two are its edges.
-    drawing.width = std::max(request.fanning->nutWidthMm, request.fanning->bridgeSpacingMm) / drawing.unitMm;
-    DrawFanned(drawing, request, positions, halfKerf, lineWidth, options.leftHanded);
+  if (HasBoard(request)) {
+    DrawBoard(drawing, request, positions, halfKerf, lineWidth, options.leftHanded);
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
       drawing.length = std::max({drawing.length, line.x1, line.x2});
     }
+    for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {
     DrawStraight(drawing, request, positions, halfKerf, lineWidth);
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frets/fret_positions.h"
+#include "frets/fretboard.h"
 
 namespace talvo {
 
@@ -19,14 +19,29 @@ struct TemplateOptions {
   Paper paper = Paper::Letter;
   double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
   bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation
-  bool leftHanded = false;  // a fanned board drawn with its bass edge on the right
+  bool leftHanded = false;  // a board drawn with its bass edge on the right
 };
 
-enum class Layer { Outline, Frets, Kerf, Labels, Strings };
+enum class Layer { Outline, Frets, Kerf, Labels, Strings, Centre, Markers };
+
+// Every layer, as the formats that have layers name and colour them.
+struct LayerEntry {
+  Layer layer;
+  const char* name;
+  const char* colour;  // the SVG's cut style: one colour an operation
+  int dxfColour;       // AutoCAD's colour index
+};
+inline constexpr std::array<LayerEntry, 7> kLayers = {{{Layer::Outline, "outline", "#000000", 7},
+                                                       {Layer::Strings, "strings", "#00a000", 3},
+                                                       {Layer::Centre, "centre", "#808080", 8},
+                                                       {Layer::Frets, "frets", "#0000ff", 5},
+                                                       {Layer::Kerf, "kerf", "#ff0000", 1},
+                                                       {Layer::Markers, "markers", "#ff00ff", 6},
+                                                       {Layer::Labels, "labels", "#000000", 7}}};
 
 // x runs along the board from the nut (0) to the bridge (the scale length); y runs across
-// the strip from 0 to its width, the centre line at half of it. Lengths are in the output
-// unit. Fanned frets slant from the treble edge (the lower y) to the bass edge.
+// the strip from 0 to its width, the bass edge at the lower y (mirrored for a left-handed
+// board). Lengths are in the output unit.
 struct BoardLine {
   double x1, y1, x2, y2;
   double widthMm;  // as printed
@@ -39,6 +54,12 @@ struct BoardSlot {
   double widthMm;  // its outline's, as printed
 };
 
+struct BoardCircle {
+  BoardPoint centre;
+  double radius;
+  double widthMm;
+};
+
 struct BoardText {
   double x, y;  // the start of its baseline; text runs across the board, along +y
   double heightMm;
@@ -49,8 +70,12 @@ struct BoardDrawing {
   double start = 0;   // the least x drawn: 0, or the bass end of a fanned nut
   double length = 0;  // the greatest x drawn: the scale length, or a fanned bridge's far end
   double width = 0;   // the strip's width
+  double centre = 0;  // the centre line's y
   double unitMm = 1;  // millimetres in one output unit
+  std::vector<BoardPoint> outline;  // the board's edge, closed, on the outline layer
+  double outlineWidthMm = 0.3;      // as printed
   std::vector<BoardLine> lines;
+  std::vector<BoardCircle> markers;  // on the markers layer
   std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;
   std::vector<std::string> titleBlock;  // what every format says; the paper and the correction are the print's

@@ -110,16 +110,16 @@ std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
 }
 
 void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& request) {
-  const FanGeometry geometry = FanGeometryOf(request, positions);
-  const std::size_t bass = geometry.scales.size() - 1;
+  const StringGeometry geometry = StringGeometryOf(request, positions);
+  const std::size_t treble = geometry.scales.size() - 1;
   for (FretPosition& position : positions) {
-    position.trebleFromBridge = geometry.scales.front() / position.pitchRatio;
-    position.trebleFromNut = geometry.scales.front() - position.trebleFromBridge;
-    position.bassFromBridge = geometry.scales.back() / position.pitchRatio;
-    position.bassFromNut = geometry.scales.back() - position.bassFromBridge;
-    const BoardPoint treble = geometry.At(0, position.pitchRatio);
-    const BoardPoint low = geometry.At(bass, position.pitchRatio);
-    position.angleDegrees = std::atan2(low.x - treble.x, low.y - treble.y) * 180 / std::numbers::pi;
+    position.trebleFromBridge = geometry.scales.back() / position.pitchRatio;
+    position.trebleFromNut = geometry.scales.back() - position.trebleFromBridge;
+    position.bassFromBridge = geometry.scales.front() / position.pitchRatio;
+    position.bassFromNut = geometry.scales.front() - position.bassFromBridge;
+    const BoardPoint high = geometry.At(treble, position.pitchRatio);
+    const BoardPoint low = geometry.At(0, position.pitchRatio);
+    position.angleDegrees = std::atan2(low.x - high.x, high.y - low.y) * 180 / std::numbers::pi;
   }
 }
 
@@ -174,7 +174,7 @@ std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   return positions;
 }
 
-BoardPoint FanGeometry::At(std::size_t string, double ratio) const {
+BoardPoint StringGeometry::At(std::size_t string, double ratio) const {
   return {bridge[string].x + (nut[string].x - bridge[string].x) / ratio,
           bridge[string].y + (nut[string].y - bridge[string].y) / ratio};
 }
@@ -188,32 +188,65 @@ double PerpendicularRatio(const WorkshopRequest& request, const std::vector<Fret
                    std::log2(positions[below + 1].pitchRatio) * fraction);
 }
 
-// String i of n has the scale T + (B - T) i / (n - 1), and runs from its nut point to its
-// bridge point. The bridge points are set so that the perpendicular fret's points all
-// stand at one x, and the treble string's nut at x = 0. The positions give the frets'
-// pitch ratios, which is all this needs of them.
-FanGeometry FanGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const Fanning& fanning = *request.fanning;
-  const double millimetres = MillimetresPer(request.outputUnit);
+std::vector<double> StringCentres(int count, double spread, StringSpacing spacing, const std::vector<double>& gauges) {
+  if (count == 1) return {0};
+  std::vector<double> centres(static_cast<std::size_t>(count));
+  const bool proportional = spacing == StringSpacing::Proportional && gauges.size() == centres.size();
+  double halfGauges = 0;  // what the strings themselves take between the outer centres
+  for (std::size_t i = 1; proportional && i < centres.size(); ++i) halfGauges += (gauges[i - 1] + gauges[i]) / 2;
+  const double gap = (spread - halfGauges) / (count - 1);
+  centres[0] = -spread / 2;
+  for (std::size_t i = 1; i < centres.size(); ++i) {
+    centres[i] = centres[i - 1] + gap + (proportional ? (gauges[i - 1] + gauges[i]) / 2 : 0);
+  }
+  return centres;
+}
+
+namespace {
+
+std::vector<double> ScalesOfStrings(const WorkshopRequest& request, int count) {
   const double treble = ScaleInOutputUnit(request);
-  const double bassScale = LengthIn(fanning.bassScale, request.outputUnit);
+  std::vector<double> scales;
+  for (const GivenLength& scale : request.strings->scales) scales.push_back(LengthIn(scale, request.outputUnit));
+  if (!scales.empty()) return scales;
+  const double bass = request.fanning ? LengthIn(request.fanning->bassScale, request.outputUnit) : treble;
+  for (int i = 0; i < count; ++i) scales.push_back(count == 1 ? treble : bass + (treble - bass) * i / (count - 1));
+  return scales;
+}
+
+}  // namespace
+
+// A straight board's strings run from x = 0 to the scale. A fanned one's string i has its
+// own scale along itself; the bridge points are set so that the perpendicular fret's
+// points all stand at one x, and the treble string's nut at x = 0. The positions give
+// the frets' pitch ratios, which is all this needs of them.
+StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const StringSet& set = *request.strings;
+  const double millimetres = MillimetresPer(request.outputUnit);
+  StringGeometry geometry;
+  for (const double gauge : set.gaugesMm) geometry.gauges.push_back(gauge / millimetres);
+  geometry.scales = ScalesOfStrings(request, set.count);
+  const std::vector<double> nutY = StringCentres(set.count, set.nutWidthMm, set.spacing, set.gaugesMm);
+  const std::vector<double> bridgeY = StringCentres(set.count, set.bridgeSpacingMm, set.spacing, set.gaugesMm);
+  const std::size_t count = geometry.scales.size();
+  if (!request.fanning) {
+    for (std::size_t i = 0; i < count; ++i) {
+      geometry.nut.push_back({0, nutY[i] / millimetres});
+      geometry.bridge.push_back({geometry.scales[i], bridgeY[i] / millimetres});
+    }
+    return geometry;
+  }
   const double perpendicular = PerpendicularRatio(request, positions);
-  FanGeometry geometry;
-  const int strings = fanning.strings;
   std::vector<BoardPoint> along;  // from the bridge point to the nut point
-  for (int i = 0; i < strings; ++i) {
-    const double share = static_cast<double>(i) / (strings - 1);
-    geometry.scales.push_back(treble + (bassScale - treble) * share);
-    const double nutY = (-fanning.nutWidthMm / 2 + fanning.nutWidthMm * share) / millimetres;
-    const double bridgeY = (-fanning.bridgeSpacingMm / 2 + fanning.bridgeSpacingMm * share) / millimetres;
-    const double across = nutY - bridgeY;
-    along.push_back({-std::sqrt(geometry.scales.back() * geometry.scales.back() - across * across), across});
-    geometry.nut.push_back({0, nutY});
-    geometry.bridge.push_back({0, bridgeY});
+  for (std::size_t i = 0; i < count; ++i) {
+    const double across = (nutY[i] - bridgeY[i]) / millimetres;
+    along.push_back({-std::sqrt(geometry.scales[i] * geometry.scales[i] - across * across), across});
+    geometry.nut.push_back({0, nutY[i] / millimetres});
+    geometry.bridge.push_back({0, bridgeY[i] / millimetres});
   }
   // Where every string's fret point P = B + (N - B) / ratio has the treble one's x.
-  for (int i = 0; i < strings; ++i) {
-    geometry.bridge[i].x = -along.front().x + (along.front().x - along[i].x) / perpendicular;
+  for (std::size_t i = 0; i < count; ++i) {
+    geometry.bridge[i].x = -along.back().x + (along.back().x - along[i].x) / perpendicular;
     geometry.nut[i].x = geometry.bridge[i].x + along[i].x;
   }
   return geometry;

@@ -8,28 +8,18 @@
 #include <vector>
 
 #include "entry/request_state.h"
+#include "frets/board_request.h"
 #include "frets/request_words.h"
 #include "frets/scala_tuning.h"
 
 namespace talvo {
 
-// A length as the user gave it: its value, its unit and its text ("25 1/2in").
-struct GivenLength {
-  double value = 0;
-  float single = 0;  // the value as the full-screen program would hold it
-
-  MeasureUnit unit = MeasureUnit::Inches;
-  std::string text;
-};
-
 // Fanned frets: each string's scale runs linearly from the treble side (the request's
-// scale) to the bass side; one fret, perhaps between two, stays square to the centre line.
+// scale) to the bass side, or each string has its own; one fret, perhaps between two,
+// stays square to the centre line.
 struct Fanning {
   GivenLength bassScale;
   double perpendicular = 0;  // a fret number; 0 is the nut
-  int strings = 6;
-  double nutWidthMm = 36;       // between the outer strings' centres at the nut
-  double bridgeSpacingMm = 52;  // and at the bridge
 };
 
 // The tuning: equal steps to the octave, or a Scala file's notes and the name it goes by.
@@ -50,6 +40,8 @@ struct WorkshopRequest {
   MeasureUnit outputUnit = MeasureUnit::Inches;
   Tuning tuning;  // equal divisions of the octave, twelve unless told, or a Scala file
   std::optional<Fanning> fanning;
+  std::optional<StringSet> strings;  // always there for fanned frets
+  BoardShape board;                  // what a board with strings is cut to
   std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
   bool plusLabels = false;      // "6+" in place of "6½"
 };
@@ -82,20 +74,26 @@ struct FretPosition {
 };
 
 struct BoardPoint {
-  double x = 0;  // along the board, toward the bridge; the treble end of the nut at 0
-  double y = 0;  // across it, from the centre line toward the bass side
+  double x = 0;  // along the board, toward the bridge; the nut (a fanned one's treble end) at 0
+  double y = 0;  // across it, from the centre line toward the treble side: the bass side is -y
 };
 
-// The strings of a fanned board, treble first, each from its nut point to its bridge
-// point, in the output unit.
-struct FanGeometry {
+// The strings, bass first, each from its nut point to its bridge point, in the output
+// unit. On a straight board the nut is at x = 0 and the bridge at the scale; on a fanned
+// one each string has its scale along itself.
+struct StringGeometry {
   std::vector<BoardPoint> nut;
   std::vector<BoardPoint> bridge;
   std::vector<double> scales;
+  std::vector<double> gauges;  // in the output unit; none for equal spacing
   // The point of string i where its length from the bridge is its scale / ratio.
   BoardPoint At(std::size_t string, double ratio) const;
 };
-FanGeometry FanGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// The centres of a string set across the board at one end, bass first, from the centre
+// line, for outer centres `spread` apart (in any one unit with the gauges).
+std::vector<double> StringCentres(int count, double spread, StringSpacing spacing, const std::vector<double>& gauges);
 
 // The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);

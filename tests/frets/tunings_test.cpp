@@ -197,23 +197,24 @@ TEST(FannedTest, EqualScalesGiveTheStraightFrets) {
 TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
   const WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
   const auto positions = FretPositionsOf(request);
-  const FanGeometry geometry = FanGeometryOf(request, positions);
+  const StringGeometry geometry = StringGeometryOf(request, positions);
+  constexpr std::size_t B = 0, T = 5;  // bass first
   for (const FretPosition& position : positions) {
     const double fromNut = 1 - std::exp2(-position.semitones / 12.0);
     EXPECT_NEAR(position.trebleFromNut, 25.5 * fromNut, 1e-12);
     EXPECT_NEAR(position.bassFromNut, 27 * fromNut, 1e-12);
-    const BoardPoint treble = geometry.At(0, position.pitchRatio);
-    const BoardPoint bass = geometry.At(5, position.pitchRatio);
-    EXPECT_NEAR(std::hypot(treble.x - geometry.bridge[0].x, treble.y - geometry.bridge[0].y),
+    const BoardPoint treble = geometry.At(T, position.pitchRatio);
+    const BoardPoint bass = geometry.At(B, position.pitchRatio);
+    EXPECT_NEAR(std::hypot(treble.x - geometry.bridge[T].x, treble.y - geometry.bridge[T].y),
                 25.5 * std::exp2(-position.semitones / 12.0), 1e-12);
-    EXPECT_NEAR(std::hypot(bass.x - geometry.bridge[5].x, bass.y - geometry.bridge[5].y),
+    EXPECT_NEAR(std::hypot(bass.x - geometry.bridge[B].x, bass.y - geometry.bridge[B].y),
                 27 * std::exp2(-position.semitones / 12.0), 1e-12);
   }
   EXPECT_NEAR(positions[7].angleDegrees, 0, 1e-9);
-  EXPECT_NEAR(geometry.At(0, positions[7].pitchRatio).x, geometry.At(5, positions[7].pitchRatio).x, 1e-12);
+  EXPECT_NEAR(geometry.At(T, positions[7].pitchRatio).x, geometry.At(B, positions[7].pitchRatio).x, 1e-12);
   EXPECT_LT(positions[0].angleDegrees, 0);  // the bass end of the nut stands nearer the headstock
   EXPECT_GT(positions[12].angleDegrees, 0);
-  EXPECT_EQ(geometry.nut[0].x, 0);
+  EXPECT_EQ(geometry.nut[T].x, 0);
 }
 
 }  // namespace

@@ -1,0 +1,298 @@
+// Option texts to the board's values: its strings, outline, slots and markers, and the
+// checks that need the board's frets.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/request_options.h"
+#include "formats/table_formats.h"
+#include "frets/fretboard.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kMostStrings = 18;
+
+template <typename Value>
+bool Refused(const Parsed<Value>& checked) {
+  return std::holds_alternative<std::string>(checked);
+}
+
+std::vector<std::string_view> ListItems(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A length above 0, or at least 0 where zero means none.
+Parsed<double> PositiveLength(std::string_view text, bool zeroAllowed) {
+  const auto length = LengthOption(text);
+  if (Refused(length)) return length;
+  const double value = std::get<double>(length);
+  if (zeroAllowed ? value >= 0 : value > 0) return value;
+  return QuotedText(text) + (zeroAllowed ? " is negative" : " is not a length above 0");
+}
+
+Parsed<std::vector<double>> Gauges(std::string_view text) {
+  std::vector<double> gauges;
+  for (const std::string_view item : ListItems(text)) {
+    const auto gauge = PositiveLength(item, false);
+    if (Refused(gauge)) return std::get<std::string>(gauge);
+    gauges.push_back(std::get<double>(gauge));
+  }
+  return gauges;
+}
+
+Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
+  std::vector<GivenLength> scales;
+  for (const std::string_view item : ListItems(text)) {
+    const auto scale = ScaleOption(item);
+    if (Refused(scale)) return std::get<std::string>(scale);
+    scales.push_back(std::get<GivenLength>(scale));
+  }
+  return scales;
+}
+
+// The number of strings: --strings, or the length of a list that gives one a string.
+std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std::size_t gauges, std::size_t scales) {
+  const bool fanned = texts.bassScale || texts.board.scales;
+  if (texts.strings) {
+    const auto count = WholeNumber(*texts.strings);
+    const int least = fanned ? 2 : 1;
+    if (!count || *count < least || *count > kMostStrings) {
+      return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " + std::to_string(least) +
+                                      " to " + std::to_string(kMostStrings) + (fanned ? " (a fanned board has two at least)" : "")};
+    }
+    set.count = *count;
+  } else if (scales > 0 || gauges > 0) {
+    set.count = static_cast<int>(std::max(scales, gauges));
+  }
+  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"}}) {
+    if (given > 0 && given != static_cast<std::size_t>(set.count)) {
+      return Refusal{option, "gives " + std::to_string(given) + " strings, not the " + std::to_string(set.count) +
+                                 " of the board: give one a string, bass to treble"};
+    }
+  }
+  if (fanned && set.count < 2) return Refusal{"--scales", "a fanned board has two strings at least"};
+  return std::nullopt;
+}
+
+// With their gauges, the strings must leave a gap between their edges at both ends.
+std::optional<Refusal> GaugesRefusal(const StringSet& set) {
+  if (set.gaugesMm.empty()) return std::nullopt;
+  for (const auto& [spread, option] : {std::pair{set.nutWidthMm, "--nut-width"}, std::pair{set.bridgeSpacingMm, "--bridge-spacing"}}) {
+    const std::vector<double> centres = StringCentres(set.count, spread, set.spacing, set.gaugesMm);
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+      if (!(centres[i] - centres[i - 1] > (set.gaugesMm[i - 1] + set.gaugesMm[i]) / 2)) {
+        return Refusal{option, FixedNumber(spread, 2) + " mm between the outer strings leaves no gap between strings " +
+                                   std::to_string(i) + " and " + std::to_string(i + 1) + " of the gauges given"};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
+  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &set.nutWidthMm},
+                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacingMm}}) {
+    if (!*text) continue;
+    const auto length = PositiveLength(**text, set.count == 1);
+    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    *value = std::get<double>(length);
+  }
+  if (set.count == 1) set.nutWidthMm = set.bridgeSpacingMm = 0;
+  if (texts.board.spacing) {
+    if (*texts.board.spacing == "proportional") {
+      set.spacing = StringSpacing::Proportional;
+    } else if (*texts.board.spacing != "equal") {
+      return Refusal{"--spacing", QuotedText(*texts.board.spacing) + " is not equal or proportional"};
+    }
+    if (set.spacing == StringSpacing::Proportional && set.gaugesMm.empty()) {
+      return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
+    }
+  }
+  return GaugesRefusal(set);
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request) {
+  const bool wanted = request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.Any();
+  if (!wanted) return std::nullopt;
+  StringSet set;
+  if (texts.board.gauges) {
+    const auto gauges = Gauges(*texts.board.gauges);
+    if (Refused(gauges)) return Refusal{"--gauges", std::get<std::string>(gauges)};
+    set.gaugesMm = std::get<std::vector<double>>(gauges);
+  }
+  if (texts.board.scales) {
+    const auto scales = Scales(*texts.board.scales);
+    if (Refused(scales)) return Refusal{"--scales", std::get<std::string>(scales)};
+    set.scales = std::get<std::vector<GivenLength>>(scales);
+    const double treble = LengthIn(set.scales.back(), MeasureUnit::Millimetres);
+    if (std::abs(treble - LengthIn(request.scale, MeasureUnit::Millimetres)) >= 1e-6) {
+      return Refusal{"--scales", "the last, the treble's, is the scale of the rows: it must be --scale's, " + request.scale.text};
+    }
+    request.fanning->bassScale = set.scales.front();
+  }
+  if (auto refusal = ApplyCount(texts, set, set.gaugesMm.size(), set.scales.size())) return refusal;
+  if (auto refusal = ApplySpread(texts, set)) return refusal;
+  // A string runs across the board by half the spread's change: that must be less than its length.
+  const double across = std::abs(set.bridgeSpacingMm - set.nutWidthMm) / 2;
+  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
+  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
+  for (const GivenLength& scale : set.scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
+  if (!(across < shortest)) {
+    return Refusal{"--bridge-spacing",
+                   "the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale"};
+  }
+  request.strings = set;
+  return std::nullopt;
+}
+
+namespace {
+
+// "3mm" all round; "4mm,3mm" bass and treble; "nut=3mm,end=5mm"; or four: bass and
+// treble at the nut, then at the end.
+Parsed<Overhang> OverhangOption(std::string_view text) {
+  const std::vector<std::string_view> items = ListItems(text);
+  const std::string forms = ": give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end";
+  std::vector<double> values;
+  bool keyed = false;
+  for (std::string_view item : items) {
+    const bool nutKey = item.substr(0, 4) == "nut=", endKey = item.substr(0, 4) == "end=";
+    if (nutKey || endKey) {
+      if (keyed != (values.size() == 1) || (values.size() == 1) != endKey) return QuotedText(text) + forms;
+      keyed = true;
+      item.remove_prefix(4);
+    }
+    const auto length = LengthOption(item);
+    if (Refused(length)) return std::get<std::string>(length);
+    values.push_back(std::get<double>(length));
+  }
+  if (keyed) return values.size() == 2 ? Parsed<Overhang>(Overhang{values[0], values[0], values[1], values[1]}) : QuotedText(text) + forms;
+  if (values.size() == 1) return Overhang{values[0], values[0], values[0], values[0]};
+  if (values.size() == 2) return Overhang{values[0], values[1], values[0], values[1]};
+  if (values.size() == 4) return Overhang{values[0], values[1], values[2], values[3]};
+  return QuotedText(text) + forms;
+}
+
+// "bridge", a length past the last fret, or "fret N" ("at fret N", "fretN").
+Parsed<BoardEnd> BoardEndOption(std::string_view text) {
+  if (text == "bridge") return BoardEnd{};
+  std::string_view fret = text;
+  if (fret.substr(0, 3) == "at ") fret.remove_prefix(3);
+  if (fret.substr(0, 4) == "fret") {
+    fret.remove_prefix(4);
+    if (!fret.empty() && fret.front() == ' ') fret.remove_prefix(1);
+    const auto number = WholeNumber(fret);
+    if (!number || *number < 1) return QuotedText(text) + " is not \"fret N\" for a fret of the board";
+    return BoardEnd{BoardEnd::Kind::AtFret, 0, *number};
+  }
+  const auto past = PositiveLength(text, true);
+  if (Refused(past)) return std::get<std::string>(past) + "; or give \"fret N\" or bridge";
+  return BoardEnd{BoardEnd::Kind::PastLastFret, std::get<double>(past), 0};
+}
+
+// "3,5,7,12:2": frets with their dots, ":2" for a double; or a preset.
+Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std::vector<FretPosition>& positions) {
+  std::vector<MarkerPlace> places;
+  if (text == "guitar" || text == "dulcimer") {
+    for (const MarkerPlace& place : text == "guitar" ? GuitarMarkers(kMostFrets) : DulcimerMarkers(kMostFrets)) {
+      if (FretLabelled(positions, place.fret)) places.push_back(place);
+    }
+    return places;
+  }
+  for (const std::string_view item : ListItems(text)) {
+    const std::size_t colon = item.find(':');
+    const auto fret = WholeNumber(item.substr(0, colon));
+    const auto dots = colon == std::string_view::npos ? std::optional<int>(1) : WholeNumber(item.substr(colon + 1));
+    if (!fret || !dots || (*dots != 1 && *dots != 2)) {
+      return QuotedText(item) + " is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)";
+    }
+    if (!FretLabelled(positions, *fret)) {
+      return "fret " + std::to_string(*fret) + " is not on this board, whose frets run to " + positions.back().label;
+    }
+    places.push_back({*fret, *dots == 2});
+  }
+  return places;
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request) {
+  BoardShape& board = request.board;
+  if (texts.overhang) {
+    const auto overhang = OverhangOption(*texts.overhang);
+    if (Refused(overhang)) return Refusal{"--overhang", std::get<std::string>(overhang)};
+    board.overhang = std::get<Overhang>(overhang);
+  }
+  if (texts.boardEnd) {
+    const auto end = BoardEndOption(*texts.boardEnd);
+    if (Refused(end)) return Refusal{"--board-end", std::get<std::string>(end)};
+    board.end = std::get<BoardEnd>(end);
+  }
+  for (const auto& [text, option, value, zeroAllowed] :
+       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStopMm, true}, std::tuple{&texts.tang, "--tang", &board.tangMm, false},
+        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepthMm, false},
+        std::tuple{&texts.markerSize, "--marker-size", &board.markerSizeMm, false}}) {
+    if (!*text) continue;
+    const auto length = PositiveLength(**text, zeroAllowed);
+    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    *value = std::get<double>(length);
+  }
+  if (texts.zeroFret) {
+    const auto setback = PositiveLength(*texts.zeroFret, false);
+    if (Refused(setback)) return Refusal{"--zero-fret", std::get<std::string>(setback)};
+    board.zeroFretMm = std::get<double>(setback);
+  }
+  if (texts.markers) {
+    const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
+    if (Refused(markers)) return Refusal{"--markers", std::get<std::string>(markers)};
+    board.markers = std::get<std::vector<MarkerPlace>>(markers);
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  if (!HasBoard(request)) return std::nullopt;
+  const BoardEnd& end = request.board.end;
+  if (end.kind == BoardEnd::Kind::AtFret && !FretLabelled(positions, end.fret)) {
+    return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
+  }
+  const Fretboard board = FretboardOf(request, positions);
+  for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {
+    if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) {
+      return Refusal{"--board-end", "the board would end at the bridge or past it, on string " + std::to_string(i + 1)};
+    }
+  }
+  for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
+    if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
+      return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
+    }
+  }
+  for (const BoardFret& fret : board.frets) {
+    if (fret.fret > 0 && !(fret.slotLength > 0)) {
+      return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +
+                                        FixedNumber(fret.slotLength + 2 * request.board.slotStopMm / MillimetresPer(request.outputUnit), 2) +
+                                        " " + UnitSymbol(request.outputUnit) + " across"};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace talvo

@@ -1,0 +1,71 @@
+// What a request says of the board beyond its frets: its strings, its outline, its slots
+// and its markers. Lengths a maker gives in any unit are held in millimetres; the scales
+// of the strings as given, since their unit is the one the tables may keep.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entry/request_state.h"
+
+namespace talvo {
+
+// A length as the user gave it: its value, its unit and its text ("25 1/2in").
+struct GivenLength {
+  double value = 0;
+  float single = 0;  // the value as the full-screen program would hold it
+
+  MeasureUnit unit = MeasureUnit::Inches;
+  std::string text;
+};
+
+// Equal: the strings' centres equally apart. Proportional: the gaps between their edges
+// equal, so that a heavy string has as much room beside it as a light one.
+enum class StringSpacing { Equal, Proportional };
+
+// The strings, bass first, between their outer centres at the nut and at the bridge.
+struct StringSet {
+  int count = 6;
+  double nutWidthMm = 36;
+  double bridgeSpacingMm = 52;
+  StringSpacing spacing = StringSpacing::Equal;
+  std::vector<double> gaugesMm;     // one a string for proportional spacing
+  std::vector<GivenLength> scales;  // one a string where each has its own; else empty
+};
+
+// The board's margin beyond the outer strings, across the board, at the nut and at its end.
+struct Overhang {
+  double bassNutMm = 0;
+  double trebleNutMm = 0;
+  double bassEndMm = 0;
+  double trebleEndMm = 0;
+};
+
+// Where the board ends: under the bridge (a template of the whole scale), a length past
+// the last fret (along the board), or on a fret's line.
+struct BoardEnd {
+  enum class Kind { Bridge, PastLastFret, AtFret };
+  Kind kind = Kind::Bridge;
+  double pastMm = 0;
+  int fret = 0;  // its label's number
+};
+
+// A position marker in the space below a fret (toward the nut); a double has two dots.
+struct MarkerPlace {
+  int fret = 0;  // the number of the fret's label: 12 is the fret labelled 12
+  bool isDouble = false;
+};
+
+struct BoardShape {
+  Overhang overhang;
+  BoardEnd end;
+  double slotStopMm = 0;  // the slots stop this short of the edges: binding, hidden tangs
+  double tangMm = 0;      // the slot's width for the fret's tang; 0 when not given
+  double tangDepthMm = 0;
+  std::vector<MarkerPlace> markers;
+  double markerSizeMm = 6;
+  std::optional<double> zeroFretMm;  // a zero fret at the scale's start, the nut this far behind it
+};
+
+}  // namespace talvo

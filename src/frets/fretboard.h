@@ -1,0 +1,82 @@
+// The whole board as values: its strings, its outline, every fret from edge to edge, its
+// slots, its nut slots and its markers, in the output unit and in the board's coordinates
+// (x along the board from the nut, y across from the centre line, the bass side at -y).
+// The tables and every template take their figures from here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frets/fret_positions.h"
+
+namespace talvo {
+
+// A line across the board: where it crosses each string, bass first, and its two ends on
+// the board's edges.
+struct CrossLine {
+  std::vector<BoardPoint> onStrings;
+  BoardPoint bassEnd;
+  BoardPoint trebleEnd;
+};
+
+// A straight edge of the board, through two points.
+struct BoardEdge {
+  BoardPoint from, to;
+};
+
+struct BoardFret {
+  int fret = 0;       // as in the positions: 0 the nut, or the zero fret
+  std::string label;  // "7", "6½"
+  CrossLine line;
+  BoardPoint bassSlotEnd;  // the slot's ends: the line's, or short of them by the slot stop
+  BoardPoint trebleSlotEnd;
+  double width = 0;  // the board across at the fret: its ends' y apart
+  double slotLength = 0;
+};
+
+struct BoardMarker {
+  int fret = 0;
+  bool isDouble = false;
+  std::vector<BoardPoint> dots;      // on the face: one, or two for a double
+  std::vector<BoardPoint> sideDots;  // on the bass edge
+};
+
+// A string's slot in the nut: its centre from the nut's bass end, along the nut, and from
+// the centre line (negative on the bass side).
+struct NutSlot {
+  int string = 0;  // 1 is the bass
+  double fromBassEdge = 0;
+  double fromCentre = 0;
+};
+
+struct Fretboard {
+  StringGeometry strings;
+  CrossLine nut;                 // the board's end at the head: behind a zero fret, if it has one
+  std::vector<BoardFret> frets;  // one a position, in the same order; [0] the nut or the zero fret
+  CrossLine end;                 // the board's other end
+  CrossLine bridge;              // where the strings end
+  BoardEdge bassEdge, trebleEdge;
+  std::vector<BoardPoint> outline;  // closed: the nut's bass end, the bass edge, the end, the treble edge
+  BoardPoint centreFrom, centreTo;  // the centre line, from the nut to the bridge
+  std::vector<BoardMarker> markers;
+  std::vector<NutSlot> nutSlots;
+};
+
+// Whether the request describes a board (it has strings) rather than a plain strip.
+bool HasBoard(const WorkshopRequest& request);
+
+// Needs the request's strings.
+Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// The line across the board where each string's length from the bridge is its scale / ratio.
+CrossLine CrossLineAt(const Fretboard& board, double ratio);
+
+// The positions' index of the fret whose label is that number; none if the board has none.
+std::optional<std::size_t> FretLabelled(const std::vector<FretPosition>& positions, int number);
+
+// The guitar's and the dulcimer's markers, up to the last fret.
+std::vector<MarkerPlace> GuitarMarkers(int lastFret);
+std::vector<MarkerPlace> DulcimerMarkers(int lastFret);
+
+}  // namespace talvo
