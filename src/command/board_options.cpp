@@ -75,7 +75,7 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
     const int least = fanned ? 2 : 1;
     if (!count || *count < least || *count > kMostStrings) {
       return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " + std::to_string(least) +
-                                      " to " + std::to_string(kMostStrings) + (fanned ? " (a fanned board has two at least)" : "")};
+                                      " to " + std::to_string(kMostStrings)};
     }
     set.count = *count;
   } else if (scales > 0 || gauges > 0) {

@@ -181,7 +181,7 @@ REFUSALS = [
     (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
     (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg or dxf"),
     ([], "--scale is required"),
-    (["--sca", "25in"], "frets: '--sca' is not an option; did you mean --scala or --scale?"),
+    (["--sca", "25in"], "frets: '--sca' is not an option; did you mean --scala or --scale or --scales?"),
     (["--scale", "25in", "--scale", "26in"], "frets: --scale: given twice; give it once"),
     (["--scale"], "frets: --scale: needs a value"),
     (["--scale", "25in", "--units", "--frets", "12"], "frets: --units: needs a value"),
@@ -224,13 +224,14 @@ class TuningAndFanningTest(unittest.TestCase):
         result = talvo("frets", *arguments, "--format", "csv")
         reader = csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))
         self.assertEqual(reader.fieldnames, HEADER + ["treble_from_nut", "treble_from_bridge", "bass_from_nut",
-                                                      "bass_from_bridge", "angle_degrees"])
+                                                      "bass_from_bridge", "angle_degrees", "width", "bass_end_x",
+                                                      "bass_end_y", "treble_end_x", "treble_end_y", "slot_length"])
         rows = list(reader)
         self.assertAlmostEqual(float(rows[7]["angle_degrees"]), 0, places=9)
         self.assertAlmostEqual(float(rows[12]["bass_from_bridge"]), 13.5, places=12)
         document = json.loads(talvo("frets", *arguments, "--format", "json").stdout)
         self.assertEqual(len(document["strings"]), 7)
-        self.assertEqual([s["scale"] for s in document["strings"]][::3], [25.5, 26.25, 27])
+        self.assertEqual([s["scale"] for s in document["strings"]][::3], [27, 26.25, 25.5])  # bass first
         self.assertEqual(len(document["strings"][0]["frets"]), 25)
         self.assertAlmostEqual(document["frets"][12]["treble_from_nut"], 12.75, places=12)
         text = talvo("frets", *arguments).stdout.decode()

@@ -36,7 +36,14 @@ std::size_t CountOn(const BoardDrawing& drawing, Layer layer) {
 TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
   const Template board = TemplateOf(With(Scale("648mm"), &RequestTexts::frets, "22"), "0.6mm");
   const BoardDrawing& drawing = board.drawing;
-  EXPECT_EQ(CountOn(drawing, Layer::Outline), 4U);  // two edges, the nut and the bridge
+  // The edges, the nut and the bridge as one closed outline; the centre line down its middle.
+  const std::vector<BoardPoint> corners{{0, 0}, {648, 0}, {648, 60}, {0, 60}};
+  ASSERT_EQ(drawing.outline.size(), corners.size());
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    EXPECT_NEAR(drawing.outline[i].x, corners[i].x, 1e-9);
+    EXPECT_NEAR(drawing.outline[i].y, corners[i].y, 1e-9);
+  }
+  EXPECT_EQ(CountOn(drawing, Layer::Centre), 1U);
   ASSERT_EQ(CountOn(drawing, Layer::Frets), 22U);
   ASSERT_EQ(drawing.slots.size(), 22U);
   std::size_t fret = 1;
@@ -55,7 +62,7 @@ TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
   EXPECT_EQ(outside, 24);
   EXPECT_EQ(inside, 22);
   EXPECT_EQ(drawing.labels.front().text, "nut   bridge 648.00 mm");
-  EXPECT_EQ(drawing.titleBlock.back(), "strip 60 mm, kerf 0.6 mm");
+  EXPECT_EQ(drawing.titleBlock.back(), "strip 60 mm across, kerf 0.6 mm");
 }
 
 TEST(TemplateDrawingTest, CrowdedFretsKeepTheirNumbersInAFurtherColumn) {

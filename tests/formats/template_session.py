@@ -304,7 +304,7 @@ class SvgTest(unittest.TestCase):
     def test_each_kind_of_line_is_an_inkscape_layer_and_no_number_has_binary_noise(self):
         tree = ElementTree.parse(self.svg)
         layers = {g.get(INKSCAPE + "label"): g for g in tree.iter(SVG + "g") if g.get(INKSCAPE + "groupmode") == "layer"}
-        self.assertEqual(set(layers), {"title", "outline", "frets", "labels"})
+        self.assertEqual(set(layers), {"title", "outline", "centre", "frets", "labels"})
         self.assertEqual(len(layers["frets"].findall(SVG + "line")), 19)
         with open(self.svg) as svg:
             numbers = re.findall(r"-?\d+\.\d+", svg.read())
@@ -342,10 +342,10 @@ class SvgTest(unittest.TestCase):
         tree = ElementTree.parse(cut)
         self.assertEqual(list(tree.iter(SVG + "text")), [])
         strokes = {(g.get(INKSCAPE + "label"), g.get("stroke")) for g in tree.iter(SVG + "g") if g.get(INKSCAPE + "label")}
-        self.assertEqual(strokes, {("outline", "#000000"), ("frets", "#0000ff"), ("kerf", "#ff0000")})
+        self.assertEqual(strokes, {("outline", "#000000"), ("centre", "#808080"), ("frets", "#0000ff"), ("kerf", "#ff0000")})
         widths = {e.get("stroke-width") for e in tree.iter() if e.get("stroke-width")}
         self.assertEqual(widths, {"0.01"})
-        self.assertEqual(len(list(tree.iter(SVG + "polygon"))), 19)
+        self.assertEqual(len(list(tree.iter(SVG + "polygon"))), 19 + 1)  # the slots and the outline
         # As a laser's software opens it: Inkscape finds the three layers and a slot in the kerf's.
         listed = inkscape("--query-all", cut).decode()
         for layer in ("layer-outline,", "layer-frets,", "layer-kerf,"):
@@ -378,8 +378,12 @@ class DxfTest(unittest.TestCase):
                     self.assertEqual(line.dxf.start.x, line.dxf.end.x)
                 for x, row in zip(xs, rows[1:]):
                     self.assertAlmostEqual(x, float(row["from_nut"]), delta=1e-6)
-                outline = [line for line in document.modelspace().query("LINE[layer=='outline']")]
-                self.assertIn(0.0, [line.dxf.start.x for line in outline if line.dxf.start.x == line.dxf.end.x])
+                # The strip's outline one closed polyline: the nut on x = 0, the centre line on y = 0.
+                (outline,) = document.modelspace().query("LWPOLYLINE[layer=='outline']")
+                self.assertTrue(outline.closed)
+                half, scale = 30 / {"in": 25.4, "mm": 1}[units], float(rows[0]["from_bridge"])
+                self.assertEqual([tuple(round(v, 9) for v in point) for point in outline.get_points("xy")],
+                                 [(0, round(-half, 9)), (scale, round(-half, 9)), (scale, round(half, 9)), (0, round(half, 9))])
 
     def test_labels_stand_across_the_board_and_keep_their_characters(self):
         path = written("labels.dxf", "--config", "modified", "--scale", "25.5in", "--format", "dxf")
@@ -404,7 +408,7 @@ class DxfTest(unittest.TestCase):
         subprocess.run(["pdftoppm", "-r", "200", "-gray", "-singlefile", pdf, os.path.join(WORK, "librecad")], check=True)
         image = Image.open(os.path.join(WORK, "librecad.pgm"))
         px_per_mm = 200 / 25.4
-        row = image.height - int(30 * px_per_mm)  # across the middle of the 60 mm strip
+        row = image.height - int(15 * px_per_mm)  # across the 60 mm strip, clear of its centre line
         pixels = image.load()
         darks = [x for x in range(image.width) if pixels[x, row] < 128]
         runs, start = [], None
@@ -435,7 +439,7 @@ class KerfTest(unittest.TestCase):
             self.assertEqual(len(slot), 4)
             self.assertAlmostEqual(xs[1] - xs[0], 1 / 25.4, delta=1e-9)
             self.assertAlmostEqual((xs[0] + xs[1]) / 2, centre / 25.4, delta=1e-9)
-            self.assertEqual(ys, [0, round(60 / 25.4, 9)])
+            self.assertEqual(ys, [round(-30 / 25.4, 9), round(30 / 25.4, 9)])
         px_per_mm = 300 / 25.4  # the centre line between the edges is 0.1 mm: too thin for 96 dpi
         image = png_of_svg_by_rsvg(written("kerf.svg", *request, "--format", "svg"), "kerf-svg.png", dpi=300)
         left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
@@ -463,13 +467,16 @@ TREBLE_MM, BASS_MM = 25.5 * 25.4, 27 * 25.4
 
 def fanned_dxf(*extra):
     """The fanned board's DXF in mm: its 24 frets in order, each (start, end) as (x, y)
-    with the treble end first, and its 6 strings, treble first, each (nut, bridge)."""
+    with the treble end first, and its 6 strings, treble first, each (nut, bridge); y
+    across the strip as the PDF and the SVG lay it, from the board's outermost edge."""
     document = ezdxf.readfile(written("fanned.dxf", *FANNED, *extra, "--units", "mm", "--format", "dxf"))
+    (outline,) = document.modelspace().query("LWPOLYLINE[layer=='outline']")
+    low = min(y for _, y in outline.get_points("xy"))
     frets = sorted(document.modelspace().query("LINE[layer=='frets']"), key=lambda line: line.dxf.start.x)
-    frets = [((f.dxf.start.x, f.dxf.start.y), (f.dxf.end.x, f.dxf.end.y)) for f in frets]
-    along = [line for line in document.modelspace().query("LINE[layer=='outline' | layer=='strings']")
+    frets = [((f.dxf.start.x, f.dxf.start.y - low), (f.dxf.end.x, f.dxf.end.y - low)) for f in frets]
+    along = [line for line in document.modelspace().query("LINE[layer=='strings']")
              if abs(line.dxf.end.x - line.dxf.start.x) > 100]
-    strings = [((line.dxf.start.x, line.dxf.start.y), (line.dxf.end.x, line.dxf.end.y)) for line in along]
+    strings = [((line.dxf.start.x, line.dxf.start.y - low), (line.dxf.end.x, line.dxf.end.y - low)) for line in along]
     treble_first = sorted(strings, key=lambda string: math.dist(*string))
     return document, frets, treble_first
 
@@ -606,7 +613,7 @@ class BadValueTest(unittest.TestCase):
         refused = [(["--scale", "25.5in", "--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across "
                                                                "letter paper, which has room for 183.9 mm; give a larger --paper"),
                    (["--scale", "25.5in", "--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "185mm"],
-                    "--bridge-spacing: the fanned board, 185.0 mm across, does not fit across letter paper"),
+                    "--bridge-spacing: the board, 185.0 mm across, does not fit across letter paper"),
                    (["--frets", "40", "--scale", "13in", "--width", "150mm"],
                     "--width: the strip, 150.0 mm across, leaves its labels no room before the crosses at the right "
                     "margin of letter paper")]
@@ -623,8 +630,8 @@ class BadValueTest(unittest.TestCase):
                 os.remove(path)
         result = talvo("--scale", "25.5in", "--bass-scale", "27in", "--width", "100mm", "--format", "pdf",
                        "-o", os.path.join(WORK, "wide.pdf"))
-        self.assertEqual(result.stderr, b"talvo: --width: a fanned board is as wide as its strings spread; give "
-                                        b"--nut-width and --bridge-spacing\n")
+        self.assertEqual(result.stderr, b"talvo: --width: a board with strings is as wide as they spread and its "
+                                        b"overhang; give --overhang\n")
 
 
 if __name__ == "__main__":
