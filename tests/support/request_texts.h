@@ -21,4 +21,9 @@ inline RequestTexts With(RequestTexts texts, std::optional<std::string> RequestT
   return texts;
 }
 
+inline RequestTexts With(RequestTexts texts, std::optional<std::string> BoardTexts::*option, std::string value) {
+  texts.board.*option = std::move(value);
+  return texts;
+}
+
 }  // namespace talvo
