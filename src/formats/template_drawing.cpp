@@ -139,10 +139,12 @@ struct OnStrip {
 
 OnStrip PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHanded) {
   double least = 0, most = 0;
-  for (const CrossLine* line : {&board.nut, &board.end, &board.bridge}) {
+  for (const CrossLine* line : {&board.nut, &board.end}) {
     least = std::min({least, line->bassEnd.y, line->trebleEnd.y});
     most = std::max({most, line->bassEnd.y, line->trebleEnd.y});
   }
+  least = std::min(least, board.strings.bridge.front().y);
+  most = std::max(most, board.strings.bridge.back().y);
   drawing.width = most - least;
   drawing.centre = leftHanded ? most : -least;
   return {drawing.centre, leftHanded ? -1.0 : 1.0};
@@ -195,7 +197,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     const BoardPoint nut = onStrip(board.nut.onStrings[i]), bridge = onStrip(board.strings.bridge[i]);
     drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, kThinCentreLineMm, Layer::Strings});
   }
-  const BoardPoint bridgeBass = onStrip(board.bridge.bassEnd), bridgeTreble = onStrip(board.bridge.trebleEnd);
+  const BoardPoint bridgeBass = onStrip(board.strings.bridge.front()), bridgeTreble = onStrip(board.strings.bridge.back());
   drawing.lines.push_back({bridgeBass.x, bridgeBass.y, bridgeTreble.x, bridgeTreble.y, kOutlineMm, Layer::Strings});
   const BoardPoint centreFrom = onStrip(board.centreFrom), centreTo = onStrip(board.centreTo);
   drawing.lines.push_back({centreFrom.x, centreFrom.y, centreTo.x, centreTo.y, kThinCentreLineMm, Layer::Centre});
@@ -213,7 +215,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     const BoardPoint end = rightEnd(board.frets[i].line);
     drawing.labels.push_back({end.x + shift, end.y + gap, kLabelHeightMm, BoardLabelOf(request, positions[i])});
   }
-  const BoardPoint bridgeRight = rightEnd(board.bridge);
+  const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
   drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap, kLabelHeightMm, "bridge"});
   if (request.fanning && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
     // Between two frets: a tick past the right-hand edge, and its label.

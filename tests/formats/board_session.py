@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""The whole board read back from every output: random requests (straight, fanned, each
+string its own scale, equal or proportional spacing, every unit, every form of overhang
+and board end, slots that stop short, markers) checked against the rules of the board,
+computed here on their own: from the DXF with ezdxf, the CSV with Python's csv and the
+JSON with its parser; and one board measured in pixels through rsvg and pdftoppm."""
+import csv
+import io
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import ezdxf
+from PIL import Image
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+WORK = tempfile.mkdtemp(prefix="talvo-boards-")
+MM_PER = {"in": 25.4, "cm": 10, "mm": 1}
+STRIP_LEFT_MM = 22  # where the strip's left edge stands on the page
+NUT_TOP_MM = 58 + 5  # the title block with its margin, the room before the nut
+GAUGES_IN = [0.046, 0.036, 0.026, 0.017, 0.013, 0.010, 0.009, 0.008]
+
+
+def talvo(*arguments):
+    result = subprocess.run([BINARY, "frets", *arguments], capture_output=True)
+    assert result.returncode == 0, (arguments, result.stderr)
+    return result.stdout
+
+
+def written(name, *arguments):
+    path = os.path.join(WORK, name)
+    talvo(*arguments, "-o", path)
+    return path
+
+
+def rows(*arguments):
+    return list(csv.DictReader(io.StringIO(talvo(*arguments, "--format", "csv").decode(), newline="")))
+
+
+def centres(count, spread, gauges):
+    """The strings' centres from the centre line, bass first: equal gaps between centres,
+    or with gauges equal gaps between the strings' edges."""
+    if count == 1:
+        return [0.0]
+    halves = [(a + b) / 2 for a, b in zip(gauges, gauges[1:])] if gauges else [0] * (count - 1)
+    gap = (spread - sum(halves)) / (count - 1)
+    places = [-spread / 2]
+    for half in halves:
+        places.append(places[-1] + gap + half)
+    return places
+
+
+def distance_to_line(point, a, b):
+    return abs((b[0] - a[0]) * (a[1] - point[1]) - (a[0] - point[0]) * (b[1] - a[1])) / math.dist(a, b)
+
+
+def crossing(a, b, c, d):
+    """Where line a-b meets line c-d."""
+    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = a, b, c, d
+    den = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4)
+    t = ((x1 - x3) * (y3 - y4) - (y1 - y3) * (x3 - x4)) / den
+    return (x1 + t * (x2 - x1), y1 + t * (y2 - y1))
+
+
+def random_request(rng):
+    """A request's arguments and what it asks for, in mm."""
+    units = rng.choice(["in", "cm", "mm"])
+    count = rng.randint(4, 8)
+    kind = rng.choice(["straight", "fanned", "own"])
+    treble = round(rng.uniform(500, 680), 3)
+    arguments = ["--frets", str(rng.randint(12, 24)), "--units", units, "--strings", str(count)]
+    scales = [treble] * count
+    if kind == "fanned":
+        bass = round(treble + rng.uniform(15, 60), 3)
+        scales = [bass + (treble - bass) * i / (count - 1) for i in range(count)]
+        arguments += ["--scale", f"{treble:.3f}mm", "--bass-scale", f"{bass:.3f}mm", "--perpendicular", str(rng.randint(0, 9))]
+    elif kind == "own":
+        scales = sorted((round(rng.uniform(500, 680), 3) for _ in range(count)), reverse=True)
+        arguments += ["--scales", ",".join(f"{s:.3f}mm" for s in scales)]
+    else:
+        arguments += ["--scale", f"{treble:.3f}mm"]
+    nut, bridge = round(rng.uniform(30, 45), 2), round(rng.uniform(45, 60), 2)
+    arguments += ["--nut-width", f"{nut:.2f}mm", "--bridge-spacing", f"{bridge:.2f}mm"]
+    gauges = []
+    if rng.random() < 0.5:
+        gauges = [g * 25.4 for g in GAUGES_IN[:count]]
+        arguments += ["--gauges", ",".join(f"{g}in" for g in GAUGES_IN[:count]), "--spacing", "proportional"]
+    margins = [round(rng.uniform(0, 6), 2) for _ in range(4)]  # bass and treble at the nut, then at the end
+    form = rng.choice(["one", "sides", "ends", "four"])
+    if form == "one":
+        margins = [margins[0]] * 4
+        arguments += ["--overhang", f"{margins[0]}mm"]
+    elif form == "sides":
+        margins = margins[:2] * 2
+        arguments += ["--overhang", f"{margins[0]}mm,{margins[1]}mm"]
+    elif form == "ends":
+        margins = [margins[0], margins[0], margins[2], margins[2]]
+        arguments += ["--overhang", f"nut={margins[0]}mm,end={margins[2]}mm"]
+    else:
+        arguments += ["--overhang", ",".join(f"{m}mm" for m in margins)]
+    end = rng.choice(["bridge", "8mm", "fret 12"])
+    arguments += ["--board-end", end, "--markers", "guitar"]
+    stop = rng.choice([0, 0, 1.5])
+    if stop:
+        arguments += ["--slot-stop", f"{stop}mm"]
+    return arguments, {"units": units, "count": count, "scales": scales, "nut": nut, "bridge": bridge,
+                       "gauges": gauges, "margins": margins, "stop": stop, "kind": kind, "end": end}
+
+
+class RandomBoardTest(unittest.TestCase):
+    def test_every_output_follows_the_rules_of_the_board(self):
+        rng = random.Random(23)
+        for case in range(24):
+            arguments, asked = random_request(rng)
+            with self.subTest(case=case, arguments=" ".join(arguments)):
+                self.check(arguments, asked)
+
+    def check(self, arguments, asked):
+        per = MM_PER[asked["units"]]
+        document = ezdxf.readfile(written("board.dxf", *arguments, "--format", "dxf"))
+        self.assertEqual(len(document.audit().fixes), 0)
+        space = document.modelspace()
+        (outline,) = space.query("LWPOLYLINE[layer=='outline']")
+        self.assertTrue(outline.closed)
+        corners = [(x * per, y * per) for x, y in outline.get_points("xy")]  # nut bass, end bass, end treble, nut treble
+        strings = sorted(((l.dxf.start.x * per, l.dxf.start.y * per), (l.dxf.end.x * per, l.dxf.end.y * per))
+                         for l in space.query("LINE[layer=='strings']")
+                         if abs(l.dxf.end.x - l.dxf.start.x) > 3 * abs(l.dxf.end.y - l.dxf.start.y))  # not the bridge's
+        strings.sort(key=lambda s: s[0][1])  # bass (-y) first
+        self.assertEqual(len(strings), asked["count"])
+        # Each string as long as its scale; its centres at both ends as the spacing rule puts them.
+        gauges = asked["gauges"]
+        for string, scale, nut_y, bridge_y in zip(strings, asked["scales"], centres(asked["count"], asked["nut"], gauges),
+                                                  centres(asked["count"], asked["bridge"], gauges)):
+            # A straight board's scale along the board, a fanned one's along each string.
+            length = string[1][0] - string[0][0] if asked["kind"] == "straight" else math.dist(*string)
+            self.assertAlmostEqual(length, scale, delta=1e-6)
+            self.assertAlmostEqual(string[0][1], nut_y, delta=1e-9)
+            self.assertAlmostEqual(string[1][1], bridge_y, delta=1e-9)
+        # Each edge is its outer string moved out across the board by a margin running
+        # linearly from its nut value to its end value.
+        bass, treble = strings[0], strings[-1]
+        # Where the board's end crosses each string: the bridge, fret 12, or 8 mm past the
+        # last fret along the board.
+        listed = json.loads(talvo(*arguments, "--format", "json"))
+        end_x = {"bridge": lambda i: strings[i][1][0], "fret 12": lambda i: listed["strings"][i]["frets"][12]["x"] * per,
+                 "8mm": lambda i: listed["strings"][i]["frets"][-1]["x"] * per + 8}[asked["end"]]
+        def margin(point, i, at_nut, at_end, side):
+            string = strings[i]
+            along = (point[0] - string[0][0]) / (string[1][0] - string[0][0])
+            string_y = string[0][1] + (string[1][1] - string[0][1]) * along
+            wanted = at_nut + (at_end - at_nut) * (point[0] - string[0][0]) / (end_x(i) - string[0][0])
+            return side * (point[1] - string_y), wanted
+        b_nut, t_nut, b_end, t_end = asked["margins"]
+        last = len(strings) - 1
+        for corner, i, at_nut, at_end, side in ((corners[0], 0, b_nut, b_end, -1), (corners[1], 0, b_nut, b_end, -1),
+                                                (corners[2], last, t_nut, t_end, 1), (corners[3], last, t_nut, t_end, 1)):
+            measured, wanted = margin(corner, i, at_nut, at_end, side)
+            self.assertAlmostEqual(measured, wanted, delta=1e-6)
+        # Every fret from the CSV: its ends on the edges, its width their y apart, its slot
+        # short of them by the stop. Each string's fret points (the JSON's) on the string,
+        # its scale / 2^(k/12) from its bridge; the fret's ends on the line through them.
+        frets = rows(*arguments)
+        for row in frets:
+            ends = ((float(row["bass_end_x"]) * per, float(row["bass_end_y"]) * per),
+                    (float(row["treble_end_x"]) * per, float(row["treble_end_y"]) * per))
+            self.assertLess(distance_to_line(ends[0], corners[0], corners[1]), 1e-6)
+            self.assertLess(distance_to_line(ends[1], corners[3], corners[2]), 1e-6)
+            self.assertAlmostEqual(float(row["width"]) * per, ends[1][1] - ends[0][1], delta=1e-6)
+            self.assertAlmostEqual(float(row["slot_length"]) * per, math.dist(*ends) - 2 * asked["stop"], delta=1e-6)
+            fret = int(row["fret"])
+            points = [(s["frets"][fret]["x"] * per, s["frets"][fret]["y"] * per) for s in listed["strings"]]
+            for point, string, scale in zip(points, strings, asked["scales"]):
+                self.assertLess(distance_to_line(point, *string), 1e-6)
+                to_bridge = string[1][0] - point[0] if asked["kind"] == "straight" else math.dist(point, string[1])
+                self.assertAlmostEqual(to_bridge, scale * 2 ** (-int(row["semitones"]) / 12), delta=1e-6)
+            self.assertLess(distance_to_line(ends[0], points[0], points[1]), 1e-6)
+            self.assertLess(distance_to_line(ends[1], points[-2], points[-1]), 1e-6)
+        if asked["kind"] != "own":  # one LINE a fret, end to end of its slot
+            lines = sorted(space.query("LINE[layer=='frets']"), key=lambda l: l.dxf.start.x + l.dxf.end.x)
+            self.assertEqual(len(lines), len(frets) - 1)
+            for line, row in zip(lines, frets[1:]):
+                length = math.dist((line.dxf.start.x, line.dxf.start.y), (line.dxf.end.x, line.dxf.end.y)) * per
+                self.assertAlmostEqual(length, float(row["slot_length"]) * per, delta=1e-6)
+        # The nut slots and the markers, as the CSV's own tables and the JSON give them.
+        slots = rows(*arguments, "--table", "strings")
+        for slot, string in zip(slots, strings):
+            self.assertAlmostEqual(float(slot["nut_from_centre"]) * per, string[0][1], delta=1e-6)
+            self.assertAlmostEqual(float(slot["nut_from_bass_edge"]) * per, math.dist(corners[0], string[0]), delta=1e-6)
+        circles = sorted((c.dxf.center.x * per, c.dxf.center.y * per) for c in space.query("CIRCLE[layer=='markers']")
+                         if c.dxf.radius * per > 2)
+        by_fret = {int(row["fret"]): row for row in frets}
+        wanted = []
+        for marker in (3, 5, 7, 9, 12, 15, 17, 19, 21, 24):
+            if marker not in by_fret:
+                continue
+            one, other = by_fret[marker - 1], by_fret[marker]
+            bass_mid = [(float(one["bass_end_" + k]) + float(other["bass_end_" + k])) / 2 * per for k in "xy"]
+            treble_mid = [(float(one["treble_end_" + k]) + float(other["treble_end_" + k])) / 2 * per for k in "xy"]
+            shares = (0.25, 0.75) if marker % 12 == 0 else (0.5,)
+            wanted += [(bass_mid[0] + (treble_mid[0] - bass_mid[0]) * s, bass_mid[1] + (treble_mid[1] - bass_mid[1]) * s)
+                       for s in shares]
+        self.assertEqual(len(circles), len(wanted))
+        for measured, expected in zip(circles, sorted(wanted)):
+            self.assertAlmostEqual(math.dist(measured, expected), 0, delta=1e-6)
+        self.assertEqual(len(listed["markers"]), len([m for m in (3, 5, 7, 9, 12, 15, 17, 19, 21, 24) if m in by_fret]))
+        for point, corner in zip(listed["board"]["outline"], corners):
+            self.assertAlmostEqual(point["x"] * per, corner[0], delta=1e-6)
+            self.assertAlmostEqual(point["y"] * per, corner[1], delta=1e-6)
+
+
+# A straight board that fits one page: 13 in, tapered, with markers.
+PICTURED = ["--scale", "330mm", "--frets", "12", "--strings", "4", "--nut-width", "30mm", "--bridge-spacing", "40mm",
+            "--overhang", "nut=4mm,end=6mm", "--board-end", "fret 12", "--markers", "3,5,7,12:2", "--marker-size", "8mm"]
+
+
+def dark_runs(values, threshold):
+    """The centres of the dark runs along one row or column of pixels."""
+    runs, run = [], []
+    for i, value in enumerate(values + [255]):
+        if value < threshold:
+            run.append(i)
+        elif run:
+            runs.append(sum(run) / len(run) + 0.5)
+            run = []
+    return runs
+
+
+class PicturedBoardTest(unittest.TestCase):
+    """The board's edges across the row through fret 5's space, and the double marker's
+    circles, where the CSV puts them: 300 dpi, within a pixel."""
+
+    def expected(self):
+        frets = {int(r["fret"]): r for r in rows(*PICTURED)}
+        x = (float(frets[4]["from_nut"]) + float(frets[5]["from_nut"])) / 2
+        half = lambda at: 15 + 5 * at / 330 + 4 + 2 * at / float(frets[12]["from_nut"])
+        widest = max(15 + 4, 15 + 5 * float(frets[12]["from_nut"]) / 330 + 6, 20)  # the strip's half: the nut, the end, the bridge
+        return x, half(x), widest
+
+    def check(self, image, top_mm):
+        px = 300 / 25.4
+        x, half, widest = self.expected()
+        pixels = image.load()
+        row = int((top_mm + x) * px)
+        runs = dark_runs([pixels[c, row] for c in range(image.width)], 160)
+        for edge_mm in (STRIP_LEFT_MM + widest - half, STRIP_LEFT_MM + widest + half):
+            self.assertAlmostEqual(min(runs, key=lambda r: abs(r - edge_mm * px)), edge_mm * px, delta=1)
+        frets = {int(r["fret"]): r for r in rows(*PICTURED)}
+        twelve = (float(frets[11]["from_nut"]) + float(frets[12]["from_nut"])) / 2
+        width = float(frets[11]["width"]) / 2 + float(frets[12]["width"]) / 2
+        for share in (0.25, 0.75):
+            column = int((STRIP_LEFT_MM + widest - width / 2 + width * share) * px)
+            runs = dark_runs([pixels[column, r] for r in range(image.height)], 160)
+            for wanted in ((top_mm + twelve - 4) * px, (top_mm + twelve + 4) * px):
+                self.assertAlmostEqual(min(runs, key=lambda r: abs(r - wanted)), wanted, delta=1)
+
+    def test_rsvg_draws_the_edges_and_markers_at_their_places(self):
+        svg = written("pictured.svg", *PICTURED, "--format", "svg")
+        png = os.path.join(WORK, "pictured-svg.png")
+        subprocess.run(["rsvg-convert", "--dpi-x", "300", "--dpi-y", "300", "-b", "white", "-o", png, svg], check=True)
+        self.check(Image.open(png).convert("L"), NUT_TOP_MM)
+
+    def test_pdftoppm_draws_the_edges_and_markers_at_their_places(self):
+        pdf = written("pictured.pdf", *PICTURED, "--format", "pdf", "--paper", "a4")
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf,
+                        os.path.join(WORK, "pictured")], check=True)
+        self.check(Image.open(os.path.join(WORK, "pictured.pgm")), NUT_TOP_MM)
+
+
+if __name__ == "__main__":
+    unittest.main()
