@@ -191,6 +191,12 @@ REFUSALS = [
     (["--scale", "25in", "--scala", "/"], "--scala: /: is a folder, not a Scala file"),
     (["--scale", "25in", "--scala", "/nonexistent.scl"], "--scala: /nonexistent.scl: No such file or directory"),
     (["--scale", "\x1b[2J"], "--scale: '\\x1B[2J' is not a length"),
+    (["--scale", "25in", "--gauges", "1mm,1mm,1mm,1mm,1mm,1mm", "--nut-width", "4mm"], "--nut-width: 4.00 mm between"),
+    (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
+    (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
+    (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
+    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings or markers"),
+    (["--scale", "25in", "--table", "strings"], "--table: a board without strings has only its frets' table"),
 ]
 
 
