@@ -68,7 +68,9 @@ Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
 }
 
 // The number of strings: --strings, or the length of a list that gives one a string.
-std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std::size_t gauges, std::size_t scales) {
+std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std::size_t gauges, std::size_t scales,
+                                  const std::vector<StringSpec>* stringSet) {
+  const std::size_t inSet = stringSet == nullptr ? 0 : stringSet->size();
   const bool fanned = texts.bassScale || texts.board.scales;
   if (texts.strings) {
     const auto count = WholeNumber(*texts.strings);
@@ -78,10 +80,10 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
                                       " to " + std::to_string(kMostStrings)};
     }
     set.count = *count;
-  } else if (scales > 0 || gauges > 0) {
-    set.count = static_cast<int>(std::max(scales, gauges));
+  } else if (scales > 0 || gauges > 0 || inSet > 0) {
+    set.count = static_cast<int>(std::max({scales, gauges, inSet}));
   }
-  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"}}) {
+  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"}, std::pair{inSet, "--string-set"}}) {
     if (given > 0 && given != static_cast<std::size_t>(set.count)) {
       return Refusal{option, "gives " + std::to_string(given) + " strings, not the " + std::to_string(set.count) +
                                  " of the board: give one a string, bass to treble"};
@@ -130,14 +132,17 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
 
 }  // namespace
 
-std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request) {
-  const bool wanted = request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.Any();
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet) {
+  const bool wanted =
+      request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.Any() || texts.intonation.Any();
   if (!wanted) return std::nullopt;
   StringSet set;
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);
     if (Refused(gauges)) return Refusal{"--gauges", std::get<std::string>(gauges)};
     set.gaugesMm = std::get<std::vector<double>>(gauges);
+  } else if (stringSet != nullptr) {
+    for (const StringSpec& string : *stringSet) set.gaugesMm.push_back(string.gaugeMm);
   }
   if (texts.board.scales) {
     const auto scales = Scales(*texts.board.scales);
@@ -149,7 +154,7 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     }
     request.fanning->bassScale = set.scales.front();
   }
-  if (auto refusal = ApplyCount(texts, set, set.gaugesMm.size(), set.scales.size())) return refusal;
+  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gaugesMm.size() : 0, set.scales.size(), stringSet)) return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
   const double across = std::abs(set.bridgeSpacingMm - set.nutWidthMm) / 2;

@@ -67,7 +67,15 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--markers", options.request.board.markers, "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer");
   frets.add_option("--marker-size", options.request.board.markerSize, "the markers' diameter; default 6mm");
   frets.add_option("--zero-fret", options.request.board.zeroFret, "a zero fret at the scale's start, the nut this far behind it");
-  frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings (nut slots) or markers");
+  frets.add_option("--string-set", options.request.intonation.stringSet, "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks");
+  frets.add_option("--action-nut", options.request.intonation.actionNut, "the strings above the fret tops at the nut; default 0.5mm");
+  frets.add_option("--action-12", options.request.intonation.action12, "and at fret 12; default 2mm");
+  frets.add_option("--saddle-height", options.request.intonation.saddleHeight, "or at the saddle, in place of --action-12");
+  frets.add_option("--fit-frets", options.request.intonation.fitFrets, "the setbacks fitted over frets 1 to N; default 12");
+  frets.add_flag("--compensate-nut", options.request.intonation.compensateNut, "fit the nut's compensation too");
+  frets.add_option("--saddle-setback", options.request.intonation.saddleSetback, "given setbacks, treble,bass: 2mm,4mm");
+  frets.add_option("--measured-12", options.request.intonation.measured12, "cents each string is off at fret 12, bass to treble: +3,+5,...");
+  frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
   frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
@@ -161,8 +169,12 @@ int RunFrets(const FretsOptions& options) {
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
   if (const auto refusal = BoardRefusal(request, positions)) return Refuse(refusal->Message());
   const std::optional<TableKind> table = TableKindNamed(options.table.value_or("frets"));
-  if (!table) return Refuse("--table: '" + PrintableText(*options.table) + "' is not frets, strings or markers");
+  if (!table) return Refuse("--table: '" + PrintableText(*options.table) + "' is not frets, strings, markers, compensation or cents");
   if (*table != TableKind::Frets && !HasBoard(request)) return Refuse("--table: a board without strings has only its frets' table");
+  const bool fitted = request.intonation && !request.intonation->strings.empty();
+  if ((*table == TableKind::Cents || (*table == TableKind::Compensation && !request.intonation)) && !fitted) {
+    return Refuse("--table: the " + std::string(*table == TableKind::Cents ? "cents" : "compensation") + " table needs a --string-set");
+  }
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   // As gzip does: binary data is not for a terminal's screen.

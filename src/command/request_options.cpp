@@ -20,6 +20,7 @@
 #include "console/number_reader.h"
 #include "frets/dulcimer_frets.h"
 #include "frets/outside_text.h"
+#include "frets/string_set.h"
 #include "formats/table_formats.h"
 
 namespace talvo {
@@ -324,24 +325,24 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
 namespace {
 
 // The whole of a file, or of standard input for "-", up to one byte past the largest
-// tuning; or why it cannot be read.
+// its kind may be; or why it cannot be read.
 struct UnreadFile {
   std::string why;
 };
 
-std::variant<std::string, UnreadFile> FileText(const std::string& path) {
+std::variant<std::string, UnreadFile> FileText(const std::string& path, std::size_t largest, const char* kind) {
   const bool standardInput = path == "-";
   const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return UnreadFile{std::strerror(errno)};
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     if (!standardInput) close(fd);
-    return UnreadFile{"is a folder, not a Scala file"};
+    return UnreadFile{std::string("is a folder, not ") + kind};
   }
   std::string text;
   char buffer[65536];
   ssize_t count = 0;
-  while (text.size() <= kLargestScalaFile && (count = read(fd, buffer, sizeof buffer)) != 0) {
+  while (text.size() <= largest && (count = read(fd, buffer, sizeof buffer)) != 0) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) break;
     text.append(buffer, static_cast<std::size_t>(count));
@@ -356,15 +357,29 @@ std::variant<std::string, UnreadFile> FileText(const std::string& path) {
 
 std::string ScalaSourceName(const std::string& path) { return path == "-" ? "standard input" : PrintableText(path); }
 
+namespace {
+
+// "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole.
+std::string FileRefusal(const std::string& path, int line, const std::string& why) {
+  return ScalaSourceName(path) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + PrintableText(why);
+}
+
+}  // namespace
+
 Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
-  const auto text = FileText(path);
-  if (const auto* unread = std::get_if<UnreadFile>(&text)) return ScalaSourceName(path) + ": " + unread->why;
+  const auto text = FileText(path, kLargestScalaFile, "a Scala file");
+  if (const auto* unread = std::get_if<UnreadFile>(&text)) return FileRefusal(path, 0, unread->why);
   const auto tuning = ReadScala(std::get<std::string>(text));
-  if (const auto* refusal = std::get_if<ScalaRefusal>(&tuning)) {
-    return ScalaSourceName(path) + (refusal->line > 0 ? ":" + std::to_string(refusal->line) : std::string()) + ": " +
-           PrintableText(refusal->why);
-  }
+  if (const auto* refusal = std::get_if<ScalaRefusal>(&tuning)) return FileRefusal(path, refusal->line, refusal->why);
   return std::get<ScalaTuning>(tuning);
+}
+
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path) {
+  const auto text = FileText(path, kLargestStringSetFile, "a string set");
+  if (const auto* unread = std::get_if<UnreadFile>(&text)) return FileRefusal(path, 0, unread->why);
+  const auto set = ReadStringSet(std::get<std::string>(text));
+  if (const auto* refusal = std::get_if<StringSetRefusal>(&set)) return FileRefusal(path, refusal->line, refusal->why);
+  return std::get<std::vector<StringSpec>>(set);
 }
 
 namespace {
@@ -400,8 +415,15 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;
-  if (auto refusal = ApplyStrings(texts, request)) return *refusal;
+  std::vector<StringSpec> stringSet;  // read once: it may be standard input
+  if (texts.intonation.stringSet) {
+    auto set = StringSetFileOption(*texts.intonation.stringSet);
+    if (Refused(set)) return Refusal{"--string-set", std::get<std::string>(set)};
+    stringSet = std::move(std::get<std::vector<StringSpec>>(set));
+  }
+  if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
+  if (auto refusal = ApplyIntonation(texts.intonation, request, std::move(stringSet))) return *refusal;
   return request;
 }
 

@@ -62,6 +62,19 @@ struct BoardTexts {
   }
 };
 
+// Intonation: a string set, the action and the setbacks asked for.
+struct IntonationTexts {
+  std::optional<std::string> stringSet;  // a file's name
+  std::optional<std::string> actionNut;
+  std::optional<std::string> action12;
+  std::optional<std::string> saddleHeight;
+  std::optional<std::string> fitFrets;
+  bool compensateNut = false;
+  std::optional<std::string> saddleSetback;  // "2mm,4mm": treble, bass
+  std::optional<std::string> measured12;     // "+3,+5,...": cents, bass to treble
+  bool Any() const { return stringSet || actionNut || action12 || saddleHeight || fitFrets || compensateNut || saddleSetback || measured12; }
+};
+
 // The whole request from the options' texts: the first refusal names its option.
 struct RequestTexts {
   std::optional<std::string> configuration;
@@ -78,6 +91,7 @@ struct RequestTexts {
   std::optional<std::string> added;   // "1+,6+,8+"
   std::optional<std::string> labels;  // "half" or "plus"
   BoardTexts board;
+  IntonationTexts intonation;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 
@@ -87,15 +101,19 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
 
 // The strings and the board's shape (board_options.cpp), applied to a request that has its
 // scale, frets and fanning; and the board checked against its positions.
-std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request);
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
+// Intonation (intonation_options.cpp), applied to a request that has its strings.
+std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet);
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
 Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
-// The name a Scala file goes by in the output: "standard input" for "-".
+// The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
+// A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path);
 
 // The template's options; every length with its unit. Without
 // --paper, the locale's paper size where it names one, else letter.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frets/dulcimer_frets.h"
+#include "frets/compensation.h"
 #include "frets/fretboard.h"
 
 namespace talvo {
@@ -196,6 +197,28 @@ Rows MarkerRowsOf(const Fretboard& board) {
   return rows;
 }
 
+// The strings' setbacks in the output unit; the RMS figures where a string set gives them.
+Rows CompensationRowsOf(const WorkshopRequest& request, const IntonationResult& intonation) {
+  const double millimetres = MillimetresPer(request.outputUnit);
+  Rows rows{{"string", "pitch", "saddle_setback", "nut_compensation", "rms_cents_before", "rms_cents_after"}, {}};
+  for (const StringIntonation& string : intonation.strings) {
+    rows.cells.push_back({string.string, string.pitch, string.setbacks.saddleMm / millimetres, string.setbacks.nutMm / millimetres,
+                          intonation.physics ? Cell(string.rmsBefore) : Cell(std::string()),
+                          intonation.physics ? Cell(string.rmsAfter) : Cell(std::string())});
+  }
+  return rows;
+}
+
+Rows CentsRowsOf(const IntonationResult& intonation) {
+  Rows rows{{"fret", "string", "uncompensated", "compensated"}, {}};
+  for (std::size_t fret = 0; intonation.physics && fret < intonation.strings.front().before.size(); ++fret) {
+    for (const StringIntonation& string : intonation.strings) {
+      rows.cells.push_back({static_cast<int>(fret + 1), string.string, string.before[fret], string.after[fret]});
+    }
+  }
+  return rows;
+}
+
 std::string CsvCell(const Cell& cell) {
   if (const auto* whole = std::get_if<int>(&cell)) return std::to_string(*whole);
   if (const auto* text = std::get_if<std::string>(&cell)) return CsvField(*text);
@@ -207,6 +230,38 @@ nlohmann::ordered_json JsonCell(const Cell& cell) {
   if (const auto* text = std::get_if<std::string>(&cell)) return *text;
   return TidyNumber(std::get<double>(cell));
 }
+
+nlohmann::ordered_json JsonRows(const Rows& rows) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const std::vector<Cell>& cells : rows.cells) {
+    nlohmann::ordered_json row;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto* text = std::get_if<std::string>(&cells[i]);
+      row[rows.names[i]] = text != nullptr && text->empty() && rows.names[i] != "pitch" ? nlohmann::ordered_json(nullptr) : JsonCell(cells[i]);
+    }
+    list.push_back(row);
+  }
+  return list;
+}
+
+// The setbacks, the cents, the saddle line, the measured moves, and what is approximate.
+void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request, const IntonationResult& intonation) {
+  json["compensation"] = JsonRows(CompensationRowsOf(request, intonation));
+  json["cents"] = JsonRows(CentsRowsOf(intonation));
+  if (intonation.saddleLine) {
+    const SaddleLine& line = *intonation.saddleLine;
+    json["saddle_line"] = {{"bass_end", PointJson(line.bassEnd)}, {"treble_end", PointJson(line.trebleEnd)},
+                           {"angle_degrees", TidyNumber(line.angleDegrees)}, {"bass_behind_bridge", TidyNumber(line.bassBehind)},
+                           {"treble_behind_bridge", TidyNumber(line.trebleBehind)}};
+  }
+  json["measured_12"] = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
+    json["measured_12"].push_back({{"string", i + 1}, {"cents", request.intonation->measured12Cents[i]},
+                                   {"saddle_move", TidyNumber(intonation.measuredMovesMm[i] / MillimetresPer(request.outputUnit))}});
+  }
+  json["intonation_notes"] = intonation.notes;
+}
+
 
 }  // namespace
 
@@ -269,13 +324,23 @@ std::optional<TableKind> TableKindNamed(std::string_view word) {
   if (word == "frets") return TableKind::Frets;
   if (word == "strings") return TableKind::Strings;
   if (word == "markers") return TableKind::Markers;
+  if (word == "compensation") return TableKind::Compensation;
+  if (word == "cents") return TableKind::Cents;
   return std::nullopt;
 }
 
 std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table) {
-  const Rows rows = table == TableKind::Frets     ? RowsOf(request, positions)
-                    : table == TableKind::Strings ? StringRowsOf(FretboardOf(request, positions))
-                                                  : MarkerRowsOf(FretboardOf(request, positions));
+  const auto rowsOf = [&]() {
+    switch (table) {
+      case TableKind::Frets: break;
+      case TableKind::Strings: return StringRowsOf(FretboardOf(request, positions));
+      case TableKind::Markers: return MarkerRowsOf(FretboardOf(request, positions));
+      case TableKind::Compensation: return CompensationRowsOf(request, IntonationOf(request, positions));
+      case TableKind::Cents: return CentsRowsOf(IntonationOf(request, positions));
+    }
+    return RowsOf(request, positions);
+  };
+  const Rows rows = rowsOf();
   std::string csv;
   for (std::size_t i = 0; i < rows.names.size(); ++i) csv += (i == 0 ? "" : ",") + rows.names[i];
   csv += "\r\n";
@@ -325,6 +390,7 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
     json["strings"] = StringsOf(board, positions);
     json["markers"] = MarkersOf(board);
   }
+  if (request.intonation) AddIntonation(json, request, IntonationOf(request, positions));
   return json.dump(2) + "\n";
 }
 
@@ -382,6 +448,64 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
   return text + "\n";
 }
 
+// Every fret on every string: a row a fret, a column a string.
+std::string CentsGrid(const IntonationResult& intonation, bool compensated) {
+  std::vector<std::string> headings{"fret"};
+  for (const StringIntonation& string : intonation.strings) headings.push_back(std::to_string(string.string));
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t fret = 0; fret < intonation.strings.front().before.size(); ++fret) {
+    lines.push_back({std::to_string(fret + 1)});
+    for (const StringIntonation& string : intonation.strings) {
+      lines.back().push_back(SignedNumber(compensated ? string.after[fret] : string.before[fret], 2));
+    }
+  }
+  return AlignedTable(headings, lines);
+}
+
+// The setbacks and what they gain, the saddle line, the cents, the measured moves, and
+// what is approximate.
+std::string IntonationText(const WorkshopRequest& request, const IntonationResult& intonation) {
+  const Intonation& asked = *request.intonation;
+  const int decimals = DecimalsFor(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const double millimetres = MillimetresPer(request.outputUnit);
+  std::string text;
+  if (!intonation.strings.empty()) {
+    text += "\n" + std::string(intonation.physics ? "compensation fitted over frets 1 to " + std::to_string(asked.fitFrets) + " from " +
+                                                         asked.source + " (action " + MillimetresText(asked.actionNutMm) +
+                                                         " at the nut, " + MillimetresText(asked.saddleHeightMm) + " at the saddle)"
+                                                   : std::string("compensation as given")) +
+            "; setbacks in " + unit + ", RMS in cents\n";
+    std::vector<std::vector<std::string>> lines;
+    for (const StringIntonation& string : intonation.strings) {
+      lines.push_back({std::to_string(string.string), string.pitch, FixedNumber(string.setbacks.saddleMm / millimetres, decimals),
+                       FixedNumber(string.setbacks.nutMm / millimetres, decimals),
+                       intonation.physics ? FixedNumber(string.rmsBefore, 2) : "", intonation.physics ? FixedNumber(string.rmsAfter, 2) : ""});
+    }
+    text += AlignedTable({"string", "pitch", "saddle setback", "nut", "RMS before", "RMS after"}, lines);
+  }
+  if (intonation.saddleLine) {
+    const SaddleLine& line = *intonation.saddleLine;
+    text += "saddle line: " + FixedNumber(line.bassBehind, decimals) + " " + unit + " behind the bridge at the bass string, " +
+            FixedNumber(line.trebleBehind, decimals) + " " + unit + " at the treble, " + FixedNumber(line.angleDegrees, 2) +
+            " degrees to the square\n";
+  }
+  if (intonation.physics) {
+    text += "\ncents each fret plays, uncompensated (positive: sharp)\n" + CentsGrid(intonation, false);
+    text += "\ncents each fret plays, compensated\n" + CentsGrid(intonation, true);
+  }
+  if (!intonation.measuredMovesMm.empty()) {
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
+      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1), SignedNumber(intonation.measuredMovesMm[i] / millimetres, decimals)});
+    }
+    text += "\nsaddle moves from the errors measured at fret 12 (" + unit + ", positive: away from the nut)\n" +
+            AlignedTable({"string", "cents", "move"}, lines);
+  }
+  for (const std::string& note : intonation.notes) text += "note: " + note + "\n";
+  return text;
+}
+
 }  // namespace
 
 std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
@@ -407,6 +531,7 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
   }
   std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
   if (board) text += BoardText(request, *board);
+  if (request.intonation) text += IntonationText(request, IntonationOf(request, positions));
   return text;
 }
 

@@ -32,8 +32,9 @@ std::string FixedNumber(double value, int decimals);
 // Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
 int DecimalsFor(MeasureUnit unit);
 
-// The CSV's tables: the frets' rows, a board's strings (its nut slots), or its markers.
-enum class TableKind { Frets, Strings, Markers };
+// The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
+// strings' setbacks, or what every fret plays on every string.
+enum class TableKind { Frets, Strings, Markers, Compensation, Cents };
 std::optional<TableKind> TableKindNamed(std::string_view word);
 
 std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table = TableKind::Frets);

@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/request_state.h"
+#include "frets/string_set.h"
 
 namespace talvo {
 
@@ -66,6 +68,19 @@ struct BoardShape {
   std::vector<MarkerPlace> markers;
   double markerSizeMm = 6;
   std::optional<double> zeroFretMm;  // a zero fret at the scale's start, the nut this far behind it
+};
+
+// Intonation: the strings' physics and the action for the fitted setbacks, or setbacks
+// the maker gives, or the errors he measured at fret 12.
+struct Intonation {
+  std::vector<StringSpec> strings;  // bass first; none: no fit
+  std::string source;               // the string set's name as the output shows it
+  double actionNutMm = 0.5;         // the string above the fret tops at the nut
+  double saddleHeightMm = 3.5;      // and at the saddle: twice the action at fret 12 less the nut's
+  int fitFrets = 12;
+  bool compensateNut = false;
+  std::optional<std::pair<double, double>> givenSetbackMm;  // treble, bass
+  std::vector<double> measured12Cents;                      // bass to treble; positive sharp
 };
 
 }  // namespace talvo

@@ -42,6 +42,7 @@ struct WorkshopRequest {
   std::optional<Fanning> fanning;
   std::optional<StringSet> strings;  // always there for fanned frets
   BoardShape board;                  // what a board with strings is cut to
+  std::optional<Intonation> intonation;
   std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
   bool plusLabels = false;      // "6+" in place of "6½"
 };

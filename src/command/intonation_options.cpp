@@ -1,0 +1,120 @@
+// Option texts to the intonation's values: the string set, the action, the fit, the
+// setbacks a maker gives and the errors he measured.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/request_options.h"
+#include "formats/table_formats.h"
+#include "frets/outside_text.h"
+
+namespace talvo {
+namespace {
+
+template <typename Value>
+bool Refused(const Parsed<Value>& checked) {
+  return std::holds_alternative<std::string>(checked);
+}
+
+std::vector<std::string_view> Items(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+// "+3", "-1.5", "4": cents.
+std::optional<double> Cents(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
+  if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
+  double action12 = (intonation.saddleHeightMm + intonation.actionNutMm) / 2;
+  for (const auto& [text, option, value] : {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNutMm},
+                                            std::tuple{&texts.action12, "--action-12", &action12},
+                                            std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeightMm}}) {
+    if (!*text) continue;
+    const auto length = LengthOption(**text);
+    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
+    if (!(std::get<double>(length) >= 0 && std::get<double>(length) < most)) {
+      return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) + " mm, a twentieth of the shortest scale"};
+    }
+    *value = std::get<double>(length);
+  }
+  if (!texts.saddleHeight) intonation.saddleHeightMm = 2 * action12 - intonation.actionNutMm;
+  if (!(intonation.saddleHeightMm > 0)) {
+    return Refusal{texts.action12 ? "--action-12" : "--action-nut", "puts the string at the saddle no higher than the frets: "
+                                                                     "the action at fret 12 must be over half the nut's"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& intonation, int strings) {
+  if (texts.saddleSetback) {
+    const std::vector<std::string_view> items = Items(*texts.saddleSetback);
+    if (items.size() > 2) return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
+    std::vector<double> values;
+    for (const std::string_view item : items) {
+      const auto length = LengthOption(item);
+      if (Refused(length)) return Refusal{"--saddle-setback", std::get<std::string>(length)};
+      if (std::abs(std::get<double>(length)) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
+      values.push_back(std::get<double>(length));
+    }
+    intonation.givenSetbackMm = std::pair{values.front(), values.back()};
+  }
+  if (texts.measured12) {
+    for (const std::string_view item : Items(*texts.measured12)) {
+      const auto cents = Cents(item);
+      if (!cents || std::abs(*cents) > 100) return Refusal{"--measured-12", QuotedText(item) + " is not cents from -100 to +100, such as +3"};
+      intonation.measured12Cents.push_back(*cents);
+    }
+    if (intonation.measured12Cents.size() != static_cast<std::size_t>(strings)) {
+      return Refusal{"--measured-12", "gives " + std::to_string(intonation.measured12Cents.size()) + " strings, not the " +
+                                          std::to_string(strings) + " of the board: give one a string, bass to treble"};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet) {
+  if (!texts.Any()) return std::nullopt;
+  Intonation intonation;
+  const int strings = request.strings->count;
+  intonation.strings = std::move(stringSet);
+  if (texts.stringSet) intonation.source = ScalaSourceName(*texts.stringSet);
+  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
+  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
+  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
+  if (auto refusal = ApplyAction(texts, intonation, shortest)) return refusal;
+  if (texts.fitFrets) {
+    int frets = 0;
+    const auto result = std::from_chars(texts.fitFrets->data(), texts.fitFrets->data() + texts.fitFrets->size(), frets);
+    if (result.ec != std::errc{} || result.ptr != texts.fitFrets->data() + texts.fitFrets->size() || frets < 1 ||
+        frets > request.fretCount) {
+      return Refusal{"--fit-frets", QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " + std::to_string(request.fretCount)};
+    }
+    intonation.fitFrets = frets;
+  }
+  intonation.fitFrets = std::min(intonation.fitFrets, request.fretCount);
+  intonation.compensateNut = texts.compensateNut;
+  if (auto refusal = ApplySetbacks(texts, intonation, strings)) return refusal;
+  if (intonation.compensateNut && intonation.strings.empty()) return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
+  request.intonation = std::move(intonation);
+  return std::nullopt;
+}
+
+}  // namespace talvo

@@ -1,0 +1,68 @@
+// Intonation compensation: what each string plays at each fret, the saddle setback (and
+// the nut compensation) that makes the sum of the squared errors over the fitted frets
+// least, the straight saddle line that best fits them, and the first-order saddle move
+// from an error measured at fret 12. The model: Varieschi and Gower (2010) with
+// Fletcher's stiffness term; the fit, Anderson and Beausoleil (2024).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frets/fret_positions.h"
+#include "frets/string_set.h"
+
+namespace talvo {
+
+struct Setbacks {
+  double saddleMm = 0;  // the saddle away from the nut
+  double nutMm = 0;     // the nut toward the saddle
+};
+
+// The string's action: above the fret tops at the nut and at the saddle.
+struct Action {
+  double nutMm = 0;
+  double saddleMm = 0;
+};
+
+// The error in cents of the note at pitch ratio `ratio` above the open string, on a
+// string of `scaleMm` with the frets at their nominal places; positive: sharp.
+double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio);
+
+// The setbacks that make the sum of the squared errors at these ratios least; the nut's
+// only when asked for.
+Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
+                        bool compensateNut);
+
+// The first-order saddle move for an error `cents` at fret 12 on a string `lengthMm` long.
+double SaddleMoveMm(double lengthMm, double cents);
+
+struct StringIntonation {
+  int string = 0;  // 1 the bass
+  std::string pitch;
+  Setbacks setbacks;
+  double rmsBefore = 0, rmsAfter = 0;  // cents over the fitted frets; with a string set only
+  std::vector<double> before, after;   // cents at every fret of the board, from fret 1
+  BoardPoint saddle, nut;              // where the compensated saddle and nut meet the string
+};
+
+// The straight saddle line that best fits the strings' saddle points, between the outer
+// strings; its angle to the square and how far behind the nominal bridge it stands at
+// the bass and the treble string (in the output unit).
+struct SaddleLine {
+  BoardPoint bassEnd, trebleEnd;
+  double angleDegrees = 0;
+  double bassBehind = 0, trebleBehind = 0;
+};
+
+struct IntonationResult {
+  bool physics = false;  // from a string set: the cents and the RMS figures are there
+  std::vector<StringIntonation> strings;
+  std::optional<SaddleLine> saddleLine;  // fitted or given setbacks
+  std::vector<double> measuredMovesMm;   // from --measured-12, bass to treble
+  std::vector<std::string> notes;        // what is approximate
+};
+
+IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+}  // namespace talvo

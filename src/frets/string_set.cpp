@@ -1,0 +1,154 @@
+// Reading a string set: every field checked, the first fault named with its line.
+#include "frets/string_set.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "frets/outside_text.h"
+
+namespace talvo {
+namespace {
+
+constexpr std::size_t kMostStrings = 18;
+constexpr double kNewtonsPerKgf = 9.80665;
+constexpr double kNewtonsPerLbf = 4.4482216152605;
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
+
+// A number followed by one of the units, each with its factor to the unit held.
+struct Unit {
+  std::string_view suffix;
+  double factor;
+};
+
+std::optional<double> WithUnit(std::string_view text, std::initializer_list<Unit> units) {
+  for (const Unit& unit : units) {
+    if (text.size() <= unit.suffix.size() || text.substr(text.size() - unit.suffix.size()) != unit.suffix) continue;
+    const std::string_view number = Trimmed(text.substr(0, text.size() - unit.suffix.size()));
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+    return value * unit.factor;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(Trimmed(line.substr(start, comma - start)));
+    if (comma == std::string_view::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+std::variant<double, std::string> Pitch(std::string_view text) {
+  if (const auto hertz = WithUnit(text, {{"Hz", 1}})) {
+    if (*hertz >= 10 && *hertz <= 20000) return *hertz;
+    return Quoted(text) + " is not a pitch from 10Hz to 20000Hz";
+  }
+  return NoteFrequency(text);
+}
+
+std::optional<std::string> Length(std::string_view text, const char* what, double& millimetres) {
+  const auto value = WithUnit(text, {{"mm", 1}, {"in", 25.4}});
+  if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
+  if (!(*value > 0 && *value < 10)) return std::string(what) + " " + Quoted(text) + " is not above 0 and under 10 mm";
+  millimetres = *value;
+  return std::nullopt;
+}
+
+std::optional<std::string> Tension(std::string_view text, double& newtons) {
+  const auto value = WithUnit(text, {{"kgf", kNewtonsPerKgf}, {"lbf", kNewtonsPerLbf}, {"N", 1}});
+  if (!value) return "the tension " + Quoted(text) + " is not a force with its unit, such as 73N, 7.4kgf or 16.4lbf";
+  if (!(*value > 0 && *value < 10000)) return "the tension " + Quoted(text) + " is not above 0 and under 10000N";
+  newtons = *value;
+  return std::nullopt;
+}
+
+std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
+  if (text == "steel") {
+    spec.modulusGPa = 207;
+  } else if (text == "nylon") {
+    spec.modulusGPa = 2.2;
+    spec.modulusApproximate = true;
+  } else if (const auto value = WithUnit(text, {{"GPa", 1}}); value && *value > 0 && *value < 1000) {
+    spec.modulusGPa = *value;
+  } else {
+    return "the modulus " + Quoted(text) + " is not steel, nylon or a modulus such as 200GPa";
+  }
+  return std::nullopt;
+}
+
+std::variant<StringSpec, std::string> RowOf(std::string_view line) {
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 5) return "has " + std::to_string(fields.size()) + " fields, not the 5 of pitch,gauge,core,tension,modulus";
+  StringSpec spec;
+  spec.pitch = PrintableText(fields[0]);
+  const auto pitch = Pitch(fields[0]);
+  if (const auto* why = std::get_if<std::string>(&pitch)) return *why;
+  spec.frequencyHz = std::get<double>(pitch);
+  if (fields[1].empty()) return "the gauge is missing";
+  if (auto why = Length(fields[1], "the gauge", spec.gaugeMm)) return *why;
+  spec.coreMm = spec.gaugeMm;
+  spec.wound = !fields[2].empty();
+  if (spec.wound) {
+    if (auto why = Length(fields[2], "the core", spec.coreMm)) return *why;
+    if (spec.coreMm > spec.gaugeMm) return "the core " + Quoted(fields[2]) + " is thicker than the gauge";
+  }
+  if (auto why = Tension(fields[3], spec.tensionN)) return *why;
+  if (auto why = Modulus(fields[4], spec)) return *why;
+  return spec;
+}
+
+}  // namespace
+
+std::variant<double, std::string> NoteFrequency(std::string_view note) {
+  static constexpr int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+  const std::string why = Quoted(note) + " is not a note such as E4, F#3 or Bb2, nor a frequency such as 329.63Hz";
+  if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') return why;
+  int semitone = kSemitones[note[0] - 'A'];
+  std::size_t at = 1;
+  if (note[at] == '#' || note[at] == 'b') semitone += note[at++] == '#' ? 1 : -1;
+  int octave = 0;
+  const auto result = std::from_chars(note.data() + at, note.data() + note.size(), octave);
+  if (result.ec != std::errc{} || result.ptr != note.data() + note.size() || octave < 0 || octave > 9) return why;
+  const int midi = 12 * (octave + 1) + semitone;
+  return 440 * std::exp2((midi - 69) / 12.0);
+}
+
+std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::string_view text) {
+  if (text.size() > kLargestStringSetFile) return StringSetRefusal{0, "the file is over 64 KiB"};
+  if (!IsUtf8(text)) return StringSetRefusal{0, "the file is not UTF-8 text"};
+  std::vector<StringSpec> strings;
+  bool header = false;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    if (!header) {
+      if (line != "pitch,gauge,core,tension,modulus") return StringSetRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
+      header = true;
+      continue;
+    }
+    const auto row = RowOf(line);
+    if (const auto* why = std::get_if<std::string>(&row)) return StringSetRefusal{number, *why};
+    if (strings.size() == kMostStrings) return StringSetRefusal{number, "a set has 18 strings at most"};
+    strings.push_back(std::get<StringSpec>(row));
+  }
+  if (strings.empty()) return StringSetRefusal{0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
+  return strings;
+}
+
+}  // namespace talvo

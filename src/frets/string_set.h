@@ -1,0 +1,38 @@
+// A string set as a maker writes it: a small CSV, one row a string, bass to treble, under
+// the header pitch,gauge,core,tension,modulus. "#" lines are comments. A pitch is a note
+// (E4, F#3, Bb2; A4 = 440 Hz) or a frequency (329.63Hz); gauge and core are lengths with
+// their unit (0.010in, 0.71mm; an empty core is a plain string's: the gauge); a tension
+// has N, kgf or lbf; a modulus is in GPa, or steel (207 GPa) or nylon (2.2 GPa).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace talvo {
+
+struct StringSpec {
+  std::string pitch;  // as the file names it: "E4", "329.63Hz"
+  double frequencyHz = 0;
+  double gaugeMm = 0;
+  double coreMm = 0;   // what bears the load and bends: the gauge of a plain string
+  bool wound = false;  // a core was given
+  double tensionN = 0;
+  double modulusGPa = 0;
+  bool modulusApproximate = false;  // nylon's, which varies with the maker and the string
+};
+
+struct StringSetRefusal {
+  int line = 0;  // from 1; 0 for the file as a whole
+  std::string why;
+};
+
+inline constexpr std::size_t kLargestStringSetFile = 1 << 16;
+
+std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::string_view text);
+
+// A note's frequency, A4 = 440 Hz: "E4", "F#3", "Bb2"; none for anything else.
+std::variant<double, std::string> NoteFrequency(std::string_view note);
+
+}  // namespace talvo
