@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "formats/table_formats.h"
+#include "frets/compensation.h"
 #include "version.h"
 
 namespace talvo {
@@ -185,6 +186,32 @@ void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& on
   }
 }
 
+// Each string's compensated saddle point (and nut point) as a small cross, the straight
+// saddle line through them, and what it is.
+void AddCompensation(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                     const OnStrip& onStrip) {
+  const IntonationResult intonation = IntonationOf(request, positions);
+  if (!intonation.saddleLine) return;
+  const double arm = 1.5 / drawing.unitMm;
+  const auto cross = [&](BoardPoint at) {
+    drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Compensation});
+    drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Compensation});
+  };
+  for (const StringIntonation& string : intonation.strings) {
+    cross(onStrip(string.saddle));
+    if (request.intonation->compensateNut) cross(onStrip(string.nut));
+  }
+  const SaddleLine& line = *intonation.saddleLine;
+  const BoardPoint bass = onStrip(line.bassEnd), treble = onStrip(line.trebleEnd);
+  drawing.lines.push_back({bass.x, bass.y, treble.x, treble.y, kCentreLineMm, Layer::Compensation});
+  const int decimals = DecimalsFor(request.outputUnit);
+  const std::string unit = UnitSymbol(request.outputUnit);
+  const BoardPoint right = bass.y > treble.y ? bass : treble;
+  drawing.labels.push_back({right.x + 2 * kLabelHeightMm / drawing.unitMm, right.y + kLabelGapMm / drawing.unitMm, kLabelHeightMm,
+                            "saddle   bass " + FixedNumber(line.bassBehind, decimals) + "   treble " + FixedNumber(line.trebleBehind, decimals) +
+                                " " + unit + " behind the bridge   " + FixedNumber(line.angleDegrees, 2) + " degrees"});
+}
+
 // The board's outline, its strings, its centre line, the nut and the bridge, every fret
 // from edge to edge (or short of them), its markers; each fret labelled past the right-hand
 // edge and numbered inside the left-hand one; the edges named.
@@ -206,6 +233,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth);
   }
   AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
+  AddCompensation(drawing, request, positions, onStrip);
   const double gap = kLabelGapMm / drawing.unitMm, shift = kLabelHeightMm / 2 / drawing.unitMm;
   // Labels stand past the right-hand edge (the treble's, right-handed); the small numbers inside the left-hand one.
   const auto rightEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.bassEnd : line.trebleEnd); };

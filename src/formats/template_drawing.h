@@ -22,7 +22,7 @@ struct TemplateOptions {
   bool leftHanded = false;  // a board drawn with its bass edge on the right
 };
 
-enum class Layer { Outline, Frets, Kerf, Labels, Strings, Centre, Markers };
+enum class Layer { Outline, Frets, Kerf, Labels, Strings, Centre, Markers, Compensation };
 
 // Every layer, as the formats that have layers name and colour them.
 struct LayerEntry {
@@ -31,12 +31,13 @@ struct LayerEntry {
   const char* colour;  // the SVG's cut style: one colour an operation
   int dxfColour;       // AutoCAD's colour index
 };
-inline constexpr std::array<LayerEntry, 7> kLayers = {{{Layer::Outline, "outline", "#000000", 7},
+inline constexpr std::array<LayerEntry, 8> kLayers = {{{Layer::Outline, "outline", "#000000", 7},
                                                        {Layer::Strings, "strings", "#00a000", 3},
                                                        {Layer::Centre, "centre", "#808080", 8},
                                                        {Layer::Frets, "frets", "#0000ff", 5},
                                                        {Layer::Kerf, "kerf", "#ff0000", 1},
                                                        {Layer::Markers, "markers", "#ff00ff", 6},
+                                                       {Layer::Compensation, "compensation", "#ff8000", 30},
                                                        {Layer::Labels, "labels", "#000000", 7}}};
 
 // x runs along the board from the nut (0) to the bridge (the scale length); y runs across

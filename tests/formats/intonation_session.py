@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Intonation read back from every output: the setbacks of random string sets, actions and
+scales against this file's own computation of the same model (golden-section search, not
+the program's Gauss-Newton), the cents table through Python's csv, the saddle line from
+the DXF with ezdxf and from the SVG through rsvg, the example sets, and every refusal."""
+import csv
+import io
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import ezdxf
+from PIL import Image
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+EXAMPLES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "examples", "strings")
+WORK = tempfile.mkdtemp(prefix="talvo-intonation-")
+
+
+def talvo(*arguments):
+    return subprocess.run([BINARY, "frets", *arguments], capture_output=True)
+
+
+def output(*arguments):
+    result = talvo(*arguments)
+    assert result.returncode == 0, (arguments, result.stderr)
+    return result.stdout
+
+
+def error_cents(f0, tension, core, modulus, scale, b, c, ds, dn, ratio):
+    """The model, in SI: what the fret at `ratio` plays against the open string, in cents."""
+    fret = scale * (1 - 1 / ratio)
+    open_length = math.hypot(scale + ds - dn, c - b)
+    behind = math.hypot(fret - dn, b)
+    sounding = math.hypot(scale + ds - fret, c)
+    mu = tension / (2 * scale * f0) ** 2
+    pressed = tension + modulus * math.pi * core ** 2 / 4 * (behind + sounding - open_length) / open_length
+    def pitch(length, t, m):
+        stiffness = math.pi ** 3 * modulus * core ** 4 / (64 * t * length ** 2)
+        return math.sqrt(t / m) / (2 * length) * math.sqrt(1 + stiffness) * (1 + 2 * math.sqrt(stiffness) / math.pi
+                                                                              + 4 * stiffness / math.pi ** 2)
+    return 1200 * math.log2(pitch(sounding, pressed, mu * open_length / (behind + sounding))
+                            / (pitch(open_length, tension, mu) * ratio))
+
+
+def golden(f, low, high):
+    ratio = (math.sqrt(5) - 1) / 2
+    a, b = low, high
+    while b - a > 1e-10:
+        c, d = b - ratio * (b - a), a + ratio * (b - a)
+        if f(c) < f(d):
+            b = d
+        else:
+            a = c
+    return (a + b) / 2
+
+
+def fitted(string, scale, b, c, nut, frets=12):
+    """The setbacks (m) that make the sum of squared errors over frets 1..N least, by
+    alternating golden-section searches."""
+    def total(ds, dn):
+        return sum(error_cents(*string, scale, b, c, ds, dn, 2 ** (n / 12)) ** 2 for n in range(1, frets + 1))
+    ds = dn = 0.0
+    for _ in range(400 if nut else 1):
+        before = (ds, dn)
+        ds = golden(lambda x: total(x, dn), -0.005, 0.03)
+        if nut:
+            dn = golden(lambda x: total(ds, x), -0.003, 0.003)
+        if math.dist(before, (ds, dn)) < 1e-11:
+            break
+    return ds, dn
+
+
+def random_set(rng, count, scale):
+    """Strings as makers make them: plain and wound steel and nylon at 50 to 120 N, the
+    diameter that gives the pitch at that tension (a wound string's core lighter than
+    that), as (pitch, gauge, core, tension, modulus) in the file's words and in SI."""
+    rows, strings = [], []
+    for _ in range(count):
+        hertz = round(rng.uniform(80, 400), 2)
+        tension = round(rng.uniform(50, 120), 1)
+        nylon = rng.random() < 0.3
+        wound = not nylon and hertz < 200 and rng.random() < 0.7
+        density = 1140 if nylon else 7850
+        solid = math.sqrt(4 * tension / (density * math.pi * (2 * scale * hertz) ** 2)) * 1000
+        gauge = round(solid * (1.6 if wound else 1), 3)
+        core = round(solid * rng.uniform(0.4, 0.6), 3) if wound else gauge
+        rows.append(f"{hertz}Hz,{gauge}mm,{str(core) + 'mm' if wound else ''},{tension}N,{'nylon' if nylon else 'steel'}")
+        strings.append((hertz, tension, core / 1000, 2.2e9 if nylon else 207e9))
+    return rows, strings
+
+
+def written_set(name, rows):
+    path = os.path.join(WORK, name)
+    with open(path, "w") as file:
+        file.write("# a random set\npitch,gauge,core,tension,modulus\n" + "\n".join(rows) + "\n")
+    return path
+
+
+class IndependentFitTest(unittest.TestCase):
+    def test_the_setbacks_equal_an_independent_computation_of_the_model(self):
+        rng = random.Random(24)
+        for case in range(8):
+            count = rng.randint(2, 4)
+            scale_mm = round(rng.uniform(500, 700), 1)
+            rows, strings = random_set(rng, count, scale_mm / 1000)
+            b, a12 = round(rng.uniform(0.3, 0.8), 2), round(rng.uniform(1.5, 3.0), 2)
+            nut = rng.random() < 0.5
+            arguments = ["--scale", f"{scale_mm}mm", "--frets", "20", "--string-set", written_set("set.csv", rows),
+                         "--action-nut", f"{b}mm", "--action-12", f"{a12}mm", "--format", "json"] + (
+                            ["--compensate-nut"] if nut else [])
+            with self.subTest(case=case, arguments=" ".join(arguments), rows=rows):
+                document = json.loads(output(*arguments))
+                for row, string in zip(document["compensation"], strings):
+                    ds, dn = fitted(string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, nut)
+                    self.assertAlmostEqual(row["saddle_setback"], ds * 1000, delta=0.001)
+                    self.assertAlmostEqual(row["nut_compensation"], dn * 1000, delta=0.001)
+                    before = [error_cents(*string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, 0, 0, 2 ** (n / 12))
+                              for n in range(1, 13)]
+                    self.assertAlmostEqual(row["rms_cents_before"], math.sqrt(sum(e * e for e in before) / 12), delta=1e-6)
+
+
+class CentsTest(unittest.TestCase):
+    def test_the_cents_table_shows_the_gain_and_the_csv_has_the_issues_header(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        request = ["--scale", "25.5in", "--string-set", light, "--frets", "20", "--compensate-nut", "--action-nut", "0.3mm"]
+        header = io.StringIO(output(*request, "--format", "csv", "--table", "compensation").decode(), newline="")
+        compensation = list(csv.DictReader(header))
+        self.assertEqual(list(compensation[0]), ["string", "pitch", "saddle_setback", "nut_compensation",
+                                                 "rms_cents_before", "rms_cents_after"])
+        self.assertEqual([row["pitch"] for row in compensation], ["E2", "A2", "D3", "G3", "B3", "E4"])
+        cents = list(csv.DictReader(io.StringIO(output(*request, "--format", "csv", "--table", "cents").decode(), newline="")))
+        self.assertEqual(len(cents), 20 * 6)
+        for row in cents:
+            if int(row["fret"]) <= 12:  # the model reaches every string within half a cent over the fitted frets
+                self.assertLess(abs(float(row["compensated"])), 0.5, row)
+        for string in range(1, 7):
+            twelfth = [r for r in cents if r["string"] == str(string) and r["fret"] == "12"][0]
+            self.assertGreater(float(twelfth["uncompensated"]), 3)
+        text = output(*request).decode()
+        self.assertIn("cents each fret plays, uncompensated", text)
+        self.assertIn("a wound string's stiffness is taken as its core's", text)
+        self.assertIn("pull of the fretting finger", text)
+
+    def test_every_example_set_is_read_and_fitted(self):
+        for name, scale in (("light-steel.csv", "25.5in"), ("classical.csv", "650mm"), ("dulcimer.csv", "27in")):
+            with self.subTest(name=name):
+                document = json.loads(output("--scale", scale, "--string-set", os.path.join(EXAMPLES, name), "--format", "json"))
+                for row in document["compensation"]:
+                    self.assertGreater(row["saddle_setback"], 0)
+                    self.assertLess(row["rms_cents_after"], row["rms_cents_before"])
+                self.assertEqual(any("nylon" in note for note in document["intonation_notes"]), name == "classical.csv")
+
+    def test_a_measured_error_gives_the_first_order_move(self):
+        document = json.loads(output("--scale", "648mm", "--strings", "3", "--measured-12", "+3,-2,+5", "--format", "json"))
+        moves = [row["saddle_move"] for row in document["measured_12"]]
+        for move, cents in zip(moves, (3, -2, 5)):
+            self.assertAlmostEqual(move, 648 * (2 ** (cents / 1200) - 1), delta=1e-9)
+
+
+class SaddleLineTest(unittest.TestCase):
+    """Given setbacks, 2 mm at the treble and 4 mm at the bass, on a straight 648 mm board
+    with its strings 52 mm apart at the bridge: the saddle line from about (652, -26) to
+    (650, 26), each string's cross on it."""
+    REQUEST = ["--scale", "648mm", "--strings", "6", "--frets", "12", "--saddle-setback", "2mm,4mm", "--board-end", "fret 12"]
+
+    def test_the_dxf_has_the_saddle_line_and_a_cross_a_string(self):
+        path = os.path.join(WORK, "saddle.dxf")
+        output(*self.REQUEST, "--format", "dxf", "-o", path)
+        lines = [((l.dxf.start.x, l.dxf.start.y), (l.dxf.end.x, l.dxf.end.y))
+                 for l in ezdxf.readfile(path).modelspace().query("LINE[layer=='compensation']")]
+        longest = max(lines, key=lambda l: math.dist(*l))
+        ends = sorted(longest, key=lambda p: p[1])
+        # Each outer string's bridge point set back along the string (36 mm apart at the nut);
+        # the line fits the six points, which the strings' slants put off a line by a micron.
+        length = math.hypot(648, 8)
+        wanted = ((648 + 4 * 648 / length, -26 - 4 * 8 / length), (648 + 2 * 648 / length, 26 + 2 * 8 / length))
+        for end, want in zip(ends, wanted):
+            self.assertAlmostEqual(math.dist(end, want), 0, delta=1e-3)
+        across = sorted(((a[0] + b[0]) / 2, a[1]) for a, b in lines if a[1] == b[1] and a != longest[0])
+        self.assertEqual(len(across), 6)
+        for i, (x, y) in enumerate(sorted(across, key=lambda p: p[1])):
+            self.assertAlmostEqual(y, -26 + 52 * i / 5, delta=1e-9)
+            self.assertAlmostEqual(x, 648 + 4 - 2 * i / 5, delta=1e-3)  # along the slanted string: within a micron
+
+    def test_rsvg_draws_the_saddle_line_at_its_place(self):
+        svg = os.path.join(WORK, "saddle.svg")
+        png = os.path.join(WORK, "saddle.png")
+        output(*self.REQUEST, "--format", "svg", "-o", svg)
+        subprocess.run(["rsvg-convert", "--dpi-x", "300", "--dpi-y", "300", "-b", "white", "-o", png, svg], check=True)
+        image = Image.open(png).convert("L")
+        px = 300 / 25.4
+        pixels = image.load()
+        # The strip's left edge is its widest bass point, the bridge's: 26 mm left of the centre.
+        for y, x in ((-13, 651.5), (13, 650.5)):  # between the strings, the line's x there
+            column = int((22 + 26 + y) * px)
+            wanted = (58 + 5 + x) * px
+            rows = [r for r in range(int(wanted - 20), int(wanted + 20)) if pixels[column, r] < 160]
+            self.assertTrue(rows)
+            self.assertAlmostEqual((rows[0] + rows[-1] + 1) / 2, wanted, delta=1)
+
+
+REFUSED = [
+    ("missing-gauge.csv", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,steel\nB3,,,60N,steel\n", [], ":3: the gauge is missing"),
+    ("negative.csv", "# set\npitch,gauge,core,tension,modulus\nE4,0.254mm,,-73N,steel\n", [],
+     ":3: the tension '-73N' is not above 0 and under 10000N"),
+    ("header.csv", "pitch,gauge,tension\nE4,0.254mm,73N\n", [], ":1: the header is not pitch,gauge,core,tension,modulus"),
+    ("note.csv", "pitch,gauge,core,tension,modulus\nH4,0.254mm,,73N,steel\n", [], ":2: 'H4' is not a note"),
+]
+
+
+class RefusalTest(unittest.TestCase):
+    def test_each_bad_input_names_the_file_and_line_or_the_option(self):
+        cases = [(["--string-set", self.file(name, text)] + extra, self.path(name) + tail) for name, text, extra, tail in REFUSED]
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        cases += [(["--string-set", light, "--action-12", "40mm"], "--action-12: '40mm' is not from 0 to under 32.4 mm"),
+                  (["--string-set", light, "--strings", "4"], "--string-set: gives 6 strings, not the 4 of the board"),
+                  (["--string-set", light, "--action-nut", "3mm", "--action-12", "1mm"], "--action-12: puts the string at the "
+                                                                                       "saddle no higher than the frets"),
+                  (["--strings", "6", "--measured-12", "+3,+4"], "--measured-12: gives 2 strings, not the 6 of the board"),
+                  (["--strings", "6", "--compensate-nut"], "--compensate-nut: the nut's compensation needs a --string-set")]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = talvo("--scale", "648mm", *arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.count(b"\n"), 1)
+                self.assertIn(message.encode(), result.stderr)
+
+    def path(self, name):
+        return "--string-set: " + os.path.join(WORK, name)
+
+    def file(self, name, text):
+        with open(os.path.join(WORK, name), "w") as file:
+            file.write(text)
+        return os.path.join(WORK, name)
+
+
+if __name__ == "__main__":
+    unittest.main()
