@@ -185,8 +185,10 @@ class SaddleLineTest(unittest.TestCase):
         across = sorted(((a[0] + b[0]) / 2, a[1]) for a, b in lines if a[1] == b[1] and a != longest[0])
         self.assertEqual(len(across), 6)
         for i, (x, y) in enumerate(sorted(across, key=lambda p: p[1])):
-            self.assertAlmostEqual(y, -26 + 52 * i / 5, delta=1e-9)
-            self.assertAlmostEqual(x, 648 + 4 - 2 * i / 5, delta=1e-3)  # along the slanted string: within a micron
+            nut_y, bridge_y, setback = -18 + 36 * i / 5, -26 + 52 * i / 5, 4 - 2 * i / 5
+            length = math.hypot(648, bridge_y - nut_y)
+            self.assertAlmostEqual(x, 648 + setback * 648 / length, delta=1e-9)
+            self.assertAlmostEqual(y, bridge_y + setback * (bridge_y - nut_y) / length, delta=1e-9)
 
     def test_rsvg_draws_the_saddle_line_at_its_place(self):
         svg = os.path.join(WORK, "saddle.svg")
