@@ -1,5 +1,6 @@
 // Micro-benchmarks of the program's hot paths: number text, a full 40-fret table on the
-// screen model, and turning a full screen into terminal output.
+// screen model, turning a full screen into terminal output, and the intonation fit of an
+// 18-string board.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "console/number_format.h"
 #include "console/terminal_renderer.h"
+#include "frets/compensation.h"
 #include "layout/fret_table.h"
 #include "support/scripted_console.h"
 
@@ -59,5 +61,29 @@ void RenderFullScreen(benchmark::State& state) {
 BENCHMARK(RenderFullScreen);
 
 }  // namespace
+
+// Every string's setbacks, saddle and nut, fitted over 12 frets, and its cents at 24.
+void EighteenStringCompensation(benchmark::State& state) {
+  std::vector<double> fitted, every;
+  for (int fret = 1; fret <= 24; ++fret) (fret <= 12 ? fitted : every).push_back(std::exp2(fret / 12.0));
+  every.insert(every.begin(), fitted.begin(), fitted.end());
+  std::vector<talvo::StringSpec> strings;
+  for (int i = 0; i < 18; ++i) {
+    talvo::StringSpec string;
+    string.frequencyHz = 82.41 * std::exp2(i * 2.5 / 12);
+    string.gaugeMm = string.coreMm = 0.25 + 0.05 * (17 - i);
+    string.tensionN = 70 + i;
+    string.modulusGPa = 207;
+    strings.push_back(string);
+  }
+  const talvo::Action action{0.5, 3.5};
+  for (auto _ : state) {
+    for (const talvo::StringSpec& string : strings) {
+      const talvo::Setbacks setbacks = talvo::FittedSetbacks(string, 648, action, fitted, true);
+      for (const double ratio : every) benchmark::DoNotOptimize(talvo::FretErrorCents(string, 648, action, setbacks, ratio));
+    }
+  }
+}
+BENCHMARK(EighteenStringCompensation)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

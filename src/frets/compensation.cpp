@@ -98,7 +98,7 @@ Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action,
     if (next > sum) break;
     at = Moved(at, saddle, nut);
     sum = next;
-    if (std::hypot(saddle, nut) < 1e-9) break;
+    if (std::hypot(saddle, nut) < 1e-7) break;  // a ten-thousandth of a micron
   }
   return at;
 }
