@@ -47,7 +47,9 @@ Texts TextsOf(const std::vector<std::string>& lines) {
       &texts.drawing.kerf,          &texts.drawing.paper,      &texts.drawing.correction,    &texts.request.board.spacing,
       &texts.request.board.gauges,  &texts.request.board.scales, &texts.request.board.overhang, &texts.request.board.boardEnd,
       &texts.request.board.slotStop, &texts.request.board.tang, &texts.request.board.tangDepth, &texts.request.board.markers,
-      &texts.request.board.markerSize, &texts.request.board.zeroFret};
+      &texts.request.board.markerSize, &texts.request.board.zeroFret, &texts.request.intonation.actionNut,
+      &texts.request.intonation.action12, &texts.request.intonation.saddleHeight, &texts.request.intonation.fitFrets,
+      &texts.request.intonation.saddleSetback, &texts.request.intonation.measured12};
   texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
   for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
     if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
