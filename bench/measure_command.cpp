@@ -1,6 +1,6 @@
 // Times the workshop command from process start to exit against /bin/true started the
 // same way, the median of 21 runs each, and reads the command's peak resident memory; and
-// the same for a tiled 40-fret PDF template and an SVG one.
+// the same for the templates, a 72-division table and a fanned board's G-code.
 // A small launcher of its own, so that the child's peak is not the launcher's.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
                     "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr}));
   Report("72-division table", MedianRun({argv[1], "frets", "--divisions", "72", "--frets", "40", "--scale", "650mm",
                                          "--format", "csv", nullptr}));
+  Report("fanned 24-fret G-code, compound radius", MedianRun({argv[1], "frets", "--frets", "24", "--scale", "25.5in", "--bass-scale",
+                                                              "27in", "--kerf", "0.6mm", "--overhang", "3mm", "--radius", "10in,16in",
+                                                              "--format", "gcode", nullptr}));
   unlink(pdf.c_str());
   unlink(svg.c_str());
   unlink(dxf.c_str());

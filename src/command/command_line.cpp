@@ -17,6 +17,7 @@
 
 #include "command/output_file.h"
 #include "command/request_options.h"
+#include "formats/gcode.h"
 #include "formats/output_format.h"
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
@@ -38,6 +39,7 @@ struct FretsOptions {
   std::string format = "text";
   std::string output = "-";
   std::optional<std::string> table;
+  GcodeTexts gcode;
 };
 
 void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
@@ -45,7 +47,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--frets", options.request.frets, "12 to 40, or short or long for a dulcimer; default 24, or long");
   frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number");
   frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
-  frets.add_option("--format", options.format, "text, csv, json, or a template: pdf, svg or dxf; default text");
+  frets.add_option("--format", options.format, "text, csv, json, a template: pdf, svg or dxf, or gcode; default text");
   frets.add_option("-o,--output", options.output, "the file to write; default standard output");
   frets.add_option("--add", options.request.added, "added frets of a diatonic board: 1+,6+,8+ (or 6½), a semitone above N");
   frets.add_option("--labels", options.request.labels, "added frets as half (6½, the default) or plus (6+)");
@@ -75,6 +77,14 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_flag("--compensate-nut", options.request.intonation.compensateNut, "fit the nut's compensation too");
   frets.add_option("--saddle-setback", options.request.intonation.saddleSetback, "given setbacks, treble,bass: 2mm,4mm");
   frets.add_option("--measured-12", options.request.intonation.measured12, "cents each string is off at fret 12, bass to treble: +3,+5,...");
+  frets.add_option("--dialect", options.gcode.dialect, "G-code for linuxcnc (the default) or grbl");
+  frets.add_option("--tool-diameter", options.gcode.tool, "G-code: the cutter's diameter; default the --tang or the --kerf");
+  frets.add_option("--feed", options.gcode.feed, "G-code: the cutting feed, in mm (or in) a minute; default 300 mm");
+  frets.add_option("--plunge-feed", options.gcode.plungeFeed, "G-code: the plunging feed; default 100 mm a minute");
+  frets.add_option("--pass-depth", options.gcode.passDepth, "G-code: each pass this much deeper; default 0.5mm");
+  frets.add_option("--safe-height", options.gcode.safeHeight, "G-code: above the board between slots; default 5mm");
+  frets.add_option("--radius", options.gcode.radius, "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in");
+  frets.add_option("--max-travel", options.gcode.maxTravel, "G-code: the machine's X travel: longer boards are cut in jobs");
   frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
@@ -111,8 +121,8 @@ void WarnOfUnusedOptions(const TemplateTexts& drawing, OutputFormat format) {
   if (format != OutputFormat::Svg && drawing.cut) {
     std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", word);
   }
-  if (format == OutputFormat::Dxf && (drawing.paper || drawing.correction)) {
-    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a DXF is drawn at true size, never scaled\n");
+  if ((format == OutputFormat::Dxf || format == OutputFormat::Gcode) && (drawing.paper || drawing.correction)) {
+    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a %s is at true size, never scaled\n", word);
   }
   if (format == OutputFormat::Svg && drawing.paper) {
     std::fprintf(stderr, "talvo: warning: --paper is for the PDF; an SVG is one piece, on no paper\n");
@@ -160,7 +170,7 @@ int Written(const std::string& output, const std::string& bytes) {
 
 int RunFrets(const FretsOptions& options) {
   const std::optional<OutputFormat> named = OutputFormatNamed(options.format);
-  if (!named) return Refuse("--format: '" + PrintableText(options.format) + "' is not text, csv, json, pdf, svg or dxf");
+  if (!named) return Refuse("--format: '" + PrintableText(options.format) + "' is not text, csv, json, pdf, svg, dxf or gcode");
   const OutputFormat format = *named;
   const Checked<WorkshopRequest> checked = RequestOf(options.request);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
@@ -182,10 +192,19 @@ int RunFrets(const FretsOptions& options) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   WarnOfUnusedOptions(options.drawing, format);
+  if (format != OutputFormat::Gcode && options.gcode.Any()) {
+    std::fprintf(stderr, "talvo: warning: --dialect, --tool-diameter, --feed, --plunge-feed, --pass-depth, --safe-height, --radius and "
+                         "--max-travel are for G-code; a %s has no use for them\n", OutputFormatWord(format));
+  }
   if (options.table && format != OutputFormat::Csv) {
     std::fprintf(stderr, "talvo: warning: --table chooses the CSV's table; a %s has every table\n", OutputFormatWord(format));
   }
   if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, *table));
+  if (format == OutputFormat::Gcode) {
+    const Checked<GcodeOptions> gcode = GcodeOptionsOf(options.gcode, request, positions, std::get<TemplateOptions>(drawing));
+    if (const auto* refusal = std::get_if<Refusal>(&gcode)) return Refuse(refusal->Message());
+    return Written(options.output, GcodeOf(request, positions, std::get<GcodeOptions>(gcode)));
+  }
   const TemplateOptions& templateOptions = std::get<TemplateOptions>(drawing);
   const BoardDrawing board = BoardDrawingOf(request, positions, templateOptions);
   if (format == OutputFormat::Pdf) {

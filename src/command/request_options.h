@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "formats/gcode.h"
 #include "formats/template_drawing.h"
 #include "frets/fret_positions.h"
 
@@ -127,6 +128,22 @@ struct TemplateTexts {
 };
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
                                            const std::vector<FretPosition>& positions);
+
+// A router's program: its options' texts, checked against the board and the template's
+// kerf (gcode_options.cpp).
+struct GcodeTexts {
+  std::optional<std::string> dialect;  // linuxcnc or grbl
+  std::optional<std::string> tool;
+  std::optional<std::string> feed;     // in the program's unit a minute
+  std::optional<std::string> plungeFeed;
+  std::optional<std::string> passDepth;
+  std::optional<std::string> safeHeight;
+  std::optional<std::string> radius;  // "12in", or "10in,16in" at the nut and at the board's end
+  std::optional<std::string> maxTravel;
+  bool Any() const { return dialect || tool || feed || plungeFeed || passDepth || safeHeight || radius || maxTravel; }
+};
+Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                                     const TemplateOptions& drawing);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

@@ -7,12 +7,13 @@
 namespace talvo {
 namespace {
 
-constexpr std::array<std::pair<OutputFormat, const char*>, 6> kWords = {{{OutputFormat::Text, "text"},
+constexpr std::array<std::pair<OutputFormat, const char*>, 7> kWords = {{{OutputFormat::Text, "text"},
                                                                          {OutputFormat::Csv, "csv"},
                                                                          {OutputFormat::Json, "json"},
                                                                          {OutputFormat::Pdf, "pdf"},
                                                                          {OutputFormat::Svg, "svg"},
-                                                                         {OutputFormat::Dxf, "dxf"}}};
+                                                                         {OutputFormat::Dxf, "dxf"},
+                                                                         {OutputFormat::Gcode, "gcode"}}};
 
 }  // namespace
 

@@ -6,13 +6,14 @@
 
 namespace talvo {
 
-enum class OutputFormat { Text, Csv, Json, Pdf, Svg, Dxf };
+enum class OutputFormat { Text, Csv, Json, Pdf, Svg, Dxf, Gcode };
 
-// "text", "csv", "json", "pdf", "svg", "dxf".
+// "text", "csv", "json", "pdf", "svg", "dxf", "gcode".
 std::optional<OutputFormat> OutputFormatNamed(std::string_view word);
 const char* OutputFormatWord(OutputFormat format);
 
-// A table (text, CSV, JSON) or a template at true size (PDF, SVG, DXF).
+// A table (text, CSV, JSON), a template at true size (PDF, SVG, DXF), or a router's
+// program (G-code).
 inline bool IsTable(OutputFormat format) {
   return format == OutputFormat::Text || format == OutputFormat::Csv || format == OutputFormat::Json;
 }

@@ -1,0 +1,49 @@
+// Fret slots as G-code for a CNC router: one pass plan a slot along its fret line, each
+// pass following the board's radius (or a compound radius, a cone) down to the slot's
+// depth below the surface, the tool at a safe height between slots; for LinuxCNC or grbl,
+// split into jobs where the board is longer than the machine's travel.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frets/fretboard.h"
+
+namespace talvo {
+
+enum class GcodeDialect { LinuxCnc, Grbl };
+
+struct GcodeOptions {
+  GcodeDialect dialect = GcodeDialect::LinuxCnc;
+  double toolMm = 0;
+  double feedMmPerMinute = 300;
+  double plungeMmPerMinute = 100;
+  double passDepthMm = 0.5;
+  double safeHeightMm = 5;
+  double slotDepthMm = 1.6;               // below the surface: the tang's depth
+  std::optional<double> radiusAtNutMm;    // none: a flat board
+  std::optional<double> radiusAtEndMm;    // a compound radius, linear to the board's end
+  std::optional<double> maxTravelMm;      // the machine's X travel
+  double stripWidthMm = 60;               // a board without strings: the strip's width
+};
+
+// A slot from one end to the other, in millimetres in the board's coordinates.
+struct SlotPath {
+  std::string label;
+  BoardPoint from, to;
+};
+
+// Every slot of the board, from bass end to treble end, short of the edges by the slot
+// stop and, where it stops short, by the tool's radius too.
+std::vector<SlotPath> SlotPathsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options);
+
+// The board's end along the centre line, in millimetres: where a compound radius reaches its second value.
+double BoardEndMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// The surface's height at a point (0 on the centre line, below it elsewhere).
+double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm);
+
+std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options);
+
+}  // namespace talvo
