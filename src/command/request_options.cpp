@@ -156,6 +156,20 @@ constexpr double kMostCorrection = 1.1;
 
 }  // namespace
 
+Parsed<Correction> CorrectionOption(std::string_view text) {
+  const auto comma = text.find(',');
+  std::vector<double> factors;
+  for (const std::string_view part : {text.substr(0, comma), comma == std::string_view::npos ? text : text.substr(comma + 1)}) {
+    const auto factor = FactorOf(part);
+    const double value = Refused(factor) ? 0 : std::get<double>(factor);
+    if (!(value >= kLeastCorrection && value <= kMostCorrection)) {
+      return Quoted(part) + " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
+    }
+    factors.push_back(value);
+  }
+  return Correction{factors[0], factors[1]};
+}
+
 Parsed<Configuration> ConfigurationOption(std::string_view text) {
   for (const auto& named : kConfigurationWords) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
@@ -491,12 +505,9 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     options.paper = LocalePaper().value_or(Paper::Letter);
   }
   if (texts.correction) {
-    const auto correction = FactorOf(*texts.correction);
-    const double factor = Refused(correction) ? 0 : std::get<double>(correction);
-    if (!(factor >= kLeastCorrection && factor <= kMostCorrection)) {
-      return Refusal{"--correction", Quoted(*texts.correction) + " is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)"};
-    }
-    options.correction = factor;
+    const auto correction = CorrectionOption(*texts.correction);
+    if (Refused(correction)) return Refusal{"--correction", std::get<std::string>(correction)};
+    options.correction = std::get<Correction>(correction);
   }
   options.cut = texts.cut;
   options.leftHanded = texts.leftHanded;

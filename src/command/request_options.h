@@ -116,6 +116,10 @@ std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path);
 
+// A printer's correction: one factor, or two, across and along the paper ("1.02,0.99"),
+// each 0.9 to 1.1, as a number or as the division a maker writes ("100/98.2").
+Parsed<Correction> CorrectionOption(std::string_view text);
+
 // The template's options; every length with its unit. Without
 // --paper, the locale's paper size where it names one, else letter.
 struct TemplateTexts {

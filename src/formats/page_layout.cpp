@@ -62,11 +62,11 @@ double LabelsReachMm(const BoardDrawing& drawing) {
   return reach;
 }
 
-PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, Correction correction,
                         const std::vector<Span>& across) {
   PageLayout layout;
-  layout.widthMm = paper.widthMm / correction;
-  layout.heightMm = paper.heightMm / correction;
+  layout.widthMm = paper.widthMm / correction.across;
+  layout.heightMm = paper.heightMm / correction.along;
   layout.stripTopMm = kMarginMm + kHeaderMm;
   layout.stripBottomMm = layout.heightMm - kMarginMm - kFooterMm;
   const double tileLength = layout.stripBottomMm - layout.stripTopMm;

@@ -45,7 +45,7 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing);
 // earlier than a full page on where it must. Where no such cut is within half a page
 // (frets closer than 6 mm, or a fanned board's slanted frets that leave no square gap),
 // the cut is the one furthest from the lines there.
-PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, double correction,
+PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, Correction correction,
                         const std::vector<Span>& across);
 
 // The board position of the cut line of a tile after the first.
@@ -53,8 +53,8 @@ inline double CutLineMm(const Tile& tile) { return tile.boardStartMm + kOverlapM
 
 // The most of the board's width, from its y = 0 edge, that the page has room for across:
 // from the strip's left edge to the right margin.
-inline double WidestBoardMm(PaperSize paper, double correction) {
-  return paper.widthMm / correction - kStripLeftMm - kMarginMm;
+inline double WidestBoardMm(PaperSize paper, Correction correction) {
+  return paper.widthMm / correction.across - kStripLeftMm - kMarginMm;
 }
 
 // How far from the page's left edge the board's labels reach, with DejaVu Sans's widest
@@ -62,8 +62,8 @@ inline double WidestBoardMm(PaperSize paper, double correction) {
 // and where the crosses at the right margin begin, which nothing may reach.
 double LabelsReachMm(const BoardDrawing& drawing);
 inline constexpr double kCrossMm = 4;  // half a cross's arm
-inline double RightCrossesMm(PaperSize paper, double correction) {
-  return paper.widthMm / correction - kMarginMm - 2 * kCrossMm;
+inline double RightCrossesMm(PaperSize paper, Correction correction) {
+  return paper.widthMm / correction.across - kMarginMm - 2 * kCrossMm;
 }
 
 // A board position on a tile, as a distance down the page.

@@ -110,7 +110,7 @@ Title TitleOf(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, c
   const double width = pageWidthMm - 2 * kMarginMm;
   double height = kTitleHeightMm;
   std::vector<std::string> title = drawing.titleBlock;
-  title.back() += ", paper " + std::string(PaperName(options.paper)) + ", correction " + FixedNumber(options.correction, 4);
+  title.back() += ", paper " + std::string(PaperName(options.paper)) + ", " + CorrectionText(options.correction);
   std::vector<std::string> lines = Wrapped(cairo, title, height, width);
   while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
                             return TextWidth(cairo, height, l) > width;
@@ -242,7 +242,7 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "talvo");
   Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   cairo_t* cairo = Cairo().cairo_create(surface);
-  Cairo().cairo_scale(cairo, kPointsPerMm * options.correction, kPointsPerMm * options.correction);
+  Cairo().cairo_scale(cairo, kPointsPerMm * options.correction.across, kPointsPerMm * options.correction.along);
   Cairo().cairo_set_font_face(cairo, font.Face());
   Cairo().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
   Cairo().cairo_set_source_rgb(cairo, 0, 0, 0);

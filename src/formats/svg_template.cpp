@@ -86,10 +86,10 @@ std::vector<std::string> WrappedTitle(const std::vector<std::string>& title) {
   return wrapped;
 }
 
-void AddHeader(std::string& svg, const BoardDrawing& drawing, double correction) {
+void AddHeader(std::string& svg, const BoardDrawing& drawing, const Correction& correction) {
   svg += LayerStart("title", kTextStyle);
   std::vector<std::string> title = drawing.titleBlock;
-  title.back() += ", correction " + FixedNumber(correction, 4);  // an SVG has no paper of its own
+  title.back() += ", " + CorrectionText(correction);  // an SVG has no paper of its own
   double y = kMarginMm + 3.5;
   for (const std::string& line : WrappedTitle(title)) {
     AddText(svg, kMarginMm, y, 3.5, line);
@@ -161,11 +161,13 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   for (const BoardText& label : drawing.labels) labelsFrom = std::max(labelsFrom, label.y);
   const double width = std::max(kHeaderWidthMm, kStripLeftMm + labelsFrom * drawing.unitMm + kLabelsWidthMm);
   const double height = stripTop + lengthMm + 2 * kBeforeNutMm + kMarginMm;
-  const double factor = options.correction;
+  const Correction& factor = options.correction;
+  // Scaled differently across and along, the drawing must stretch rather than keep its aspect.
+  const std::string stretch = factor.across == factor.along ? "" : "\" preserveAspectRatio=\"none";
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
-         "version=\"1.1\" width=\"" + Number(width * factor) + "mm\" height=\"" + Number(height * factor) +
-         "mm\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
+         "version=\"1.1\" width=\"" + Number(width * factor.across) + "mm\" height=\"" + Number(height * factor.along) +
+         "mm\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + stretch + "\">\n";
   svg += "<title>" + Escaped(drawing.titleBlock.front()) + "</title>\n";
   if (!options.cut) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";

@@ -31,6 +31,11 @@ std::string MillimetreText(double millimetres) {
 
 }  // namespace
 
+std::string CorrectionText(const Correction& correction) {
+  if (correction.across == correction.along) return "correction " + FixedNumber(correction.across, 4);
+  return "correction " + FixedNumber(correction.across, 4) + " across, " + FixedNumber(correction.along, 4) + " along";
+}
+
 PaperSize PaperSizeOf(Paper paper) {
   return std::find_if(kPapers.begin(), kPapers.end(), [paper](const PaperEntry& entry) { return entry.paper == paper; })->size;
 }

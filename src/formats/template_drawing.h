@@ -13,11 +13,21 @@ namespace talvo {
 
 enum class Paper { Letter, A4, Legal, A3 };
 
+// A printer's scale in each direction, across and along the paper: what a bar should
+// measure over what it measures, as printed.
+struct Correction {
+  double across = 1;
+  double along = 1;
+};
+
+// "correction 1.0183", or "correction 1.0183 across, 0.9950 along" where they differ.
+std::string CorrectionText(const Correction& correction);
+
 struct TemplateOptions {
   double stripWidthMm = 60;  // a guitar neck's width with some to spare
   double kerfMm = 0;         // 0: the centre lines only
   Paper paper = Paper::Letter;
-  double correction = 1;  // the printer's measured 100 mm bar, as 100 / measured
+  Correction correction;  // the printer's, measured on its bars
   bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation
   bool leftHanded = false;  // a board drawn with its bass edge on the right
 };

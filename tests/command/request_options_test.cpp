@@ -155,10 +155,17 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, request, positions));
   EXPECT_DOUBLE_EQ(options.kerfMm, 0.5842);
   EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
-  EXPECT_DOUBLE_EQ(options.correction, 100 / 98.2);
-  given.correction = "100/0";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, request, positions)).Message(),
-            "--correction: '100/0' is not a factor from 0.9 to 1.1 (100 / the measured 100 mm bar)");
+  EXPECT_DOUBLE_EQ(options.correction.across, 100 / 98.2);
+  EXPECT_DOUBLE_EQ(options.correction.along, 100 / 98.2);
+  given.correction = "150/148.5,1.02";  // across and along the paper
+  const auto both = std::get<TemplateOptions>(TemplateOptionsOf(given, request, positions));
+  EXPECT_DOUBLE_EQ(both.correction.across, 150 / 148.5);
+  EXPECT_DOUBLE_EQ(both.correction.along, 1.02);
+  for (const auto& [text, part] : {std::pair{"100/0", "100/0"}, std::pair{"1.02,1.2", "1.2"}, std::pair{"1,", ""}}) {
+    given.correction = text;
+    EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, request, positions)).Message(),
+              std::string("--correction: '") + part + "' is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2");
+  }
 }
 
 TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {

@@ -47,7 +47,7 @@ TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
           const Board board = BoardOf(std::to_string(inches) + "in", frets, paper, fanned);
           const double start = board.drawing.start * board.drawing.unitMm, end = board.drawing.length * board.drawing.unitMm;
           const std::vector<Span> across = AcrossLinesOf(board.drawing);
-          const PageLayout layout = PageLayoutOf(start, end, PaperSizeOf(board.options.paper), 1, across);
+          const PageLayout layout = PageLayoutOf(start, end, PaperSizeOf(board.options.paper), {}, across);
           const std::string name = std::to_string(inches) + " in, " + paper + ", " + frets + (fanned ? ", fanned" : "");
           EXPECT_LE(layout.tiles.front().boardStartMm, start - kBeforeNutMm) << name;
           EXPECT_GE(layout.tiles.back().boardEndMm, end + kBeforeNutMm) << name;
@@ -76,9 +76,9 @@ TEST(PageLayoutTest, AFretOnTheFullPagesCutPullsTheNextTileBack) {
   const PaperSize letter = PaperSizeOf(Paper::Letter);
   const double tileLength = letter.heightMm - 2 * kMarginMm - kHeaderMm - kFooterMm;
   const double fullCut = -kBeforeNutMm + tileLength - kOverlapMm + kOverlapMm / 2;
-  const PageLayout plain = PageLayoutOf(0, 400, letter, 1, {});
+  const PageLayout plain = PageLayoutOf(0, 400, letter, {}, {});
   EXPECT_DOUBLE_EQ(CutLineMm(plain.tiles[1]), fullCut);
-  const PageLayout moved = PageLayoutOf(0, 400, letter, 1, {{fullCut - 1, fullCut - 1}, {fullCut + 2, fullCut + 2}});
+  const PageLayout moved = PageLayoutOf(0, 400, letter, {}, {{fullCut - 1, fullCut - 1}, {fullCut + 2, fullCut + 2}});
   EXPECT_NEAR(CutLineMm(moved.tiles[1]), fullCut - 4, 0.1);
 }
 
