@@ -122,7 +122,8 @@ void WarnOfUnusedOptions(const TemplateTexts& drawing, OutputFormat format) {
     std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", word);
   }
   if ((format == OutputFormat::Dxf || format == OutputFormat::Gcode) && (drawing.paper || drawing.correction)) {
-    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a %s is at true size, never scaled\n", word);
+    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a %s is drawn at true size, never scaled\n",
+                 format == OutputFormat::Dxf ? "DXF" : "G-code program");
   }
   if (format == OutputFormat::Svg && drawing.paper) {
     std::fprintf(stderr, "talvo: warning: --paper is for the PDF; an SVG is one piece, on no paper\n");

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
+#include <paper.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -473,6 +474,22 @@ std::optional<Paper> LocalePaper() {
   return std::nullopt;
 }
 
+std::optional<Paper> LibpaperPaper() {
+  paperinit();
+  char* name = systempapername();  // PAPERSIZE, else the file PAPERCONF or /etc/papersize names; none: neither
+  paperdone();
+  if (name == nullptr) return std::nullopt;
+  std::string word(name);
+  std::free(name);
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const PaperEntry& entry : kPapers) {
+    if (word == entry.word) return entry.paper;
+  }
+  return std::nullopt;
+}
+
+Paper SystemPaper() { return LibpaperPaper().value_or(LocalePaper().value_or(Paper::Letter)); }
+
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
                                            const std::vector<FretPosition>& positions) {
   TemplateOptions options;
@@ -502,7 +519,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
     options.paper = std::get<Paper>(paper);
   } else {
-    options.paper = LocalePaper().value_or(Paper::Letter);
+    options.paper = SystemPaper();
   }
   if (texts.correction) {
     const auto correction = CorrectionOption(*texts.correction);

@@ -120,8 +120,8 @@ Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path);
 // each 0.9 to 1.1, as a number or as the division a maker writes ("100/98.2").
 Parsed<Correction> CorrectionOption(std::string_view text);
 
-// The template's options; every length with its unit. Without
-// --paper, the locale's paper size where it names one, else letter.
+// The template's options; every length with its unit. Without --paper, the system's
+// paper.
 struct TemplateTexts {
   std::optional<std::string> width;
   std::optional<std::string> kerf;
@@ -152,5 +152,9 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequ
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.
 std::optional<Paper> LocalePaper();
+// The paper libpaper names (PAPERSIZE, then /etc/papersize, Debian's way), where it is one
+// of ours; and the system's paper: that, else the locale's, else letter.
+std::optional<Paper> LibpaperPaper();
+Paper SystemPaper();
 
 }  // namespace talvo

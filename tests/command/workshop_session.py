@@ -179,7 +179,7 @@ REFUSALS = [
     (["--scale", "25furlong"], "--scale: '25furlong' is not a length"),
     (["--scale", "1E39"], "past the range"),
     (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
-    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg or dxf"),
+    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg, dxf or gcode"),
     ([], "--scale is required"),
     (["--sca", "25in"], "frets: '--sca' is not an option; did you mean --scala or --scale or --scales?"),
     (["--scale", "25in", "--scale", "26in"], "frets: --scale: given twice; give it once"),
@@ -195,7 +195,7 @@ REFUSALS = [
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
-    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings or markers"),
+    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation or cents"),
     (["--scale", "25in", "--table", "strings"], "--table: a board without strings has only its frets' table"),
 ]
 
