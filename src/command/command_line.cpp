@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "command/output_file.h"
+#include "command/print_job.h"
 #include "command/request_options.h"
 #include "formats/gcode.h"
 #include "formats/output_format.h"
@@ -33,14 +35,39 @@ constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
     "With no arguments it runs full screen in the terminal; `talvo frets` writes a table.";
 
+// Sending the PDF to a CUPS queue in place of writing it.
+struct PrintTexts {
+  bool print = false;
+  std::optional<std::string> printer;
+  std::optional<std::string> copies;
+};
+
 struct FretsOptions {
   RequestTexts request;
   TemplateTexts drawing;
-  std::string format = "text";
+  std::optional<std::string> format;  // text, or pdf with --print
   std::string output = "-";
   std::optional<std::string> table;
   GcodeTexts gcode;
+  PrintTexts print;
 };
+
+struct CalibrateOptions {
+  std::optional<std::string> paper;
+  std::optional<std::string> correction;
+  std::string output = "-";
+  PrintTexts print;
+};
+
+void AddPrintOptions(CLI::App& command, PrintTexts& print) {
+  command.add_flag("--print", print.print, "send the PDF to a CUPS queue, at true size: scaling off, the template's paper");
+  command.add_option("--printer", print.printer, "the queue to print on; default the system's default queue");
+  command.add_option("--copies", print.copies, "1 to 99 copies; default 1");
+}
+
+constexpr const char* kPaperHelp = "letter, a4, legal or a3; default the system's: PAPERSIZE, /etc/papersize, the locale, letter";
+constexpr const char* kCorrectionHelp =
+    "scale a PDF or SVG by 0.9 to 1.1, across,along the paper or both: 150/A,150/B from talvo calibrate";
 
 void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--config", options.request.configuration, "diatonic, modified or chromatic (d, m, c); default chromatic");
@@ -88,10 +115,11 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
-  frets.add_option("--paper", options.drawing.paper, "letter, a4, legal or a3; default the locale's, else letter");
-  frets.add_option("--correction", options.drawing.correction, "scale a PDF or SVG by 0.9 to 1.1: 100 / the measured 100 mm bar");
+  frets.add_option("--paper", options.drawing.paper, kPaperHelp);
+  frets.add_option("--correction", options.drawing.correction, kCorrectionHelp);
   frets.add_flag("--left-handed", options.drawing.leftHanded, "a template mirrored: the bass edge on the right");
   frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
+  AddPrintOptions(frets, options.print);
 }
 
 int Refuse(const std::string& message) {
@@ -169,9 +197,40 @@ int Written(const std::string& output, const std::string& bytes) {
   return 1;
 }
 
+// The print's own checks: a PDF, not also a file, a number of copies; none without --print.
+Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
+                                                    const std::string& title) {
+  if (!texts.print) {
+    if (texts.printer || texts.copies) return Refusal{texts.printer ? "--printer" : "--copies", "is for --print"};
+    return std::optional<PrintRequest>();
+  }
+  if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
+  if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
+  PrintRequest request{texts.printer, 1, paper, title};
+  if (texts.copies) {
+    const std::string& text = *texts.copies;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), request.copies);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || request.copies < 1 || request.copies > 99) {
+      return Refusal{"--copies", "'" + PrintableText(text) + "' is not a number of copies from 1 to 99"};
+    }
+  }
+  return std::optional<PrintRequest>(request);
+}
+
+// Printed, or written: a print that fails is one line and exit 1, as a failed write is.
+int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string& output, const std::string& pdf) {
+  if (!print) return Written(output, pdf);
+  if (const auto failure = PrintPdf(pdf, *print)) {
+    std::fprintf(stderr, "talvo: --print: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int RunFrets(const FretsOptions& options) {
-  const std::optional<OutputFormat> named = OutputFormatNamed(options.format);
-  if (!named) return Refuse("--format: '" + PrintableText(options.format) + "' is not text, csv, json, pdf, svg, dxf or gcode");
+  const std::string formatWord = options.format.value_or(options.print.print ? "pdf" : "text");
+  const std::optional<OutputFormat> named = OutputFormatNamed(formatWord);
+  if (!named) return Refuse("--format: '" + PrintableText(formatWord) + "' is not text, csv, json, pdf, svg, dxf or gcode");
   const OutputFormat format = *named;
   const Checked<WorkshopRequest> checked = RequestOf(options.request);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
@@ -188,8 +247,11 @@ int RunFrets(const FretsOptions& options) {
   }
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
+  const auto print = PrintRequestOf(options.print, format == OutputFormat::Pdf, options.output, std::get<TemplateOptions>(drawing).paper,
+                                    "TALVO fret template: " + RequestTitle(request));
+  if (const auto* refusal = std::get_if<Refusal>(&print)) return Refuse(refusal->Message());
   // As gzip does: binary data is not for a terminal's screen.
-  if (format == OutputFormat::Pdf && options.output == "-" && isatty(STDOUT_FILENO)) {
+  if (format == OutputFormat::Pdf && !options.print.print && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   WarnOfUnusedOptions(options.drawing, format);
@@ -211,7 +273,30 @@ int RunFrets(const FretsOptions& options) {
   if (format == OutputFormat::Pdf) {
     if (const auto refusal = PaperRefusal(board, templateOptions, HasBoard(request))) return Refuse(*refusal);
   }
-  return Written(options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
+  const auto& printing = std::get<std::optional<PrintRequest>>(print);
+  return PrintedOrWritten(printing, options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
+}
+
+// The calibration page, written or printed.
+int RunCalibrate(const CalibrateOptions& options) {
+  Paper paper = SystemPaper();
+  if (options.paper) {
+    const auto named = PaperOption(*options.paper);
+    if (const auto* why = std::get_if<std::string>(&named)) return Refuse("--paper: " + *why);
+    paper = std::get<Paper>(named);
+  }
+  Correction correction;
+  if (options.correction) {
+    const auto given = CorrectionOption(*options.correction);
+    if (const auto* why = std::get_if<std::string>(&given)) return Refuse("--correction: " + *why);
+    correction = std::get<Correction>(given);
+  }
+  const auto print = PrintRequestOf(options.print, true, options.output, paper, "TALVO printer calibration");
+  if (const auto* refusal = std::get_if<Refusal>(&print)) return Refuse(refusal->Message());
+  if (!options.print.print && options.output == "-" && isatty(STDOUT_FILENO)) {
+    return Refuse("calibrate: will not write a PDF to a terminal; give --print, -o FILE or redirect the output");
+  }
+  return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), options.output, CalibrationPdfOf(paper, correction));
 }
 
 // The options' names, "--scale" and "-o", each with whether it takes a value.
@@ -236,7 +321,7 @@ std::string Suggestion(const std::map<std::string, bool>& names, const std::stri
 
 std::optional<std::string> MissingRequired(const CLI::App& command, const std::set<std::string>& seen) {
   if (seen.count("--help") != 0 || seen.count("-h") != 0) return std::nullopt;
-  if (seen.count("--scale") == 0 && seen.count("--scales") == 0) {
+  if (command.get_name() == "frets" && seen.count("--scale") == 0 && seen.count("--scales") == 0) {
     return "--scale is required: " + command.get_option("--scale")->get_description();
   }
   for (const CLI::Option* option : command.get_options()) {
@@ -278,21 +363,32 @@ int Shown(int status) {
   return 1;
 }
 
+void AddCalibrateOptions(CLI::App& calibrate, CalibrateOptions& options) {
+  calibrate.add_option("--paper", options.paper, kPaperHelp);
+  calibrate.add_option("--correction", options.correction, "draw the page with a correction, to check it: 1.02, or across,along");
+  calibrate.add_option("-o,--output", options.output, "the PDF to write; default standard output");
+  AddPrintOptions(calibrate, options.print);
+}
+
 int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.set_version_flag("--version", "talvo " + std::string(kVersion));
   FretsOptions options;
-  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, or a template");
+  CalibrateOptions calibration;
+  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
   AddFretsOptions(*frets, options);
+  CLI::App* calibrate = app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
+  AddCalibrateOptions(*calibrate, calibration);
   app.require_subcommand(0, 1);
   const std::vector<std::string> words(argv + 1, argv + argc);
-  if (!words.empty() && words.front() == "frets") {
-    if (const auto refusal = UsageRefusal(*frets, {words.begin() + 1, words.end()})) {
-      return Refuse("frets: " + *refusal + "; see talvo frets --help");
+  CLI::App* const command = words.empty() ? nullptr : words.front() == "frets" ? frets : words.front() == "calibrate" ? calibrate : nullptr;
+  if (command != nullptr) {
+    if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
+      return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " --help");
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
     return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets, or no arguments for the full-screen program; see talvo --help");
+                  "' is not a command or an option: give frets or calibrate, or no arguments for the full-screen program; see talvo --help");
   }
   try {
     app.parse(argc, argv);
@@ -301,10 +397,11 @@ int ParsedAndRun(int argc, char** argv) {
     errno = 0;
     return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
-    const std::string where = frets->parsed() ? "talvo frets --help" : "talvo --help";
+    const std::string where = frets->parsed() ? "talvo frets --help" : calibrate->parsed() ? "talvo calibrate --help" : "talvo --help";
     return Refuse(PrintableText(error.what()) + "; see " + where);
   }
-  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets; see talvo --help");
+  if (calibrate->parsed()) return RunCalibrate(calibration);
+  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets or calibrate; see talvo --help");
   return RunFrets(options);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 #define TALVO_CUPS_FUNCTIONS(X)                                                                                           \
   X(cupsAddOption) X(cupsCancelJob2) X(cupsCreateJob) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions)       \
-  X(cupsGetDest) X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsStartDocument) X(cupsWriteRequestData)
+  X(cupsGetDest) X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData)
 
 struct CupsLibrary {
 #define TALVO_DECLARE(name) decltype(&::name) name = nullptr;
@@ -61,7 +61,7 @@ Queue QueueOf(const CupsLibrary& cups, const std::optional<std::string>& printer
   if (dest != nullptr) {
     queue.name = dest->name;
   } else if (count == 0 && cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    queue.why = "cannot reach the print service: " + LastError(cups);
+    queue.why = "cannot reach the print service at " + PrintableText(cups.cupsServer()) + ": " + LastError(cups);
   } else {
     queue.why = printer ? "no printer named '" + PrintableText(*printer) + "'" : std::string("no default printer: give --printer NAME");
   }

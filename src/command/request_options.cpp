@@ -145,17 +145,17 @@ Parsed<double> FactorOf(std::string_view text) {
   return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
 }
 
+constexpr double kLeastCorrection = 0.9;
+constexpr double kMostCorrection = 1.1;
+
+}  // namespace
+
 Parsed<Paper> PaperOption(std::string_view text) {
   for (const PaperEntry& entry : kPapers) {
     if (text == entry.word) return entry.paper;
   }
   return Quoted(text) + " is not letter, a4, legal or a3";
 }
-
-constexpr double kLeastCorrection = 0.9;
-constexpr double kMostCorrection = 1.1;
-
-}  // namespace
 
 Parsed<Correction> CorrectionOption(std::string_view text) {
   const auto comma = text.find(',');

@@ -116,6 +116,9 @@ std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path);
 
+// "letter", "a4", "legal" or "a3".
+Parsed<Paper> PaperOption(std::string_view text);
+
 // A printer's correction: one factor, or two, across and along the paper ("1.02,0.99"),
 // each 0.9 to 1.1, as a number or as the division a maker writes ("100/98.2").
 Parsed<Correction> CorrectionOption(std::string_view text);

@@ -12,6 +12,7 @@
 #include "formats/table_formats.h"
 #include "formats/template_font.h"
 #include "formats/template_writers.h"
+#include "version.h"
 
 namespace talvo {
 namespace {
@@ -226,37 +227,98 @@ void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
            "page " + std::to_string(page + 1) + " of " + std::to_string(layout.tiles.size()));
 }
 
+// A PDF in the making: pages of one paper, in millimetres scaled by the correction, the
+// template's font, no date (the same request gives the same bytes).
+class PdfDocument {
+ public:
+  PdfDocument(PaperSize paper, Correction correction, const std::string& title) {
+    surface_ = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes_, paper.widthMm * kPointsPerMm, paper.heightMm * kPointsPerMm);
+    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "talvo");
+    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, "");
+    cairo_ = Cairo().cairo_create(surface_);
+    Cairo().cairo_scale(cairo_, kPointsPerMm * correction.across, kPointsPerMm * correction.along);
+    Cairo().cairo_set_font_face(cairo_, font_.Face());
+    Cairo().cairo_set_line_cap(cairo_, CAIRO_LINE_CAP_BUTT);
+    Cairo().cairo_set_source_rgb(cairo_, 0, 0, 0);
+  }
+  ~PdfDocument() {
+    if (cairo_ != nullptr) Cairo().cairo_destroy(cairo_);
+    if (surface_ != nullptr) Cairo().cairo_surface_destroy(surface_);
+  }
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+  cairo_t* Cairo_() const { return cairo_; }
+  std::string Finished() {
+    Cairo().cairo_destroy(cairo_);
+    cairo_ = nullptr;
+    Cairo().cairo_surface_finish(surface_);
+    const cairo_status_t status = Cairo().cairo_surface_status(surface_);
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
+    return std::move(bytes_);
+  }
+
+ private:
+  const TemplateFont font_;
+  std::string bytes_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cairo_ = nullptr;
+};
+
+void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
+  Cairo().cairo_rectangle(cairo, x, y, width, height);
+  Cairo().cairo_fill(cairo);
+}
+
 }  // namespace
 
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
-  const TemplateFont font;
   const PaperSize paper = PaperSizeOf(options.paper);
   const PageLayout layout =
-      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction,
-                   AcrossLinesOf(drawing));
-  std::string bytes;
-  cairo_surface_t* surface = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.widthMm * kPointsPerMm,
-                                                                 paper.heightMm * kPointsPerMm);
-  // No date: the same request gives the same bytes.
-  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawing.titleBlock.front().c_str());
-  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "talvo");
-  Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
-  cairo_t* cairo = Cairo().cairo_create(surface);
-  Cairo().cairo_scale(cairo, kPointsPerMm * options.correction.across, kPointsPerMm * options.correction.along);
-  Cairo().cairo_set_font_face(cairo, font.Face());
-  Cairo().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
-  Cairo().cairo_set_source_rgb(cairo, 0, 0, 0);
+      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction, AcrossLinesOf(drawing));
+  PdfDocument document(paper, options.correction, drawing.titleBlock.front());
+  cairo_t* cairo = document.Cairo_();
   const Title title = TitleOf(cairo, drawing, layout.widthMm, options);
   for (std::size_t page = 0; page < layout.tiles.size(); ++page) {
     DrawPage(cairo, drawing, layout, title, page);
     Cairo().cairo_show_page(cairo);
   }
-  Cairo().cairo_destroy(cairo);
-  Cairo().cairo_surface_finish(surface);
-  const cairo_status_t status = Cairo().cairo_surface_status(surface);
-  Cairo().cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
-  return bytes;
+  return document.Finished();
+}
+
+// A 150 mm and a 6 in bar across the page and down it, a 10 mm grid, and what to measure.
+std::string CalibrationPdfOf(Paper paper, Correction correction) {
+  constexpr double kBarMm = 150, kSixInchesMm = 152.4, kThickMm = 4, kTopMm = 72, kGridMm = 10;
+  const std::string title = "TALVO " + std::string(kVersion) + " printer calibration: " + PaperName(paper) + " paper, " + CorrectionText(correction);
+  PdfDocument document(PaperSizeOf(paper), correction, title);
+  cairo_t* cairo = document.Cairo_();
+  ShowText(cairo, kMarginMm, kMarginMm + kTitleHeightMm, kTitleHeightMm, title);
+  const char* const steps[] = {
+      "1. Print this page at actual size: 100 %, no fitting to the page (talvo calibrate --print does).",
+      "2. Measure the bars across the page: A, the 150 mm bar (or the 6 in bar, in inches).",
+      "3. Measure the bars down the page: B, the same way.",
+      "4. Give every template --correction 150/A,150/B (or 6/A,6/B): across first, then along.",
+      "The 10 mm grid shows whether the printer keeps its squares square."};
+  double y = kMarginMm + 12;
+  for (const char* step : steps) {
+    ShowText(cairo, kMarginMm, y, kNoteHeightMm, step);
+    y += 5;
+  }
+  const double across = 2 * kMarginMm;
+  DrawBar(cairo, across, 48, kBarMm, kThickMm);
+  DrawBar(cairo, across, 58, kSixInchesMm, kThickMm);
+  ShowText(cairo, across + kSixInchesMm + 3, 48 + kThickMm - 0.5, kNoteHeightMm, "150 mm");
+  ShowText(cairo, across + kSixInchesMm + 3, 58 + kThickMm - 0.5, kNoteHeightMm, "6 in");
+  DrawBar(cairo, across, kTopMm, kThickMm, kBarMm);
+  DrawBar(cairo, across + 10, kTopMm, kThickMm, kSixInchesMm);
+  ShowText(cairo, across - 2, kTopMm + kSixInchesMm + 6, kNoteHeightMm, "150 mm, 6 in");
+  const double gridLeft = across + 30;
+  for (int line = 0; line <= 12; ++line) {
+    DrawLine(cairo, gridLeft + line * kGridMm, kTopMm, gridLeft + line * kGridMm, kTopMm + 12 * kGridMm, 0.2);
+    DrawLine(cairo, gridLeft, kTopMm + line * kGridMm, gridLeft + 12 * kGridMm, kTopMm + line * kGridMm, 0.2);
+  }
+  Cairo().cairo_show_page(cairo);
+  return document.Finished();
 }
 
 }  // namespace talvo

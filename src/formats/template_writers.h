@@ -13,5 +13,8 @@ namespace talvo {
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options);
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options);
 std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit);
+// One page to measure a printer by: bars of 150 mm and 6 in across the page and down it,
+// a 10 mm grid, and what to measure and type in.
+std::string CalibrationPdfOf(Paper paper, Correction correction);
 
 }  // namespace talvo
