@@ -16,21 +16,6 @@ namespace {
 
 constexpr int kMostStrings = 18;
 
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
-
-std::vector<std::string_view> ListItems(std::string_view text) {
-  std::vector<std::string_view> items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma - start));
-    if (comma == std::string_view::npos) return items;
-    start = comma + 1;
-  }
-}
-
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

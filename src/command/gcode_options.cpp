@@ -12,11 +12,6 @@
 namespace talvo {
 namespace {
 
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
-
 Parsed<double> PositiveLength(std::string_view text) {
   const auto length = LengthOption(text);
   if (Refused(length)) return length;

@@ -14,21 +14,6 @@
 namespace talvo {
 namespace {
 
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
-
-std::vector<std::string_view> Items(std::string_view text) {
-  std::vector<std::string_view> items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma - start));
-    if (comma == std::string_view::npos) return items;
-    start = comma + 1;
-  }
-}
-
 // "+3", "-1.5", "4": cents.
 std::optional<double> Cents(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -63,7 +48,7 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
 
 std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& intonation, int strings) {
   if (texts.saddleSetback) {
-    const std::vector<std::string_view> items = Items(*texts.saddleSetback);
+    const std::vector<std::string_view> items = ListItems(*texts.saddleSetback);
     if (items.size() > 2) return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
     std::vector<double> values;
     for (const std::string_view item : items) {
@@ -75,7 +60,7 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
     intonation.givenSetbackMm = std::pair{values.front(), values.back()};
   }
   if (texts.measured12) {
-    for (const std::string_view item : Items(*texts.measured12)) {
+    for (const std::string_view item : ListItems(*texts.measured12)) {
       const auto cents = Cents(item);
       if (!cents || std::abs(*cents) > 100) return Refusal{"--measured-12", QuotedText(item) + " is not cents from -100 to +100, such as +3"};
       intonation.measured12Cents.push_back(*cents);

@@ -31,11 +31,6 @@ constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/
 // Far beyond any instrument, and a template of it still only some 60 pages.
 constexpr double kLongestScaleMm = 10000;
 
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
-
 std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
 
 // A number as the full-screen program reads it (its single), and as a double for the
@@ -53,6 +48,7 @@ struct NumberRefusal {
 using CheckedNumber = std::variant<ReadNumber, NumberRefusal>;
 
 bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
+using talvo::Refused;  // and the option values' own, beside this one
 
 NumberRefusal NotANumber(std::string_view text) { return {true, Quoted(text) + " is not a number"}; }
 NumberRefusal PastTheRange(std::string_view text) { return {false, Quoted(text) + " is past the range of the program's numbers"}; }
@@ -128,6 +124,16 @@ Parsed<double> LengthOption(std::string_view text) {
 }
 
 std::string QuotedText(std::string_view text) { return Quoted(text); }
+
+std::vector<std::string_view> ListItems(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "formats/gcode.h"
 #include "formats/template_drawing.h"
@@ -16,6 +17,14 @@ namespace talvo {
 // A value, or the reason it is refused (without the program's name or the option's).
 template <typename Value>
 using Parsed = std::variant<Value, std::string>;
+
+template <typename Value>
+bool Refused(const Parsed<Value>& checked) {
+  return std::holds_alternative<std::string>(checked);
+}
+
+// The items of a comma-separated list, empty ones kept: "1,,2" is three.
+std::vector<std::string_view> ListItems(std::string_view text);
 
 // What refuses a request: the option that is wrong, and why.
 struct Refusal {

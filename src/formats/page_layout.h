@@ -3,6 +3,7 @@
 // before the correction is applied.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "formats/template_drawing.h"
@@ -69,6 +70,29 @@ inline double RightCrossesMm(PaperSize paper, Correction correction) {
 // A board position on a tile, as a distance down the page.
 inline double PageYOf(const PageLayout& layout, const Tile& tile, double boardMm) {
   return layout.stripTopMm + boardMm - tile.boardStartMm;
+}
+
+// A title's lines broken after their commas where a line would not fit: `fits` says
+// whether a text fits the width.
+template <typename Fits>
+std::vector<std::string> WrappedAtCommas(const std::vector<std::string>& lines, const Fits& fits) {
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string current;
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t comma = line.find(", ", start);
+      const std::size_t end = comma == std::string::npos ? line.size() : comma + 2;
+      const std::string piece = line.substr(start, end - start);
+      if (!current.empty() && !fits(current + piece)) {
+        wrapped.push_back(current);
+        current.clear();
+      }
+      current += piece;
+      start = end;
+    }
+    wrapped.push_back(current);
+  }
+  return wrapped;
 }
 
 }  // namespace talvo

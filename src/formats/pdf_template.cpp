@@ -80,23 +80,7 @@ double TextWidth(cairo_t* cairo, double heightMm, const std::string& text) {
 
 // The title block's lines broken after their commas to fit the page's width.
 std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>& lines, double heightMm, double widthMm) {
-  std::vector<std::string> wrapped;
-  for (const std::string& line : lines) {
-    std::string current;
-    for (std::size_t start = 0; start < line.size();) {
-      const std::size_t comma = line.find(", ", start);
-      const std::size_t end = comma == std::string::npos ? line.size() : comma + 2;
-      const std::string piece = line.substr(start, end - start);
-      if (!current.empty() && TextWidth(cairo, heightMm, current + piece) > widthMm) {
-        wrapped.push_back(current);
-        current.clear();
-      }
-      current += piece;
-      start = end;
-    }
-    wrapped.push_back(current);
-  }
-  return wrapped;
+  return WrappedAtCommas(lines, [&](const std::string& text) { return TextWidth(cairo, heightMm, text) <= widthMm; });
 }
 
 struct Title {

@@ -4,7 +4,6 @@
 // only the lines, as hairlines with one colour an operation.
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/page_layout.h"
@@ -67,23 +66,11 @@ struct OnPage {
   double Y(double boardX) const { return nutY + boardX * drawing.unitMm; }
 };
 
-// A title line broken at its commas where it would run past the header's width, judged by
-// the font's widest likely character (an SVG's reader sets the text, not this program).
+// The title's lines broken at their commas where they would run past the header's width,
+// judged by the font's widest likely character (an SVG's reader sets the text, not this program).
 std::vector<std::string> WrappedTitle(const std::vector<std::string>& title) {
   constexpr std::size_t kMostCharacters = (kHeaderWidthMm - 2 * kMarginMm) / (3.5 * 0.6);
-  std::vector<std::string> wrapped;
-  for (const std::string& line : title) {
-    std::string current;
-    for (std::size_t start = 0; start < line.size();) {
-      const std::size_t comma = line.find(", ", start);
-      const std::size_t end = comma == std::string::npos ? line.size() : comma + 2;
-      if (!current.empty() && current.size() + end - start > kMostCharacters) wrapped.push_back(std::exchange(current, {}));
-      current += line.substr(start, end - start);
-      start = end;
-    }
-    wrapped.push_back(current);
-  }
-  return wrapped;
+  return WrappedAtCommas(title, [](const std::string& text) { return text.size() <= kMostCharacters; });
 }
 
 void AddHeader(std::string& svg, const BoardDrawing& drawing, const Correction& correction) {
