@@ -300,17 +300,26 @@ int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : uni
 std::string ExactNumber(double value) {
   if (std::abs(value) <= 1e-12) return "0";
   std::array<char, 64> buffer{};
-  for (int digits = 1; digits <= 17; ++digits) {
+  const auto rounded = [&](int digits) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
     double read = 0;
     std::from_chars(buffer.data(), result.ptr, read);
-    if (std::abs(read - value) <= 1e-12 || digits == 17) {
-      // The shortest form of that decimal: 647.7 rather than 6.477e+02.
-      const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), read);
-      return std::string(buffer.data(), shortest.ptr);
+    return read;
+  };
+  // The fewest digits within 1e-12: more digits are never further off, so a binary search
+  // finds them (17 always read back exactly).
+  int fewest = 1, most = 17;
+  while (fewest < most) {
+    const int middle = (fewest + most) / 2;
+    if (std::abs(rounded(middle) - value) <= 1e-12) {
+      most = middle;
+    } else {
+      fewest = middle + 1;
     }
   }
-  return {};
+  // The shortest form of that decimal: 647.7 rather than 6.477e+02.
+  const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded(fewest));
+  return std::string(buffer.data(), shortest.ptr);
 }
 
 double TidyNumber(double value) {
