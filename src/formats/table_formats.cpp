@@ -297,9 +297,33 @@ std::string FixedNumber(double value, int decimals) {
 
 int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
+namespace {
+
+// The significant digits of a number's text: "0.0123" and "1.23e-02" have three.
+int SignificantDigits(std::string_view text) {
+  int digits = 0;
+  bool leading = true;
+  for (const char character : text) {
+    if (character == 'e') break;
+    if (character < '0' || character > '9') continue;
+    leading = leading && character == '0';
+    digits += leading ? 0 : 1;
+  }
+  return digits;
+}
+
+}  // namespace
+
 std::string ExactNumber(double value) {
   if (std::abs(value) <= 1e-12) return "0";
   std::array<char, 64> buffer{};
+  // The double's own shortest decimal is the answer unless one of fewer digits lies within
+  // 1e-12: which needs its last digit's place to be finer than 1e-12.
+  const auto exact = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  if (SignificantDigits(std::string_view(buffer.data(), exact.ptr - buffer.data())) < magnitude + 13) {
+    return std::string(buffer.data(), exact.ptr);
+  }
   const auto rounded = [&](int digits) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
     double read = 0;
