@@ -33,7 +33,8 @@ namespace {
 
 constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
-    "With no arguments it runs full screen in the terminal; `talvo frets` writes a table.";
+    "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template\n"
+    "or G-code, and `talvo calibrate` a page to measure a printer by.";
 
 // Sending the PDF to a CUPS queue in place of writing it.
 struct PrintTexts {
