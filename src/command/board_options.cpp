@@ -261,8 +261,13 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   if (!HasBoard(request)) return std::nullopt;
   const BoardEnd& end = request.board.end;
-  if (end.kind == BoardEnd::Kind::AtFret && !FretLabelled(positions, end.fret)) {
-    return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
+  if (end.kind == BoardEnd::Kind::AtFret) {
+    const auto at = FretLabelled(positions, end.fret);
+    if (!at) return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
+    if (*at + 1 < positions.size()) {
+      return Refusal{"--board-end", "at fret " + std::to_string(end.fret) + " leaves frets " + positions[*at + 1].label + " to " +
+                                        positions.back().label + " off the board: give --frets " + std::to_string(*at) + " too"};
+    }
   }
   const Fretboard board = FretboardOf(request, positions);
   for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {

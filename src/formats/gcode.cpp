@@ -181,7 +181,9 @@ double BoardEndMm(const WorkshopRequest& request, const std::vector<FretPosition
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm) {
   if (!options.radiusAtNutMm) return 0;
   const double nut = *options.radiusAtNutMm, end = options.radiusAtEndMm.value_or(nut);
-  const double radius = nut + (end - nut) * atMm.x / boardEndMm;
+  // Linear from the nut to the board's end, and held beyond them (a fanned slot's bass end
+  // may stand before the nut), so that it never drops below either end's.
+  const double radius = nut + (end - nut) * std::clamp(atMm.x / boardEndMm, 0.0, 1.0);
   return -(radius - std::sqrt(radius * radius - atMm.y * atMm.y));
 }
 

@@ -73,7 +73,8 @@ def random_request(rng):
     count = rng.randint(4, 8)
     kind = rng.choice(["straight", "fanned", "own"])
     treble = round(rng.uniform(500, 680), 3)
-    arguments = ["--frets", str(rng.randint(12, 24)), "--units", units, "--strings", str(count)]
+    frets = rng.randint(12, 24)
+    arguments = ["--frets", str(frets), "--units", units, "--strings", str(count)]
     scales = [treble] * count
     if kind == "fanned":
         bass = round(treble + rng.uniform(15, 60), 3)
@@ -103,8 +104,8 @@ def random_request(rng):
         arguments += ["--overhang", f"nut={margins[0]}mm,end={margins[2]}mm"]
     else:
         arguments += ["--overhang", ",".join(f"{m}mm" for m in margins)]
-    end = rng.choice(["bridge", "8mm", "fret 12"])
-    arguments += ["--board-end", end, "--markers", "guitar"]
+    end = rng.choice(["bridge", "8mm", "fret"])
+    arguments += ["--board-end", f"fret {frets}" if end == "fret" else end, "--markers", "guitar"]
     stop = rng.choice([0, 0, 1.5])
     if stop:
         arguments += ["--slot-stop", f"{stop}mm"]
@@ -145,10 +146,10 @@ class RandomBoardTest(unittest.TestCase):
         # Each edge is its outer string moved out across the board by a margin running
         # linearly from its nut value to its end value.
         bass, treble = strings[0], strings[-1]
-        # Where the board's end crosses each string: the bridge, fret 12, or 8 mm past the
+        # Where the board's end crosses each string: the bridge, the last fret, or 8 mm past the
         # last fret along the board.
         listed = json.loads(talvo(*arguments, "--format", "json"))
-        end_x = {"bridge": lambda i: strings[i][1][0], "fret 12": lambda i: listed["strings"][i]["frets"][12]["x"] * per,
+        end_x = {"bridge": lambda i: strings[i][1][0], "fret": lambda i: listed["strings"][i]["frets"][-1]["x"] * per,
                  "8mm": lambda i: listed["strings"][i]["frets"][-1]["x"] * per + 8}[asked["end"]]
         def margin(point, i, at_nut, at_end, side):
             string = strings[i]

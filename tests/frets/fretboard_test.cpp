@@ -37,6 +37,7 @@ struct TaperCase {
   const char* name;
   const char* overhang;
   const char* end;
+  const char* frets;  // a board that ends on a fret has no frets past it
   // The margins beyond the outer strings at the nut and at the end: bass, treble.
   double bassNut, trebleNut, bassEnd, trebleEnd;
   double endX;
@@ -49,7 +50,8 @@ class TaperTest : public ::testing::TestWithParam<TaperCase> {};
 // its nut value to its end value.
 TEST_P(TaperTest, EveryFretsEndsLieOnTheLinearlyTaperedEdges) {
   const TaperCase& taper = GetParam();
-  const Board board = BoardOf(With(With(Straight(), &BoardTexts::overhang, taper.overhang), &BoardTexts::boardEnd, taper.end));
+  const RequestTexts texts = With(With(Straight(), &BoardTexts::overhang, taper.overhang), &BoardTexts::boardEnd, taper.end);
+  const Board board = BoardOf(With(texts, &RequestTexts::frets, taper.frets));
   const auto edgeAt = [&](double x, double nutMargin, double endMargin) {
     return 18 + 8 * x / 648 + nutMargin + (endMargin - nutMargin) * x / taper.endX;
   };
@@ -68,11 +70,11 @@ TEST_P(TaperTest, EveryFretsEndsLieOnTheLinearlyTaperedEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Overhangs, TaperTest,
-    ::testing::Values(TaperCase{"OneValue", "3mm", "bridge", 3, 3, 3, 3, 648},
-                      TaperCase{"BassAndTreble", "4mm,3mm", "bridge", 4, 3, 4, 3, 648},
-                      TaperCase{"NutAndEnd", "nut=3mm,end=5mm", "10mm", 3, 3, 5, 5, 486 + 10},
-                      TaperCase{"FourValues", "4mm,3mm,6mm,5mm", "fret 20", 4, 3, 6, 5, 648 - 648 * 0.31498026247371826},
-                      TaperCase{"NoneAtFretTwelve", "0mm", "at fret 12", 0, 0, 0, 0, 324}),
+    ::testing::Values(TaperCase{"OneValue", "3mm", "bridge", "24", 3, 3, 3, 3, 648},
+                      TaperCase{"BassAndTreble", "4mm,3mm", "bridge", "24", 4, 3, 4, 3, 648},
+                      TaperCase{"NutAndEnd", "nut=3mm,end=5mm", "10mm", "24", 3, 3, 5, 5, 486 + 10},
+                      TaperCase{"FourValues", "4mm,3mm,6mm,5mm", "fret 20", "20", 4, 3, 6, 5, 648 - 648 * 0.31498026247371826},
+                      TaperCase{"NoneAtFretTwelve", "0mm", "at fret 12", "12", 0, 0, 0, 0, 324}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A light set's gauges, 0.046 to 0.010 in: with proportional spacing the gaps between the
@@ -226,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoardRefusalCase{"EndPastTheBridge", With(Straight(), &BoardTexts::boardEnd, "200mm"),
                          "--board-end: the board would end at the bridge or past it, on string 1"},
         BoardRefusalCase{"EndOnAMissingFret", With(Straight(), &BoardTexts::boardEnd, "fret 30"), "--board-end: fret 30 is not on this board"},
+        BoardRefusalCase{"FretsPastTheEnd", With(Straight(), &BoardTexts::boardEnd, "fret 20"),
+                         "--board-end: at fret 20 leaves frets 21 to 24 off the board: give --frets 20 too"},
         BoardRefusalCase{"SlotStopPastTheMiddle", With(Straight(), &BoardTexts::slotStop, "20mm"), "--slot-stop: leaves no slot at fret 1, 36.90 mm across"},
         BoardRefusalCase{"ScalesNotOneAString", With(With(Scale(""), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::strings, "6"),
                          "--scales: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
