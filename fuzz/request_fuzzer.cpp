@@ -17,6 +17,7 @@
 namespace {
 
 using talvo::RequestTexts;
+using talvo::GcodeTexts;
 using talvo::TemplateTexts;
 
 void Require(bool condition) {
@@ -36,6 +37,7 @@ std::vector<std::string> LinesOf(std::string_view input) {
 struct Texts {
   RequestTexts request;
   TemplateTexts drawing;
+  GcodeTexts gcode;
 };
 
 Texts TextsOf(const std::vector<std::string>& lines) {
@@ -49,7 +51,8 @@ Texts TextsOf(const std::vector<std::string>& lines) {
       &texts.request.board.slotStop, &texts.request.board.tang, &texts.request.board.tangDepth, &texts.request.board.markers,
       &texts.request.board.markerSize, &texts.request.board.zeroFret, &texts.request.intonation.actionNut,
       &texts.request.intonation.action12, &texts.request.intonation.saddleHeight, &texts.request.intonation.fitFrets,
-      &texts.request.intonation.saddleSetback, &texts.request.intonation.measured12};
+      &texts.request.intonation.saddleSetback, &texts.request.intonation.measured12, &texts.gcode.tool, &texts.gcode.passDepth,
+      &texts.gcode.radius, &texts.gcode.maxTravel};
   texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
   for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
     if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
@@ -97,5 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireFiniteDrawing(board);
   RequireNoInfiniteNumbers(talvo::SvgOf(board, drawingOptions), texts.request);
   RequireNoInfiniteNumbers(talvo::DxfOf(board, request.outputUnit), texts.request);
+  const auto gcode = talvo::GcodeOptionsOf(texts.gcode, request, positions, drawingOptions);
+  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode)) RequireNoInfiniteNumbers(talvo::GcodeOf(request, positions, *cut), texts.request);
   return 0;
 }
