@@ -140,9 +140,29 @@ std::string TemplateOf(OutputFormat format, const BoardDrawing& board, const Tem
   return DxfOf(board, unit);
 }
 
+// The CSV's table, which a board's or an intonation's options make there.
+Checked<TableKind> TableOption(const std::optional<std::string>& text, const WorkshopRequest& request) {
+  const std::optional<TableKind> table = TableKindNamed(text.value_or("frets"));
+  if (!table) return Refusal{"--table", "'" + PrintableText(*text) + "' is not frets, strings, markers, compensation or cents"};
+  if (*table != TableKind::Frets && !HasBoard(request)) return Refusal{"--table", "a board without strings has only its frets' table"};
+  const bool fitted = request.intonation && !request.intonation->strings.empty();
+  if ((*table == TableKind::Cents || (*table == TableKind::Compensation && !request.intonation)) && !fitted) {
+    return Refusal{"--table", "the " + std::string(*table == TableKind::Cents ? "cents" : "compensation") + " table needs a --string-set"};
+  }
+  return *table;
+}
+
 // Options that the format does not use are named, so that nobody trusts them in vain.
-void WarnOfUnusedOptions(const TemplateTexts& drawing, OutputFormat format) {
+void WarnOfUnusedOptions(const FretsOptions& options, OutputFormat format) {
+  const TemplateTexts& drawing = options.drawing;
   const char* word = OutputFormatWord(format);
+  if (format != OutputFormat::Gcode && options.gcode.Any()) {
+    std::fprintf(stderr, "talvo: warning: --dialect, --tool-diameter, --feed, --plunge-feed, --pass-depth, --safe-height, --radius and "
+                         "--max-travel are for G-code; a %s has no use for them\n", word);
+  }
+  if (options.table && format != OutputFormat::Csv) {
+    std::fprintf(stderr, "talvo: warning: --table chooses the CSV's table; a %s has every table\n", word);
+  }
   if (IsTable(format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
     std::fprintf(stderr, "talvo: warning: --width, --kerf, --paper and --correction are for templates; a %s table has no use for them\n",
                  word);
@@ -239,13 +259,8 @@ int RunFrets(const FretsOptions& options) {
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
   if (const auto refusal = BoardRefusal(request, positions)) return Refuse(refusal->Message());
-  const std::optional<TableKind> table = TableKindNamed(options.table.value_or("frets"));
-  if (!table) return Refuse("--table: '" + PrintableText(*options.table) + "' is not frets, strings, markers, compensation or cents");
-  if (*table != TableKind::Frets && !HasBoard(request)) return Refuse("--table: a board without strings has only its frets' table");
-  const bool fitted = request.intonation && !request.intonation->strings.empty();
-  if ((*table == TableKind::Cents || (*table == TableKind::Compensation && !request.intonation)) && !fitted) {
-    return Refuse("--table: the " + std::string(*table == TableKind::Cents ? "cents" : "compensation") + " table needs a --string-set");
-  }
+  const Checked<TableKind> table = TableOption(options.table, request);
+  if (const auto* refusal = std::get_if<Refusal>(&table)) return Refuse(refusal->Message());
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   const auto print = PrintRequestOf(options.print, format == OutputFormat::Pdf, options.output, std::get<TemplateOptions>(drawing).paper,
@@ -255,15 +270,8 @@ int RunFrets(const FretsOptions& options) {
   if (format == OutputFormat::Pdf && !options.print.print && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  WarnOfUnusedOptions(options.drawing, format);
-  if (format != OutputFormat::Gcode && options.gcode.Any()) {
-    std::fprintf(stderr, "talvo: warning: --dialect, --tool-diameter, --feed, --plunge-feed, --pass-depth, --safe-height, --radius and "
-                         "--max-travel are for G-code; a %s has no use for them\n", OutputFormatWord(format));
-  }
-  if (options.table && format != OutputFormat::Csv) {
-    std::fprintf(stderr, "talvo: warning: --table chooses the CSV's table; a %s has every table\n", OutputFormatWord(format));
-  }
-  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, *table));
+  WarnOfUnusedOptions(options, format);
+  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, std::get<TableKind>(table)));
   if (format == OutputFormat::Gcode) {
     const Checked<GcodeOptions> gcode = GcodeOptionsOf(options.gcode, request, positions, std::get<TemplateOptions>(drawing));
     if (const auto* refusal = std::get_if<Refusal>(&gcode)) return Refuse(refusal->Message());
