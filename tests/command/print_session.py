@@ -36,6 +36,7 @@ class PrivateCups:
     is world-readable and the printer's file world-writable."""
 
     def __init__(self):
+        self.process = None
         self.folder = tempfile.mkdtemp(prefix="talvo-cups-")
         os.chmod(self.folder, 0o755)
         self.port = free_port()
@@ -53,6 +54,8 @@ class PrivateCups:
             conf.write(f"ServerRoot {folder}\nCacheDir {folder}/cache\nStateDir {folder}/state\nRequestRoot {folder}/spool\n"
                        f"AccessLog {folder}/logs/access_log\nErrorLog {folder}/logs/error_log\nPageLog {folder}/logs/page_log\n"
                        "SystemGroup root\nGroup lp\nFileDevice Yes\n")
+    def start(self):
+        folder = self.folder
         self.process = subprocess.Popen(["cupsd", "-f", "-c", f"{folder}/cupsd.conf", "-s", f"{folder}/cups-files.conf"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_for_server()
@@ -97,7 +100,7 @@ class PrivateCups:
         return result, Image.open(page + ".pgm")
 
     def stop(self):
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
                 self.process.wait(timeout=10)
@@ -140,11 +143,10 @@ class PrintPathTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.cups = PrivateCups()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.cups.stop()
-        shutil.rmtree(cls.cups.folder, ignore_errors=True)
+        # Stopped and removed whatever happens, a start that fails included.
+        cls.addClassCleanup(shutil.rmtree, cls.cups.folder, ignore_errors=True)
+        cls.addClassCleanup(cls.cups.stop)
+        cls.cups.start()
 
     def users(self):
         return [None] + ([normal_user()] if os.geteuid() == 0 and normal_user() else [])

@@ -209,6 +209,13 @@ class RandomBoardTest(unittest.TestCase):
         self.assertEqual(len(circles), len(wanted))
         for measured, expected in zip(circles, sorted(wanted)):
             self.assertAlmostEqual(math.dist(measured, expected), 0, delta=1e-6)
+        # The markers' CSV lists the same dots, and a side dot on the bass edge for each.
+        listed_dots = rows(*arguments, "--table", "markers")
+        face = sorted((float(r["x"]) * per, float(r["y"]) * per) for r in listed_dots if r["dot"] == "face")
+        for measured, expected in zip(circles, face):
+            self.assertAlmostEqual(math.dist(measured, expected), 0, delta=1e-6)
+        for row in (r for r in listed_dots if r["dot"] == "side"):
+            self.assertLess(distance_to_line((float(row["x"]) * per, float(row["y"]) * per), corners[0], corners[1]), 1e-6)
         self.assertEqual(len(listed["markers"]), len([m for m in (3, 5, 7, 9, 12, 15, 17, 19, 21, 24) if m in by_fret]))
         for point, corner in zip(listed["board"]["outline"], corners):
             self.assertAlmostEqual(point["x"] * per, corner[0], delta=1e-6)
