@@ -159,10 +159,14 @@ struct Rows {
   std::vector<std::vector<Cell>> cells;
 };
 
-Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+// The board, where the request has one: worked out once for every table of a file.
+std::optional<Fretboard> BoardIfAny(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  return HasBoard(request) ? std::optional(FretboardOf(request, positions)) : std::nullopt;
+}
+
+Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const std::optional<Fretboard>& board) {
   std::vector<Column> columns(kColumns.begin(), kColumns.end());
   if (request.fanning) columns.insert(columns.end(), kFannedColumns.begin(), kFannedColumns.end());
-  const std::optional<Fretboard> board = HasBoard(request) ? std::optional(FretboardOf(request, positions)) : std::nullopt;
   Rows rows;
   for (const Column& column : columns) rows.names.push_back(column.name);
   for (const BoardColumn& column : kBoardColumns) {
@@ -371,7 +375,7 @@ std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition
       case TableKind::Compensation: return CompensationRowsOf(request, IntonationOf(request, positions));
       case TableKind::Cents: return CentsRowsOf(IntonationOf(request, positions));
     }
-    return RowsOf(request, positions);
+    return RowsOf(request, positions, BoardIfAny(request, positions));
   };
   const Rows rows = rowsOf();
   std::string csv;
@@ -411,17 +415,17 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                  {"bridge_spacing_mm", request.strings->bridgeSpacingMm}};
   }
   json["frets"] = nlohmann::ordered_json::array();
-  const Rows rows = RowsOf(request, positions);
+  const std::optional<Fretboard> board = BoardIfAny(request, positions);
+  const Rows rows = RowsOf(request, positions, board);
   for (const std::vector<Cell>& cells : rows.cells) {
     nlohmann::ordered_json row;
     for (std::size_t i = 0; i < cells.size(); ++i) row[rows.names[i]] = JsonCell(cells[i]);
     json["frets"].push_back(row);
   }
-  if (HasBoard(request)) {
-    const Fretboard board = FretboardOf(request, positions);
-    json["board"] = BoardOf(request, board);
-    json["strings"] = StringsOf(board, positions);
-    json["markers"] = MarkersOf(board);
+  if (board) {
+    json["board"] = BoardOf(request, *board);
+    json["strings"] = StringsOf(*board, positions);
+    json["markers"] = MarkersOf(*board);
   }
   if (request.intonation) AddIntonation(json, request, IntonationOf(request, positions));
   return json.dump(2) + "\n";
@@ -546,11 +550,8 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
   const std::string unit = UnitSymbol(request.outputUnit);
   std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
-  std::optional<Fretboard> board;
-  if (HasBoard(request)) {
-    board = FretboardOf(request, positions);
-    headings.insert(headings.end(), {"width", "slot"});
-  }
+  const std::optional<Fretboard> board = BoardIfAny(request, positions);
+  if (board) headings.insert(headings.end(), {"width", "slot"});
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const FretPosition& p = positions[i];
