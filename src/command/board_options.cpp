@@ -15,6 +15,9 @@ namespace talvo {
 namespace {
 
 constexpr int kMostStrings = 18;
+// Far beyond any board's, so that a slip of the keyboard is refused rather than drawn.
+constexpr LengthRange kGaugeRange{0, 10}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
+    kTangRange{0, 5}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -23,19 +26,10 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
-// A length above 0, or at least 0 where zero means none.
-Parsed<double> PositiveLength(std::string_view text, bool zeroAllowed) {
-  const auto length = LengthOption(text);
-  if (Refused(length)) return length;
-  const double value = std::get<double>(length);
-  if (zeroAllowed ? value >= 0 : value > 0) return value;
-  return QuotedText(text) + (zeroAllowed ? " is negative" : " is not a length above 0");
-}
-
 Parsed<std::vector<double>> Gauges(std::string_view text) {
   std::vector<double> gauges;
   for (const std::string_view item : ListItems(text)) {
-    const auto gauge = PositiveLength(item, false);
+    const auto gauge = BoundedLength(item, kGaugeRange);
     if (Refused(gauge)) return std::get<std::string>(gauge);
     gauges.push_back(std::get<double>(gauge));
   }
@@ -44,7 +38,11 @@ Parsed<std::vector<double>> Gauges(std::string_view text) {
 
 Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
   std::vector<GivenLength> scales;
-  for (const std::string_view item : ListItems(text)) {
+  const std::vector<std::string_view> items = ListItems(text);
+  if (items.size() > static_cast<std::size_t>(kMostStrings)) {
+    return "gives " + std::to_string(items.size()) + " scales; a board has " + std::to_string(kMostStrings) + " strings at most";
+  }
+  for (const std::string_view item : items) {
     const auto scale = ScaleOption(item);
     if (Refused(scale)) return std::get<std::string>(scale);
     scales.push_back(std::get<GivenLength>(scale));
@@ -97,7 +95,7 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
   for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &set.nutWidthMm},
                                             std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacingMm}}) {
     if (!*text) continue;
-    const auto length = PositiveLength(**text, set.count == 1);
+    const auto length = BoundedLength(**text, {0, kSpreadRange.mostMm, set.count == 1});
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
     *value = std::get<double>(length);
   }
@@ -119,7 +117,7 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
 
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet) {
   const bool wanted =
-      request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.Any() || texts.intonation.Any();
+      request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.ShapeTheBoard() || texts.intonation.Any();
   if (!wanted) return std::nullopt;
   StringSet set;
   if (texts.board.gauges) {
@@ -170,7 +168,7 @@ Parsed<Overhang> OverhangOption(std::string_view text) {
       keyed = true;
       item.remove_prefix(4);
     }
-    const auto length = LengthOption(item);
+    const auto length = BoundedLength(item, kOverhangRange);
     if (Refused(length)) return std::get<std::string>(length);
     values.push_back(std::get<double>(length));
   }
@@ -193,7 +191,7 @@ Parsed<BoardEnd> BoardEndOption(std::string_view text) {
     if (!number || *number < 1) return QuotedText(text) + " is not \"fret N\" for a fret of the board";
     return BoardEnd{BoardEnd::Kind::AtFret, 0, *number};
   }
-  const auto past = PositiveLength(text, true);
+  const auto past = BoundedLength(text, {0, 10000, true});
   if (Refused(past)) return std::get<std::string>(past) + "; or give \"fret N\" or bridge";
   return BoardEnd{BoardEnd::Kind::PastLastFret, std::get<double>(past), 0};
 }
@@ -236,17 +234,17 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     if (Refused(end)) return Refusal{"--board-end", std::get<std::string>(end)};
     board.end = std::get<BoardEnd>(end);
   }
-  for (const auto& [text, option, value, zeroAllowed] :
-       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStopMm, true}, std::tuple{&texts.tang, "--tang", &board.tangMm, false},
-        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepthMm, false},
-        std::tuple{&texts.markerSize, "--marker-size", &board.markerSizeMm, false}}) {
+  for (const auto& [text, option, value, range] :
+       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStopMm, kSlotStopRange}, std::tuple{&texts.tang, "--tang", &board.tangMm, kTangRange},
+        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepthMm, kTangDepthRange},
+        std::tuple{&texts.markerSize, "--marker-size", &board.markerSizeMm, kMarkerRange}}) {
     if (!*text) continue;
-    const auto length = PositiveLength(**text, zeroAllowed);
+    const auto length = BoundedLength(**text, range);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
     *value = std::get<double>(length);
   }
   if (texts.zeroFret) {
-    const auto setback = PositiveLength(*texts.zeroFret, false);
+    const auto setback = BoundedLength(*texts.zeroFret, kZeroFretRange);
     if (Refused(setback)) return Refusal{"--zero-fret", std::get<std::string>(setback)};
     board.zeroFretMm = std::get<double>(setback);
   }

@@ -111,6 +111,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--plunge-feed", options.gcode.plungeFeed, "G-code: the plunging feed; default 100 mm a minute");
   frets.add_option("--pass-depth", options.gcode.passDepth, "G-code: each pass this much deeper; default 0.5mm");
   frets.add_option("--safe-height", options.gcode.safeHeight, "G-code: above the board between slots; default 5mm");
+  frets.add_option("--clearance", options.gcode.clearance, "G-code: rapid moves down stop this far above the surface; default 1mm");
   frets.add_option("--radius", options.gcode.radius, "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in");
   frets.add_option("--max-travel", options.gcode.maxTravel, "G-code: the machine's X travel: longer boards are cut in jobs");
   frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents");
@@ -259,6 +260,7 @@ int RunFrets(const FretsOptions& options) {
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
   if (const auto refusal = BoardRefusal(request, positions)) return Refuse(refusal->Message());
+  if (const auto refusal = IntonationRefusal(request, positions)) return Refuse(refusal->Message());
   const Checked<TableKind> table = TableOption(options.table, request);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refuse(refusal->Message());
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);

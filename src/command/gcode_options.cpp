@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,19 +13,20 @@
 namespace talvo {
 namespace {
 
-Parsed<double> PositiveLength(std::string_view text) {
-  const auto length = LengthOption(text);
-  if (Refused(length)) return length;
-  if (!(std::get<double>(length) > 0)) return QuotedText(text) + " is not a length above 0";
-  return length;
-}
+constexpr LengthRange kToolRange{0, 25}, kPassRange{0.02, 10, true}, kSafeRange{0, 200}, kClearanceRange{0, 50},
+    kTravelRange{0, 10000}, kRadiusRange{0, 10000};
+// Far beyond what a program of fret slots should be: a pass depth that makes more is a slip.
+constexpr std::size_t kMostProgramLines = 1000000;
 
-// A feed in the program's unit a minute: a number above 0.
+// A feed in the program's unit a minute, from a crawl to a fast router's rapid speed.
 Parsed<double> Feed(std::string_view text, double mmPerUnit) {
+  const bool inches = mmPerUnit != 1;
+  const double least = inches ? 0.04 : 1, most = inches ? 1200 : 30000;
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !(value > 0) || !std::isfinite(value)) {
-    return QuotedText(text) + " is not a feed above 0, in " + (mmPerUnit == 1 ? "mm" : "in") + " a minute";
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !(value >= least && value <= most)) {
+    return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) + (inches ? " in" : " mm") +
+           " a minute";
   }
   return value * mmPerUnit;
 }
@@ -37,27 +39,34 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
     if (Refused(feed)) return Refusal{option, std::get<std::string>(feed)};
     *value = std::get<double>(feed);
   }
-  for (const auto& [text, option, value] : {std::tuple{&texts.tool, "--tool-diameter", &options.toolMm},
-                                            std::tuple{&texts.passDepth, "--pass-depth", &options.passDepthMm},
-                                            std::tuple{&texts.safeHeight, "--safe-height", &options.safeHeightMm}}) {
+  for (const auto& [text, option, value, range] :
+       {std::tuple{&texts.tool, "--tool-diameter", &options.toolMm, kToolRange},
+        std::tuple{&texts.passDepth, "--pass-depth", &options.passDepthMm, kPassRange},
+        std::tuple{&texts.safeHeight, "--safe-height", &options.safeHeightMm, kSafeRange},
+        std::tuple{&texts.clearance, "--clearance", &options.clearanceMm, kClearanceRange}}) {
     if (!*text) continue;
-    const auto length = PositiveLength(**text);
+    const auto length = BoundedLength(**text, range);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
     *value = std::get<double>(length);
   }
+  if (!(options.clearanceMm < options.safeHeightMm)) {
+    return Refusal{texts.clearance ? "--clearance" : "--safe-height", "the clearance above the surface, " + ExactNumber(options.clearanceMm) +
+                                                                       " mm, must be below the safe height, " +
+                                                                       ExactNumber(options.safeHeightMm) + " mm"};
+  }
   if (texts.maxTravel) {
-    const auto travel = PositiveLength(*texts.maxTravel);
+    const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
     if (Refused(travel)) return Refusal{"--max-travel", std::get<std::string>(travel)};
     options.maxTravelMm = std::get<double>(travel);
   }
   if (texts.radius) {
     const std::string& text = *texts.radius;
     const auto comma = text.find(',');
-    const auto nut = PositiveLength(text.substr(0, comma));
+    const auto nut = BoundedLength(text.substr(0, comma), kRadiusRange);
     if (Refused(nut)) return Refusal{"--radius", std::get<std::string>(nut)};
     options.radiusAtNutMm = std::get<double>(nut);
     if (comma != std::string::npos) {
-      const auto end = PositiveLength(text.substr(comma + 1));
+      const auto end = BoundedLength(text.substr(comma + 1), kRadiusRange);
       if (Refused(end)) return Refusal{"--radius", std::get<std::string>(end)};
       options.radiusAtEndMm = std::get<double>(end);
     }
@@ -65,10 +74,30 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
   return std::nullopt;
 }
 
+double DistanceToLine(BoardPoint point, const SlotPath& line) {
+  const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
+  return std::abs(dx * (line.from.y - point.y) - (line.from.x - point.x) * dy) / std::hypot(dx, dy);
+}
+
+// The least distance between two neighbouring slots, at their ends.
+double ClosestSlotsMm(const std::vector<SlotPath>& slots) {
+  double closest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < slots.size(); ++i) {
+    closest = std::min({closest, DistanceToLine(slots[i].from, slots[i - 1]), DistanceToLine(slots[i].to, slots[i - 1]),
+                        DistanceToLine(slots[i - 1].from, slots[i]), DistanceToLine(slots[i - 1].to, slots[i])});
+  }
+  return closest;
+}
+
 // The tool against the slot, the radius against the board, the travel against a slot.
-std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector<SlotPath>& slots, double slotWidthMm) {
+std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector<SlotPath>& slots, double slotWidthMm,
+                                  const char* toolOption) {
   if (slotWidthMm > 0 && options.toolMm > slotWidthMm + 1e-9) {
     return Refusal{"--tool-diameter", FixedNumber(options.toolMm, 3) + " mm is wider than the slot, " + FixedNumber(slotWidthMm, 3) + " mm"};
+  }
+  if (const double closest = ClosestSlotsMm(slots); !(options.toolMm < closest)) {
+    return Refusal{toolOption, "a cutter of " + FixedNumber(options.toolMm, 3) + " mm is not narrower than the closest frets, " +
+                                   FixedNumber(closest, 2) + " mm apart"};
   }
   double halfWidth = 0, longest = 0;
   for (const SlotPath& slot : slots) {
@@ -82,6 +111,10 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
   }
   if (options.maxTravelMm && longest > *options.maxTravelMm) {
     return Refusal{"--max-travel", FixedNumber(*options.maxTravelMm, 2) + " mm is shorter than a slanted slot, " + FixedNumber(longest, 2) + " mm along X"};
+  }
+  if (const std::size_t lines = ProgramLinesOf(slots, options); lines > kMostProgramLines) {
+    return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " + std::to_string(lines) +
+                                       " lines, more than " + std::to_string(kMostProgramLines) + "; give a deeper pass"};
   }
   return std::nullopt;
 }
@@ -105,7 +138,8 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequ
   if (request.board.tangDepthMm > 0) options.slotDepthMm = request.board.tangDepthMm;
   options.stripWidthMm = drawing.stripWidthMm;
   const double slotWidth = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
-  if (auto refusal = CutRefusal(options, SlotPathsOf(request, positions, options), slotWidth)) return *refusal;
+  const char* toolOption = texts.tool ? "--tool-diameter" : request.board.tangMm > 0 ? "--tang" : "--kerf";
+  if (auto refusal = CutRefusal(options, SlotPathsOf(request, positions, options), slotWidth, toolOption)) return *refusal;
   return options;
 }
 

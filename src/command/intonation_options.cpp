@@ -1,6 +1,7 @@
 // Option texts to the intonation's values: the string set, the action, the fit, the
 // setbacks a maker gives and the errors he measured.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "command/request_options.h"
 #include "formats/table_formats.h"
+#include "frets/compensation.h"
 #include "frets/outside_text.h"
 
 namespace talvo {
@@ -16,11 +18,23 @@ namespace {
 
 // "+3", "-1.5", "4": cents.
 std::optional<double> Cents(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double sign = 1;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    sign = text.front() == '-' ? -1 : 1;
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return std::nullopt;  // "+-3"
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return sign * value;
+}
+
+double ShortestScaleMm(const WorkshopRequest& request) {
+  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
+  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
+  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
+  return shortest;
 }
 
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
@@ -75,16 +89,31 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 
 }  // namespace
 
+std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  if (!request.intonation || request.intonation->strings.empty()) return std::nullopt;
+  const IntonationResult result = IntonationOf(request, positions);
+  const double scaleMm = ShortestScaleMm(request);
+  for (const StringIntonation& string : result.strings) {
+    const double setbacks[] = {string.setbacks.saddleMm, string.setbacks.nutMm};
+    for (const double setback : setbacks) {
+      // Real strings want a few millimetres; a twentieth of the scale is a string set's slip.
+      if (!std::isfinite(setback) || std::abs(setback) > scaleMm / 20) {
+        return Refusal{"--string-set", "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
+                                           (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
+                                           ", over a twentieth of its scale: check its gauge, tension and modulus"};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet) {
   if (!texts.Any()) return std::nullopt;
   Intonation intonation;
   const int strings = request.strings->count;
   intonation.strings = std::move(stringSet);
   if (texts.stringSet) intonation.source = ScalaSourceName(*texts.stringSet);
-  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
-  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
-  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
-  if (auto refusal = ApplyAction(texts, intonation, shortest)) return refusal;
+  if (auto refusal = ApplyAction(texts, intonation, ShortestScaleMm(request))) return refusal;
   if (texts.fitFrets) {
     int frets = 0;
     const auto result = std::from_chars(texts.fitFrets->data(), texts.fitFrets->data() + texts.fitFrets->size(), frets);

@@ -123,6 +123,16 @@ Parsed<double> LengthOption(std::string_view text) {
   return std::get<ReadNumber>(number).value * MillimetresPer(*split.unit);
 }
 
+Parsed<double> BoundedLength(std::string_view text, LengthRange range) {
+  const auto length = LengthOption(text);
+  if (Refused(length)) return length;
+  const double value = std::get<double>(length);
+  const bool aboveLeast = range.leastTaken ? value >= range.leastMm : value > range.leastMm;
+  if (aboveLeast && value <= range.mostMm) return value;
+  return Quoted(text) + " is not a length " + (range.leastTaken ? "from " : "above ") + ExactNumber(range.leastMm) +
+         (range.leastTaken ? " to " : " and up to ") + ExactNumber(range.mostMm) + " mm";
+}
+
 std::string QuotedText(std::string_view text) { return Quoted(text); }
 
 std::vector<std::string_view> ListItems(std::string_view text) {
@@ -503,16 +513,14 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     return Refusal{"--width", "a board with strings is as wide as they spread and its overhang; give --overhang"};
   }
   if (texts.width) {
-    const auto width = LengthOption(*texts.width);
+    const auto width = BoundedLength(*texts.width, {0, 1000});
     if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};
-    if (!(std::get<double>(width) > 0)) return Refusal{"--width", Quoted(*texts.width) + " is not above 0"};
     options.stripWidthMm = std::get<double>(width);
   }
   if (texts.kerf) {
-    const auto kerf = LengthOption(*texts.kerf);
+    const auto kerf = BoundedLength(*texts.kerf, {0, 100, true});
     if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
     const double smallest = SmallestSpacingMm(positions);
-    if (std::get<double>(kerf) < 0) return Refusal{"--kerf", Quoted(*texts.kerf) + " is negative"};
     if (std::get<double>(kerf) >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);

@@ -51,6 +51,15 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
 
 // A length with its unit, "0.6mm" or "0.023in", in millimetres; a bare number is refused.
 Parsed<double> LengthOption(std::string_view text);
+// The lengths an option takes, in millimetres: from the least (itself taken where
+// `leastTaken`, as 0 for "none") to the most.
+struct LengthRange {
+  double leastMm;
+  double mostMm;
+  bool leastTaken = false;
+};
+// A length with its unit within its range, in millimetres.
+Parsed<double> BoundedLength(std::string_view text, LengthRange range);
 // A text as a message quotes it: 'text', with anything unprintable escaped.
 std::string QuotedText(std::string_view text);
 
@@ -67,8 +76,9 @@ struct BoardTexts {
   std::optional<std::string> markers;  // "3,5,7,12:2", guitar, dulcimer
   std::optional<std::string> markerSize;
   std::optional<std::string> zeroFret;
-  bool Any() const {
-    return spacing || gauges || scales || overhang || boardEnd || slotStop || tang || tangDepth || markers || markerSize || zeroFret;
+  // Whether they describe a board with strings: the tang's slot is a plain strip's too.
+  bool ShapeTheBoard() const {
+    return spacing || gauges || scales || overhang || boardEnd || slotStop || markers || markerSize || zeroFret;
   }
 };
 
@@ -116,6 +126,8 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 // Intonation (intonation_options.cpp), applied to a request that has its strings.
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet);
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+// The fitted setbacks, which a string set could make absurd.
+std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
@@ -154,9 +166,10 @@ struct GcodeTexts {
   std::optional<std::string> plungeFeed;
   std::optional<std::string> passDepth;
   std::optional<std::string> safeHeight;
+  std::optional<std::string> clearance;
   std::optional<std::string> radius;  // "12in", or "10in,16in" at the nut and at the board's end
   std::optional<std::string> maxTravel;
-  bool Any() const { return dialect || tool || feed || plungeFeed || passDepth || safeHeight || radius || maxTravel; }
+  bool Any() const { return dialect || tool || feed || plungeFeed || passDepth || safeHeight || clearance || radius || maxTravel; }
 };
 Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                                      const TemplateOptions& drawing);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/page_layout.h"
 #include "formats/table_formats.h"
 #include "version.h"
 
@@ -31,9 +32,9 @@ BoardPoint OnCentre(const SlotPath& slot) {
   return Between(slot.from, slot.to, -slot.from.y / (slot.to.y - slot.from.y));
 }
 
-// A comment as both dialects read it: ASCII ("6 1/2" for "6½"), no parentheses inside, no
-// line breaks, lines short enough for grbl's buffer.
-std::string Comment(const std::string& text) {
+// A text as both dialects read it in a comment: ASCII ("6 1/2" for "6½"), no
+// parentheses inside, no line breaks.
+std::string CommentText(const std::string& text) {
   std::string clean;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char character = text[i];
@@ -46,16 +47,22 @@ std::string Comment(const std::string& text) {
       clean += character == '(' ? '[' : character == ')' ? ']' : character;
     }
   }
+  return clean;
+}
+
+// A comment in lines short enough for grbl's buffer, broken after a comma where it must
+// be, so that a phrase stays on its line; a phrase longer than a line is broken at a space.
+std::string Comment(const std::string& text) {
   std::string lines;
-  while (!clean.empty()) {
-    std::size_t cut = clean.size();
-    if (cut > kCommentWidth) {
-      cut = clean.rfind(' ', kCommentWidth);
+  for (std::string line : WrappedAtCommas({CommentText(text)}, [](const std::string& piece) { return piece.size() <= kCommentWidth; })) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (line.size() > kCommentWidth) {
+      std::size_t cut = line.rfind(' ', kCommentWidth);
       if (cut == std::string::npos || cut == 0) cut = kCommentWidth;
+      lines += "(" + line.substr(0, cut) + ")\n";
+      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
     }
-    lines += "(" + clean.substr(0, cut) + ")\n";
-    clean.erase(0, cut);
-    if (!clean.empty() && clean.front() == ' ') clean.erase(0, 1);
+    lines += "(" + line + ")\n";
   }
   return lines;
 }
@@ -68,13 +75,13 @@ struct Job {
 double LeastX(const SlotPath& slot) { return std::min(slot.from.x, slot.to.x); }
 double MostX(const SlotPath& slot) { return std::max(slot.from.x, slot.to.x); }
 
-// As many slots a job as the travel takes: the first job zeroed at the nut, each other on
-// the centre of its first slot.
-std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<double> travelMm) {
+// As many slots a job as the travel takes: the first job zeroed at the work zero, each
+// other on the centre of its first slot.
+std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<double> travelMm, double workZeroXMm) {
   std::vector<Job> jobs;
   for (std::size_t first = 0; first < slots.size();) {
-    const double zero = jobs.empty() ? 0 : OnCentre(slots[first]).x;
-    double least = std::min(zero, LeastX(slots[first])), most = MostX(slots[first]);
+    const double zero = jobs.empty() ? workZeroXMm : OnCentre(slots[first]).x;
+    double least = std::min(zero, LeastX(slots[first])), most = std::max(zero, MostX(slots[first]));
     std::size_t last = first + 1;
     while (last < slots.size() && (!travelMm || std::max(most, MostX(slots[last])) - std::min(least, LeastX(slots[last])) <= *travelMm)) {
       least = std::min(least, LeastX(slots[last]));
@@ -112,20 +119,29 @@ std::string Point(const Writer& out, const Context& context, BoardPoint at, doub
   return "X" + out.Number(at.x - context.zeroXMm) + " Y" + out.Number(at.y) + " Z" + out.Number(z);
 }
 
+// Where the depth is sampled along a slot: often enough that no chord of the board's
+// radius strays 0.01 mm from it.
+std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
+  constexpr double kFlatRadiusMm = 1e12;
+  const double leastRadius = std::min(options.radiusAtNutMm.value_or(kFlatRadiusMm), options.radiusAtEndMm.value_or(kFlatRadiusMm));
+  const double step = std::sqrt(8 * leastRadius * kChordErrorMm);
+  return static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(slot.to.y - slot.from.y) / step)));
+}
+
 // The slot's passes, each plunged at one end and cut to the other, the direction turning
-// every pass; the depth below the surface sampled so that no chord strays 0.01 mm.
+// every pass; the depth below the surface sampled so that no chord strays 0.01 mm. The
+// rapid move down stops at the clearance, and the cutter enters the wood at the plunge feed.
 void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   const GcodeOptions& options = context.options;
-  const double leastRadius = std::min(options.radiusAtNutMm.value_or(1e12), options.radiusAtEndMm.value_or(1e12));
-  const double step = std::sqrt(8 * leastRadius * kChordErrorMm);
-  const auto samples = static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(slot.to.y - slot.from.y) / step)));
+  const std::size_t samples = SamplesOf(slot, options);
   const auto surface = [&](BoardPoint at) { return SurfaceMm(options, context.boardEndMm, at); };
-  out.text += Comment("fret " + slot.label + ": from " + out.Number(slot.from.x) + "," + out.Number(slot.from.y) + " to " +
-                      out.Number(slot.to.x) + "," + out.Number(slot.to.y));
+  const BoardPoint from{slot.from.x - context.zeroXMm, slot.from.y}, to{slot.to.x - context.zeroXMm, slot.to.y};
+  out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " + out.Number(to.x) + "," +
+                      out.Number(to.y));
   out.Line("G0 Z" + out.Number(options.safeHeightMm));
-  out.Line("G0 X" + out.Number(slot.from.x - context.zeroXMm) + " Y" + out.Number(slot.from.y));
-  out.Line("G0 Z" + out.Number(surface(slot.from)));
-  const auto passes = static_cast<int>(std::ceil(options.slotDepthMm / options.passDepthMm - 1e-9));
+  out.Line("G0 X" + out.Number(from.x) + " Y" + out.Number(from.y));
+  out.Line("G0 Z" + out.Number(surface(slot.from) + options.clearanceMm));
+  const int passes = PassesOf(options);
   for (int pass = 1; pass <= passes; ++pass) {
     const double depth = std::min(pass * options.passDepthMm, options.slotDepthMm);
     const bool forward = pass % 2 == 1;
@@ -136,27 +152,30 @@ void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
       out.Line("G1 " + Point(out, context, at, surface(at) - depth) + (i == 1 ? " F" + out.Number(options.feedMmPerMinute) : ""));
     }
   }
-  out.Line("G0 Z" + out.Number(options.safeHeightMm));
 }
 
 std::string RadiusText(const GcodeOptions& options, const Writer& out, const std::string& unit) {
   if (!options.radiusAtNutMm) return "a flat board";
   if (!options.radiusAtEndMm) return "a radius of " + out.Number(*options.radiusAtNutMm) + " " + unit;
-  return "a compound radius, " + out.Number(*options.radiusAtNutMm) + " " + unit + " at the nut to " +
-         out.Number(*options.radiusAtEndMm) + " " + unit + " at the board's end, linear along the board";
+  return "a compound radius, " + out.Number(*options.radiusAtNutMm) + " " + unit + " at the nut, " +
+         out.Number(*options.radiusAtEndMm) + " " + unit + " at the board's end, linear between";
 }
 
+// One phrase a comment line, so that a machinist reads each whole.
 void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions& options, std::size_t jobs) {
-  const std::string unit = out.mmPerUnit == 1 ? "mm" : "in";
+  const std::string unit = out.mmPerUnit == 1 ? " mm" : " in";
+  const auto length = [&](double millimetres) { return out.Number(millimetres) + unit; };
   out.text += Comment("TALVO " + std::string(kVersion) + " fret slots: " + RequestTitle(request));
-  out.text += Comment("work zero: X along the board from the nut, Y across it from the centre line (the bass side -Y), Z from "
-                      "the board's top on the centre line; " + unit + ", absolute");
-  out.text += Comment("tool " + out.Number(options.toolMm) + " " + unit + ", feed " + out.Number(options.feedMmPerMinute) + " and plunge " +
-                      out.Number(options.plungeMmPerMinute) + " " + unit + "/min, passes of " + out.Number(options.passDepthMm) +
-                      " to " + out.Number(options.slotDepthMm) + " " + unit + " below the surface, safe height " +
-                      out.Number(options.safeHeightMm) + " " + unit);
-  out.text += Comment("the slot bottoms follow " + RadiusText(options, out, unit) + "; each slot is reached by a rapid move down "
-                      "to the surface at its start");
+  out.text += Comment("work zero X0 Y0: where the " + std::string(request.board.zeroFretMm ? "zero fret" : "nut") +
+                      " crosses the centre line");
+  out.text += Comment("X along the centre line toward the bridge, Y across it, the bass side -Y");
+  out.text += Comment("Z0: the board's top on the centre line;" + unit + ", absolute");
+  out.text += Comment("tool " + length(options.toolMm) + ", feed " + out.Number(options.feedMmPerMinute) + unit + "/min, plunge " +
+                      out.Number(options.plungeMmPerMinute) + unit + "/min");
+  out.text += Comment("passes of " + length(options.passDepthMm) + " down to " + length(options.slotDepthMm) + " below the surface");
+  out.text += Comment("the slot bottoms follow " + RadiusText(options, out, unit.substr(1)));
+  out.text += Comment("safe height " + length(options.safeHeightMm) + " between slots");
+  out.text += Comment("rapid moves down stop " + length(options.clearanceMm) + " above the surface");
   out.text += Comment("start the spindle before running; " +
                       (jobs > 1 ? std::to_string(jobs) + " jobs, each after a pause to move the board and zero X again"
                                 : std::string("one job")));
@@ -206,21 +225,37 @@ std::vector<SlotPath> SlotPathsOf(const WorkshopRequest& request, const std::vec
   return slots;
 }
 
+double WorkZeroXMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  if (!HasBoard(request)) return 0;
+  const CrossLine& start = FretboardOf(request, positions).frets.front().line;
+  return OnCentre({"", start.bassEnd, start.trebleEnd}).x * MillimetresPer(request.outputUnit);
+}
+
+int PassesOf(const GcodeOptions& options) { return static_cast<int>(std::ceil(options.slotDepthMm / options.passDepthMm - 1e-9)); }
+
+std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options) {
+  std::size_t lines = 0;
+  for (const SlotPath& slot : slots) lines += 5 + static_cast<std::size_t>(PassesOf(options)) * (1 + SamplesOf(slot, options));
+  return lines;
+}
+
 std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options) {
   const bool inches = request.outputUnit == MeasureUnit::Inches;
   Writer out{inches ? 25.4 : 1, inches ? 5 : 4, {}};
   const std::vector<SlotPath> slots = SlotPathsOf(request, positions, options);
-  const std::vector<Job> jobs = JobsOf(slots, options.maxTravelMm);
+  const double workZero = WorkZeroXMm(request, positions);
+  const std::vector<Job> jobs = JobsOf(slots, options.maxTravelMm, workZero);
   const double boardEnd = BoardEndMm(request, positions);
   WriteHeader(out, request, options, jobs.size());
+  const std::string zeroName = request.board.zeroFretMm ? "the zero fret" : "the nut";
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const Job& job = jobs[j];
     if (jobs.size() > 1) {
-      const std::string where = j == 0 ? std::string("the nut on the centre line")
-                                       : "fret " + slots[job.first].label + "'s slot on the centre line, " +
-                                             out.Number(job.zeroXMm) + (inches ? " in" : " mm") + " from the nut";
+      const std::string where = j == 0 ? "where " + zeroName + " crosses the centre line"
+                                       : "at fret " + slots[job.first].label + "'s slot on the centre line, " +
+                                             out.Number(job.zeroXMm - workZero) + (inches ? " in" : " mm") + " from " + zeroName;
       out.text += Comment("job " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + ": frets " + slots[job.first].label +
-                          " to " + slots[job.last - 1].label + "; X zero at " + where);
+                          " to " + slots[job.last - 1].label + ", X zero " + where);
       if (j > 0) {
         out.Line("G0 Z" + out.Number(options.safeHeightMm));
         out.Line("M0");
@@ -229,6 +264,7 @@ std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPositi
     const Context context{options, boardEnd, job.zeroXMm};
     for (std::size_t i = job.first; i < job.last; ++i) WriteSlot(out, context, slots[i]);
   }
+  out.Line("G0 Z" + out.Number(options.safeHeightMm));
   out.Line("M2");
   return out.text;
 }

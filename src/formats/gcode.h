@@ -21,6 +21,7 @@ struct GcodeOptions {
   double plungeMmPerMinute = 100;
   double passDepthMm = 0.5;
   double safeHeightMm = 5;
+  double clearanceMm = 1;                 // rapid moves stop this far above the surface
   double slotDepthMm = 1.6;               // below the surface: the tang's depth
   std::optional<double> radiusAtNutMm;    // none: a flat board
   std::optional<double> radiusAtEndMm;    // a compound radius, linear to the board's end
@@ -43,6 +44,14 @@ double BoardEndMm(const WorkshopRequest& request, const std::vector<FretPosition
 
 // The surface's height at a point (0 on the centre line, below it elsewhere).
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm);
+
+// Where the program's X0 is, in millimetres along the board's x: where the nut (or the
+// zero fret) crosses the centre line, as the program's comment says.
+double WorkZeroXMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// The passes a slot takes, and the program's lines (about: its moves) for these slots.
+int PassesOf(const GcodeOptions& options);
+std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options);
 
 std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options);
 

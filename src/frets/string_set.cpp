@@ -58,10 +58,16 @@ std::variant<double, std::string> Pitch(std::string_view text) {
   return NoteFrequency(text);
 }
 
+// The physical bounds of a string: from a thread to a double bass's E, from a slack
+// string to a piano's, from soft nylon to tungsten.
+constexpr double kThinnestMm = 0.05, kThickestMm = 5;
+constexpr double kLeastTensionN = 1, kMostTensionN = 2000;
+constexpr double kLeastModulusGPa = 0.5, kMostModulusGPa = 500;
+
 std::optional<std::string> Length(std::string_view text, const char* what, double& millimetres) {
   const auto value = WithUnit(text, {{"mm", 1}, {"in", 25.4}});
   if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
-  if (!(*value > 0 && *value < 10)) return std::string(what) + " " + Quoted(text) + " is not above 0 and under 10 mm";
+  if (!(*value >= kThinnestMm && *value <= kThickestMm)) return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
   millimetres = *value;
   return std::nullopt;
 }
@@ -69,7 +75,7 @@ std::optional<std::string> Length(std::string_view text, const char* what, doubl
 std::optional<std::string> Tension(std::string_view text, double& newtons) {
   const auto value = WithUnit(text, {{"kgf", kNewtonsPerKgf}, {"lbf", kNewtonsPerLbf}, {"N", 1}});
   if (!value) return "the tension " + Quoted(text) + " is not a force with its unit, such as 73N, 7.4kgf or 16.4lbf";
-  if (!(*value > 0 && *value < 10000)) return "the tension " + Quoted(text) + " is not above 0 and under 10000N";
+  if (!(*value >= kLeastTensionN && *value <= kMostTensionN)) return "the tension " + Quoted(text) + " is not from 1N to 2000N";
   newtons = *value;
   return std::nullopt;
 }
@@ -80,10 +86,10 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
   } else if (text == "nylon") {
     spec.modulusGPa = 2.2;
     spec.modulusApproximate = true;
-  } else if (const auto value = WithUnit(text, {{"GPa", 1}}); value && *value > 0 && *value < 1000) {
+  } else if (const auto value = WithUnit(text, {{"GPa", 1}}); value && *value >= kLeastModulusGPa && *value <= kMostModulusGPa) {
     spec.modulusGPa = *value;
   } else {
-    return "the modulus " + Quoted(text) + " is not steel, nylon or a modulus such as 200GPa";
+    return "the modulus " + Quoted(text) + " is not steel, nylon or a modulus from 0.5GPa to 500GPa such as 200GPa";
   }
   return std::nullopt;
 }
@@ -118,9 +124,8 @@ std::variant<double, std::string> NoteFrequency(std::string_view note) {
   int semitone = kSemitones[note[0] - 'A'];
   std::size_t at = 1;
   if (note[at] == '#' || note[at] == 'b') semitone += note[at++] == '#' ? 1 : -1;
-  int octave = 0;
-  const auto result = std::from_chars(note.data() + at, note.data() + note.size(), octave);
-  if (result.ec != std::errc{} || result.ptr != note.data() + note.size() || octave < 0 || octave > 9) return why;
+  if (note.size() != at + 1 || note[at] < '0' || note[at] > '9') return why;  // one digit: "A04" is no octave
+  const int octave = note[at] - '0';
   const int midi = 12 * (octave + 1) + semitone;
   return 440 * std::exp2((midi - 69) / 12.0);
 }
@@ -128,6 +133,7 @@ std::variant<double, std::string> NoteFrequency(std::string_view note) {
 std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::string_view text) {
   if (text.size() > kLargestStringSetFile) return StringSetRefusal{0, "the file is over 64 KiB"};
   if (!IsUtf8(text)) return StringSetRefusal{0, "the file is not UTF-8 text"};
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<StringSpec> strings;
   bool header = false;
   int number = 0;

@@ -115,11 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"), "--perpendicular: '25' is not a fret from 0 (the nut) to 24"},
         RefusalCase{"OneString", Fanned(&RequestTexts::strings, "1"), "--strings: '1' is not a number of strings from 2 to 18"},
         RefusalCase{"HalfAString", Fanned(&RequestTexts::strings, "6.5"), "--strings: '6.5' is not a number of strings from 2 to 18"},
-        RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"), "--nut-width: '-1mm' is not a length above 0"},
+        RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"), "--nut-width: '-1mm' is not a length above 0 and up to 500 mm"},
+        RefusalCase{"HugeNut", Fanned(&RequestTexts::nutWidth, "1e38mm"), "--nut-width: '1e38mm' is not a length above 0 and up to 500 mm"},
         RefusalCase{"BareNut", Fanned(&RequestTexts::nutWidth, "36"), "--nut-width: '36' has no unit: give 36mm or 36in"},
         RefusalCase{"BareBridge", Fanned(&RequestTexts::bridgeSpacing, "2.1"), "--bridge-spacing: '2.1' has no unit: give 2.1mm or 2.1in"},
-        RefusalCase{"StringsAcrossTheirScale", Fanned(&RequestTexts::bridgeSpacing, "2000mm"),
-                    "--bridge-spacing: the outer strings would run 982.0 mm across the board, not less than their scale"}),
+        RefusalCase{"StringsAcrossTheirScale", With(With(Scale("200mm"), &RequestTexts::bassScale, "210mm"), &RequestTexts::bridgeSpacing, "450mm"),
+                    "--bridge-spacing: the outer strings would run 207.0 mm across the board, not less than their scale"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};

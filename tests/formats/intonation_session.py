@@ -210,7 +210,7 @@ class SaddleLineTest(unittest.TestCase):
 REFUSED = [
     ("missing-gauge.csv", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,steel\nB3,,,60N,steel\n", [], ":3: the gauge is missing"),
     ("negative.csv", "# set\npitch,gauge,core,tension,modulus\nE4,0.254mm,,-73N,steel\n", [],
-     ":3: the tension '-73N' is not above 0 and under 10000N"),
+     ":3: the tension '-73N' is not from 1N to 2000N"),
     ("header.csv", "pitch,gauge,tension\nE4,0.254mm,73N\n", [], ":1: the header is not pitch,gauge,core,tension,modulus"),
     ("note.csv", "pitch,gauge,core,tension,modulus\nH4,0.254mm,,73N,steel\n", [], ":2: 'H4' is not a note"),
 ]

@@ -585,12 +585,12 @@ class SameBytesTest(unittest.TestCase):
 
 
 BAD_VALUES = [
-    (["--kerf", "-0.5mm"], "--kerf: '-0.5mm' is negative"),
+    (["--kerf", "-0.5mm"], "--kerf: '-0.5mm' is not a length from 0 to 100 mm"),
     (["--kerf", "20mm"], "--kerf: '20mm' is not narrower than the closest frets"),
     (["--correction", "0"], "--correction: '0' is not a factor from 0.9 to 1.1"),
     (["--correction", "1.2"], "--correction: '1.2' is not a factor"),
     (["--correction", "0.85"], "--correction: '0.85' is not a factor"),
-    (["--width", "0mm"], "--width: '0mm' is not above 0"),
+    (["--width", "0mm"], "--width: '0mm' is not a length above 0 and up to 1000 mm"),
     (["--kerf", "0.6"], "--kerf: '0.6' has no unit: give 0.6mm or 0.6in"),
     (["--width", "wide"], "--width: 'wide' is not a length"),
     (["--paper", "tabloid"], "--paper: 'tabloid' is not letter, a4, legal or a3"),

@@ -31,6 +31,12 @@ TEST(StringSetTest, NotesFrequenciesAndUnitsReadAsTheirValues) {
   EXPECT_EQ(set[3].pitch, "329.63Hz");
 }
 
+TEST(StringSetTest, AByteOrderMarkBeforeTheHeaderIsRead) {
+  const auto read = ReadStringSet("\xEF\xBB\xBFpitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,steel\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(read)) << std::get<StringSetRefusal>(read).why;
+  EXPECT_EQ(std::get<std::vector<StringSpec>>(read).size(), 1U);
+}
+
 struct RefusedSetCase {
   const char* name;
   const char* text;
@@ -61,14 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSetCase{"BareGauge", "pitch,gauge,core,tension,modulus\nE4,0.254,,73N,steel\n", 2,
                        "the gauge '0.254' is not a length with its unit, such as 0.010in or 0.25mm"},
         RefusedSetCase{"NegativeTension", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,-73N,steel\n", 2,
-                       "the tension '-73N' is not above 0 and under 10000N"},
+                       "the tension '-73N' is not from 1N to 2000N"},
+        RefusedSetCase{"SubnormalTension", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,1e-310N,steel\n", 2,
+                       "the tension '1e-310N' is not from 1N to 2000N"},
+        RefusedSetCase{"HairGauge", "pitch,gauge,core,tension,modulus\nE4,0.001mm,,73N,steel\n", 2,
+                       "the gauge '0.001mm' is not from 0.05 to 5 mm"},
+        RefusedSetCase{"SoftModulus", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,0.01GPa\n", 2,
+                       "the modulus '0.01GPa' is not steel, nylon or a modulus from 0.5GPa to 500GPa such as 200GPa"},
+        RefusedSetCase{"OctaveWithALeadingZero", "pitch,gauge,core,tension,modulus\nA04,0.254mm,,73N,steel\n", 2,
+                       "'A04' is not a note such as E4, F#3 or Bb2, nor a frequency such as 329.63Hz"},
         RefusedSetCase{"ThickCore", "pitch,gauge,core,tension,modulus\nE2,1mm,1.2mm,73N,steel\n", 2,
                        "the core '1.2mm' is thicker than the gauge"},
         RefusedSetCase{"UnknownNote", "pitch,gauge,core,tension,modulus\nH4,0.254mm,,73N,steel\n", 2,
                        "'H4' is not a note such as E4, F#3 or Bb2, nor a frequency such as 329.63Hz"},
         RefusedSetCase{"Inaudible", "pitch,gauge,core,tension,modulus\n5Hz,0.254mm,,73N,steel\n", 2, "'5Hz' is not a pitch from 10Hz to 20000Hz"},
         RefusedSetCase{"UnknownModulus", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,gut\n", 2,
-                       "the modulus 'gut' is not steel, nylon or a modulus such as 200GPa"},
+                       "the modulus 'gut' is not steel, nylon or a modulus from 0.5GPa to 500GPa such as 200GPa"},
         RefusedSetCase{"NotUtf8", "pitch,gauge,core,tension,modulus\n\xff\n", 0, "the file is not UTF-8 text"}),
     [](const auto& test) { return std::string(test.param.name); });
 
