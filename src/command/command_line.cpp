@@ -153,31 +153,55 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Wor
   return *table;
 }
 
+// The options given of a group, named as a sentence does: "--kerf", "--kerf and --paper",
+// "--width, --kerf and --paper"; with the verb and the pronoun that agree with them.
+struct GivenNames {
+  std::string names;
+  int count = 0;
+  std::string Are() const { return names + (count == 1 ? " is" : " are"); }
+  const char* Them() const { return count == 1 ? "it" : "them"; }
+};
+
+GivenNames NamesGiven(std::initializer_list<std::pair<bool, const char*>> options) {
+  std::vector<const char*> given;
+  for (const auto& [isGiven, name] : options) {
+    if (isGiven) given.push_back(name);
+  }
+  GivenNames names{{}, static_cast<int>(given.size())};
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    names.names += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + std::string(given[i]);
+  }
+  return names;
+}
+
+void Warn(const std::string& warning) { std::fprintf(stderr, "talvo: warning: %s\n", warning.c_str()); }
+
 // Options that the format does not use are named, so that nobody trusts them in vain.
 void WarnOfUnusedOptions(const FretsOptions& options, OutputFormat format) {
   const TemplateTexts& drawing = options.drawing;
-  const char* word = OutputFormatWord(format);
-  if (format != OutputFormat::Gcode && options.gcode.Any()) {
-    std::fprintf(stderr, "talvo: warning: --dialect, --tool-diameter, --feed, --plunge-feed, --pass-depth, --safe-height, --radius and "
-                         "--max-travel are for G-code; a %s has no use for them\n", word);
+  const GcodeTexts& gcode = options.gcode;
+  const std::string word = OutputFormatWord(format);
+  if (format != OutputFormat::Gcode && gcode.Any()) {
+    const GivenNames given = NamesGiven({{gcode.dialect.has_value(), "--dialect"}, {gcode.tool.has_value(), "--tool-diameter"},
+                                         {gcode.feed.has_value(), "--feed"}, {gcode.plungeFeed.has_value(), "--plunge-feed"},
+                                         {gcode.passDepth.has_value(), "--pass-depth"}, {gcode.safeHeight.has_value(), "--safe-height"},
+                                         {gcode.clearance.has_value(), "--clearance"}, {gcode.radius.has_value(), "--radius"},
+                                         {gcode.maxTravel.has_value(), "--max-travel"}});
+    Warn(given.Are() + " for G-code; a " + word + " has no use for " + given.Them());
   }
-  if (options.table && format != OutputFormat::Csv) {
-    std::fprintf(stderr, "talvo: warning: --table chooses the CSV's table; a %s has every table\n", word);
-  }
+  if (options.table && format != OutputFormat::Csv) Warn("--table chooses the CSV's table; a " + word + " has every table");
   if (IsTable(format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
-    std::fprintf(stderr, "talvo: warning: --width, --kerf, --paper and --correction are for templates; a %s table has no use for them\n",
-                 word);
+    const GivenNames given = NamesGiven({{drawing.width.has_value(), "--width"}, {drawing.kerf.has_value(), "--kerf"},
+                                         {drawing.paper.has_value(), "--paper"}, {drawing.correction.has_value(), "--correction"}});
+    Warn(given.Are() + " for templates; a " + word + " table has no use for " + given.Them());
   }
-  if (format != OutputFormat::Svg && drawing.cut) {
-    std::fprintf(stderr, "talvo: warning: --cut is a style of the SVG; a %s has no use for it\n", word);
-  }
+  if (format != OutputFormat::Svg && drawing.cut) Warn("--cut is a style of the SVG; a " + word + " has no use for it");
   if ((format == OutputFormat::Dxf || format == OutputFormat::Gcode) && (drawing.paper || drawing.correction)) {
-    std::fprintf(stderr, "talvo: warning: --paper and --correction are for printing; a %s is drawn at true size, never scaled\n",
-                 format == OutputFormat::Dxf ? "DXF" : "G-code program");
+    const GivenNames given = NamesGiven({{drawing.paper.has_value(), "--paper"}, {drawing.correction.has_value(), "--correction"}});
+    Warn(given.Are() + " for printing; a " + (format == OutputFormat::Dxf ? "DXF" : "G-code program") +
+         " is drawn at true size, never scaled");
   }
-  if (format == OutputFormat::Svg && drawing.paper) {
-    std::fprintf(stderr, "talvo: warning: --paper is for the PDF; an SVG is one piece, on no paper\n");
-  }
+  if (format == OutputFormat::Svg && drawing.paper) Warn("--paper is for the PDF; an SVG is one piece, on no paper");
 }
 
 // The PDF's strip must fit across the page: the plain strip's --width, or a board's spread.

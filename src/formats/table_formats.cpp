@@ -388,6 +388,18 @@ std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition
   return csv;
 }
 
+namespace {
+
+// A zero is written 0.0, whichever side of zero a figure's arithmetic left it on.
+void WithoutNegativeZeros(nlohmann::ordered_json& json) {
+  if (json.is_number_float() && json.get<double>() == 0) json = 0.0;
+  if (json.is_structured()) {
+    for (auto& item : json) WithoutNegativeZeros(item);
+  }
+}
+
+}  // namespace
+
 std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   nlohmann::ordered_json json;
   json["request"] = {
@@ -428,6 +440,7 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
     json["markers"] = MarkersOf(*board);
   }
   if (request.intonation) AddIntonation(json, request, IntonationOf(request, positions));
+  WithoutNegativeZeros(json);
   return json.dump(2) + "\n";
 }
 

@@ -8,6 +8,7 @@ import json
 import math
 import os
 import pty
+import re
 import signal
 import subprocess
 import sys
@@ -314,12 +315,14 @@ class OptionsOfOtherFormatsTest(unittest.TestCase):
     def test_template_options_with_a_table_and_printing_options_with_a_dxf_are_warned_of(self):
         table = talvo("frets", "--scale", "25.5in", "--kerf", "0.6mm", "--format", "csv")
         self.assertEqual(table.returncode, 0)
-        self.assertEqual(table.stderr, b"talvo: warning: --width, --kerf, --paper and --correction are for templates; "
-                                       b"a csv table has no use for them\n")
+        self.assertEqual(table.stderr, b"talvo: warning: --kerf is for templates; a csv table has no use for it\n")
+        table = talvo("frets", "--scale", "25.5in", "--kerf", "0.6mm", "--width", "50mm", "--paper", "a4", "--format", "json")
+        self.assertEqual(table.stderr, b"talvo: warning: --width, --kerf and --paper are for templates; a json table has no use for them\n")
         dxf = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "dxf")
         self.assertEqual(dxf.returncode, 0)
-        self.assertEqual(dxf.stderr, b"talvo: warning: --paper and --correction are for printing; "
-                                     b"a DXF is drawn at true size, never scaled\n")
+        self.assertEqual(dxf.stderr, b"talvo: warning: --correction is for printing; a DXF is drawn at true size, never scaled\n")
+        text = talvo("frets", "--scale", "25.5in", "--feed", "300", "--radius", "12in")
+        self.assertEqual(text.stderr, b"talvo: warning: --feed and --radius are for G-code; a text has no use for them\n")
         quiet = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "svg")
         self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
         for arguments, warning in ((["--cut", "--format", "pdf"], b"--cut is a style of the SVG; a pdf has no use for it"),
@@ -330,6 +333,17 @@ class OptionsOfOtherFormatsTest(unittest.TestCase):
                 result = talvo("frets", "--scale", "25.5in", *arguments, "-o", os.path.join(folder, "template"))
             self.assertEqual(result.returncode, 0)
             self.assertIn(b"talvo: warning: " + warning, result.stderr)
+
+
+class NegativeZeroTest(unittest.TestCase):
+    def test_no_figure_is_a_negative_zero_in_any_table(self):
+        negative_zero = re.compile(r"(?<![\d.])-0(\.0+)?(?![\d.])")
+        for arguments in (["--strings", "6", "--overhang", "-0mm"], ["--strings", "6", "--measured-12", "0,0,-0,0,0,0"]):
+            for form in ("json", "csv", "text"):
+                with self.subTest(arguments=arguments, form=form):
+                    result = talvo("frets", "--scale", "25.5in", *arguments, "--format", form)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertIsNone(negative_zero.search(result.stdout.decode()))
 
 
 class OutsideTextTest(unittest.TestCase):
