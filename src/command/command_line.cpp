@@ -287,7 +287,9 @@ int RunFrets(const FretsOptions& options) {
   if (const auto refusal = IntonationRefusal(request, positions)) return Refuse(refusal->Message());
   const Checked<TableKind> table = TableOption(options.table, request);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refuse(refusal->Message());
-  const Checked<TemplateOptions> drawing = TemplateOptionsOf(options.drawing, request, positions);
+  TemplateTexts drawingTexts = options.drawing;
+  drawingTexts.onPaper = format == OutputFormat::Pdf;
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(drawingTexts, request, positions);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   const auto print = PrintRequestOf(options.print, format == OutputFormat::Pdf, options.output, std::get<TemplateOptions>(drawing).paper,
                                     "TALVO fret template: " + RequestTitle(request));
@@ -297,6 +299,7 @@ int RunFrets(const FretsOptions& options) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   WarnOfUnusedOptions(options, format);
+  if (!std::get<TemplateOptions>(drawing).paperWarning.empty()) Warn(std::get<TemplateOptions>(drawing).paperWarning);
   if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, std::get<TableKind>(table)));
   if (format == OutputFormat::Gcode) {
     const Checked<GcodeOptions> gcode = GcodeOptionsOf(options.gcode, request, positions, std::get<TemplateOptions>(drawing));
@@ -314,7 +317,9 @@ int RunFrets(const FretsOptions& options) {
 
 // The calibration page, written or printed.
 int RunCalibrate(const CalibrateOptions& options) {
-  Paper paper = SystemPaper();
+  const SystemPaperChoice system = options.paper ? SystemPaperChoice{Paper::Letter, {}} : SystemPaper();
+  if (!system.warning.empty()) Warn(system.warning);
+  Paper paper = *system.paper;
   if (options.paper) {
     const auto named = PaperOption(*options.paper);
     if (const auto* why = std::get_if<std::string>(&named)) return Refuse("--paper: " + *why);

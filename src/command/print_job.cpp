@@ -61,7 +61,10 @@ Queue QueueOf(const CupsLibrary& cups, const std::optional<std::string>& printer
   if (dest != nullptr) {
     queue.name = dest->name;
   } else if (count == 0 && cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    queue.why = "cannot reach the print service at " + PrintableText(cups.cupsServer()) + ": " + LastError(cups);
+    // libcups reports a refused connection by the errno of its closed socket: say what it is.
+    const bool refused = cups.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    queue.why = "cannot reach the print service at " + PrintableText(cups.cupsServer()) + ": " +
+                (refused ? std::string("the connection was refused; is CUPS running?") : LastError(cups));
   } else {
     queue.why = printer ? "no printer named '" + PrintableText(*printer) + "'" : std::string("no default printer: give --printer NAME");
   }

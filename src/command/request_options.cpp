@@ -490,13 +490,9 @@ std::optional<Paper> LocalePaper() {
   return std::nullopt;
 }
 
-std::optional<Paper> LibpaperPaper() {
-  paperinit();
-  char* name = systempapername();  // PAPERSIZE, else the file PAPERCONF or /etc/papersize names; none: neither
-  paperdone();
-  if (name == nullptr) return std::nullopt;
-  std::string word(name);
-  std::free(name);
+namespace {
+
+std::optional<Paper> PaperNamed(std::string word) {
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const PaperEntry& entry : kPapers) {
     if (word == entry.word) return entry.paper;
@@ -504,7 +500,43 @@ std::optional<Paper> LibpaperPaper() {
   return std::nullopt;
 }
 
-Paper SystemPaper() { return LibpaperPaper().value_or(LocalePaper().value_or(Paper::Letter)); }
+// The file libpaper would read is read only where it is a plain file: a FIFO there would
+// hang the command.
+bool PaperFileReadable() {
+  const char* named = std::getenv("PAPERCONF");
+  struct stat status {};
+  if (stat(named != nullptr && *named != '\0' ? named : "/etc/papersize", &status) != 0) return true;  // libpaper's default then
+  return S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+SystemPaperChoice LibpaperPaper() {
+  SystemPaperChoice choice;
+  const char* variable = std::getenv("PAPERSIZE");
+  if (variable != nullptr && *variable != '\0') {
+    choice.paper = PaperNamed(variable);
+    if (choice.paper) return choice;
+    choice.warning = "PAPERSIZE '" + PrintableText(variable) + "' is not letter, a4, legal or a3; it is passed over";
+  }
+  if (!PaperFileReadable()) return choice;
+  const std::string kept = variable != nullptr ? variable : "";
+  if (variable != nullptr) unsetenv("PAPERSIZE");  // for libpaper to read the file, as for an empty or unknown name
+  paperinit();
+  char* name = systempapername();  // the file PAPERCONF or /etc/papersize names; none: neither
+  paperdone();
+  if (variable != nullptr) setenv("PAPERSIZE", kept.c_str(), 1);
+  if (name == nullptr) return choice;
+  choice.paper = PaperNamed(name);
+  std::free(name);
+  return choice;
+}
+
+SystemPaperChoice SystemPaper() {
+  SystemPaperChoice choice = LibpaperPaper();
+  if (!choice.paper) choice.paper = LocalePaper().value_or(Paper::Letter);
+  return choice;
+}
 
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
                                            const std::vector<FretPosition>& positions) {
@@ -532,8 +564,10 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     const auto paper = PaperOption(*texts.paper);
     if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
     options.paper = std::get<Paper>(paper);
-  } else {
-    options.paper = SystemPaper();
+  } else if (texts.onPaper) {
+    const SystemPaperChoice system = SystemPaper();
+    options.paper = *system.paper;
+    options.paperWarning = system.warning;
   }
   if (texts.correction) {
     const auto correction = CorrectionOption(*texts.correction);

@@ -153,6 +153,7 @@ struct TemplateTexts {
   std::optional<std::string> correction;
   bool cut = false;
   bool leftHanded = false;
+  bool onPaper = true;  // a PDF: else the system's paper is not looked up
 };
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
                                            const std::vector<FretPosition>& positions);
@@ -179,7 +180,13 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequ
 std::optional<Paper> LocalePaper();
 // The paper libpaper names (PAPERSIZE, then /etc/papersize, Debian's way), where it is one
 // of ours; and the system's paper: that, else the locale's, else letter.
-std::optional<Paper> LibpaperPaper();
-Paper SystemPaper();
+// An empty PAPERSIZE is passed over, and so is one that names no paper of ours, with a
+// warning; an /etc/papersize that is not a plain file is not read.
+struct SystemPaperChoice {
+  std::optional<Paper> paper;
+  std::string warning;  // empty: none
+};
+SystemPaperChoice LibpaperPaper();
+SystemPaperChoice SystemPaper();
 
 }  // namespace talvo

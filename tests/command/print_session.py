@@ -208,7 +208,8 @@ class PrintPathTest(unittest.TestCase):
         stopped = subprocess.run([BINARY, *request], env=cups.env(), capture_output=True)
         for result, message in ((missing, b"--print: no printer named 'nowhere'"),
                                 (refused, b"--print: the printer 'refusing' refused the job: "),
-                                (stopped, b"--print: cannot reach the print service at 127.0.0.1:")):
+                                (stopped, b"--print: cannot reach the print service at 127.0.0.1:"),
+                                (stopped, b": the connection was refused; is CUPS running?\n")):
             with self.subTest(message=message):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertEqual(result.stderr.count(b"\n"), 1)

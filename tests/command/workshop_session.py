@@ -94,6 +94,38 @@ class CsvTest(unittest.TestCase):
             self.assertIn(b"595.276 x 841.89 pts (A4)", size)
 
 
+class SystemPaperTest(unittest.TestCase):
+    def page_size(self, folder, **variables):
+        pdf = os.path.join(folder, "paper.pdf")
+        environment = {**os.environ, "LC_ALL": "C", **variables}
+        result = talvo("frets", "--scale", "25.5in", "--format", "pdf", "-o", pdf, env=environment, timeout=20)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.split(b"Page size:")[1].split(b"\n")[0].strip(), result.stderr
+
+    def test_an_empty_or_unknown_papersize_falls_to_the_papersize_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            conf = os.path.join(folder, "papersize")
+            with open(conf, "w") as file:
+                file.write("a4\n")
+            cases = [({"PAPERSIZE": "a3"}, b"841.89 x 1190.55 pts (A3)", b""),
+                     ({"PAPERSIZE": ""}, b"595.276 x 841.89 pts (A4)", b""),
+                     ({"PAPERSIZE": "b5"}, b"595.276 x 841.89 pts (A4)",
+                      b"talvo: warning: PAPERSIZE 'b5' is not letter, a4, legal or a3; it is passed over\n")]
+            for variables, size, warning in cases:
+                with self.subTest(variables=variables):
+                    self.assertEqual(self.page_size(folder, PAPERCONF=conf, **variables), (size, warning))
+
+    def test_a_fifo_for_the_papersize_file_is_not_read_and_a_table_never_looks(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "papersize")
+            os.mkfifo(fifo)
+            environment = {**os.environ, "LC_ALL": "C", "PAPERCONF": fifo}
+            environment.pop("PAPERSIZE", None)
+            table = talvo("frets", "--scale", "25.5in", env=environment, timeout=20)
+            self.assertEqual(table.returncode, 0, table.stderr)
+            self.assertEqual(self.page_size(folder, PAPERCONF=fifo)[0], b"612 x 792 pts (letter)")
+
+
 class JsonTest(unittest.TestCase):
     def test_the_request_and_the_rows_with_their_types(self):
         result = talvo("frets", "--format", "json", "--config", "d", "--frets", "short", "--scale", "650mm",
