@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -215,6 +216,9 @@ Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std:
     if (!FretLabelled(positions, *fret)) {
       return "fret " + std::to_string(*fret) + " is not on this board, whose frets run to " + positions.back().label;
     }
+    if (std::any_of(places.begin(), places.end(), [&](const MarkerPlace& place) { return place.fret == *fret; })) {
+      return "fret " + std::to_string(*fret) + " is given twice: give each fret's marker once";
+    }
     places.push_back({*fret, *dots == 2});
   }
   return places;
@@ -256,6 +260,36 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
   return std::nullopt;
 }
 
+namespace {
+
+double DistanceToLine(BoardPoint point, const CrossLine& line) {
+  const double dx = line.trebleEnd.x - line.bassEnd.x, dy = line.trebleEnd.y - line.bassEnd.y;
+  return std::abs(dx * (line.bassEnd.y - point.y) - (line.bassEnd.x - point.x) * dy) / std::hypot(dx, dy);
+}
+
+// Each marker's dots between its frets, and a double's two apart.
+std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+  const double mmPerUnit = MillimetresPer(request.outputUnit), size = request.board.markerSizeMm;
+  for (const BoardMarker& marker : board.markers) {
+    const std::size_t at = *FretLabelled(positions, marker.fret);
+    double room = std::numeric_limits<double>::infinity();
+    for (const BoardPoint dot : marker.dots) {
+      room = std::min(room, (DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line)) * mmPerUnit);
+    }
+    if (marker.dots.size() == 2) {
+      room = std::min(room, std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y) * mmPerUnit);
+    }
+    if (!(size < room)) {
+      return Refusal{"--markers",
+                     ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) + ", which has room for " +
+                         FixedNumber(room, 2) + " mm: give a smaller --marker-size or fewer --markers"};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   if (!HasBoard(request)) return std::nullopt;
   const BoardEnd& end = request.board.end;
@@ -278,6 +312,7 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::v
       return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
     }
   }
+  if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
   for (const BoardFret& fret : board.frets) {
     if (fret.fret > 0 && !(fret.slotLength > 0)) {
       return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +

@@ -230,6 +230,20 @@ REFUSALS = [
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
     (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation or cents"),
     (["--scale", "25in", "--table", "strings"], "--table: a board without strings has only its frets' table"),
+    (["--scale", "25in", "--markers", "3,5,3"], "--markers: fret 3 is given twice: give each fret's marker once"),
+    (["--scale", "25in", "--markers", "12:2,12:2"], "--markers: fret 12 is given twice"),
+    # 17 in: frets 28 and 29 stand 431.8 (2^(-28/12) - 2^(-29/12)) = 4.81 mm apart
+    (["--scale", "17in", "--frets", "40", "--markers", "29,36:2"],
+     "--markers: 6 mm dots do not fit at fret 29, which has room for 4.81 mm: give a smaller --marker-size or fewer --markers"),
+    # a double's dots a quarter and three quarters across: half of the 8 mm board apart at fret 12
+    (["--scale", "25.5in", "--strings", "2", "--nut-width", "8mm", "--bridge-spacing", "10mm", "--markers", "12:2", "--marker-size", "5mm"],
+     "--markers: 5 mm dots do not fit at fret 12, which has room for 4.49 mm"),
+    (["--scale", "25in", "--scales", ",".join(["25in"] * 19)], "--scales: gives 19 scales; a board has 18 strings at most"),
+    (["--scale", "25in", "--zero-fret", "1e38mm"], "--zero-fret: '1e38mm' is not a length above 0 and up to 50 mm"),
+    (["--scale", "25in", "--strings", "6", "--marker-size", "1e38mm"], "--marker-size: '1e38mm' is not a length above 0 and up to 50 mm"),
+    (["--scale", "25in", "--width", "31436km"], "--width: '31436km' is not a length"),
+    (["--scale", "25in", "--width", "1e9mm"], "--width: '1e9mm' is not a length above 0 and up to 1000 mm"),
+    (["--scale", "25in", "--strings", "6", "--measured-12", "+-3,0,0,0,0,0"], "--measured-12: '+-3' is not cents"),
 ]
 
 

@@ -105,7 +105,8 @@ def random_request(rng):
     else:
         arguments += ["--overhang", ",".join(f"{m}mm" for m in margins)]
     end = rng.choice(["bridge", "8mm", "fret"])
-    arguments += ["--board-end", f"fret {frets}" if end == "fret" else end, "--markers", "guitar"]
+    # Dots small enough to fit between the most slanted of these frets (a 6 mm dot does not).
+    arguments += ["--board-end", f"fret {frets}" if end == "fret" else end, "--markers", "guitar", "--marker-size", "4.2mm"]
     stop = rng.choice([0, 0, 1.5])
     if stop:
         arguments += ["--slot-stop", f"{stop}mm"]
