@@ -39,9 +39,9 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
   dxf.writeLinetype(writer, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   writer.tableEnd();
   writer.tableLayers(static_cast<int>(kLayers.size()) + 1);
-  dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
+  dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 25, "CONTINUOUS", 1.0));
   for (const LayerEntry& entry : kLayers) {
-    dxf.writeLayer(writer, DL_LayerData(entry.name, 0), DL_Attributes("", entry.dxfColour, 100, "CONTINUOUS", 1.0));
+    dxf.writeLayer(writer, DL_LayerData(entry.name, 0), DL_Attributes("", entry.dxfColour, entry.dxfWeight, "CONTINUOUS", 1.0));
   }
   writer.tableEnd();
   writer.tableStyle(1);

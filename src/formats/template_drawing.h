@@ -41,15 +41,16 @@ struct LayerEntry {
   const char* name;
   const char* colour;  // the SVG's cut style: one colour an operation
   int dxfColour;       // AutoCAD's colour index
+  int dxfWeight;       // the DXF's line weight, in hundredths of a millimetre: the printed line's
 };
-inline constexpr std::array<LayerEntry, 8> kLayers = {{{Layer::Outline, "outline", "#000000", 7},
-                                                       {Layer::Strings, "strings", "#00a000", 3},
-                                                       {Layer::Centre, "centre", "#808080", 8},
-                                                       {Layer::Frets, "frets", "#0000ff", 5},
-                                                       {Layer::Kerf, "kerf", "#ff0000", 1},
-                                                       {Layer::Markers, "markers", "#ff00ff", 6},
-                                                       {Layer::Compensation, "compensation", "#ff8000", 30},
-                                                       {Layer::Labels, "labels", "#000000", 7}}};
+inline constexpr std::array<LayerEntry, 8> kLayers = {{{Layer::Outline, "outline", "#000000", 7, 30},
+                                                       {Layer::Strings, "strings", "#00a000", 3, 18},
+                                                       {Layer::Centre, "centre", "#808080", 8, 13},
+                                                       {Layer::Frets, "frets", "#0000ff", 5, 25},
+                                                       {Layer::Kerf, "kerf", "#ff0000", 1, 18},
+                                                       {Layer::Markers, "markers", "#ff00ff", 6, 18},
+                                                       {Layer::Compensation, "compensation", "#ff8000", 30, 18},
+                                                       {Layer::Labels, "labels", "#000000", 7, 13}}};
 
 // x runs along the board from the nut (0) to the bridge (the scale length); y runs across
 // the strip from 0 to its width, the bass edge at the lower y (mirrored for a left-handed

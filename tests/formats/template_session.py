@@ -411,14 +411,16 @@ class DxfTest(unittest.TestCase):
         row = image.height - int(15 * px_per_mm)  # across the 60 mm strip, clear of its centre line
         pixels = image.load()
         darks = [x for x in range(image.width) if pixels[x, row] < 128]
-        runs, start = [], None
+        runs, widths, start = [], [], None
         for x, after in zip(darks, darks[1:] + [None]):
             start = x if start is None else start
             if after != x + 1:
                 runs.append((start + x + 1) / 2)
+                widths.append(x + 1 - start)
                 start = None
         expected = [mm * px_per_mm for mm in exact_from_nut_mm(*request)]  # the nut, every fret, the bridge
         self.assertEqual(len(runs), len(expected), runs)
+        self.assertLessEqual(max(widths[1:-1]), 0.35 * px_per_mm, widths)  # thin lines: the frets' layer weighs 0.25 mm
         self.assertLess(runs[0], 3)  # the nut's line, half of it past the page's edge
         for measured, wanted in zip(runs[1:], expected[1:]):
             self.assertAlmostEqual(measured, wanted, delta=1.5)
