@@ -39,7 +39,9 @@ grep -q -- '-dev' <<<"$depends" && fail "the .deb depends on a build package: $d
 description=$(dpkg-deb -f "$package" Description)
 [ "$(wc -l <<<"$description")" -gt 2 ] || fail "the .deb has no extended description: $description"
 # Errors and warnings only: lintian's informational tags are advice.
-findings=$(lintian --fail-on error,warning "$package" 2>&1) ||
+# In a temporary folder of the test's own: lintian leaves its mldbm-elf-* files in TMPDIR.
+mkdir "$work/lintian-tmp"
+findings=$(TMPDIR="$work/lintian-tmp" lintian --fail-on error,warning "$package" 2>&1) ||
   fail "lintian: $findings"
 grep -E '^[EW]: ' <<<"$findings" && fail "lintian reports errors or warnings"
 dpkg -x "$package" "$work/root" || fail "the .deb did not unpack"

@@ -31,13 +31,33 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def reachable_by_all(folder):
+    """Whether every folder on the way to this one lets anyone through, as cupsd's filters,
+    which run as lp, need."""
+    folder = os.path.realpath(folder)
+    while True:
+        if not os.stat(folder).st_mode & 0o001:
+            return False
+        if folder == "/":
+            return True
+        folder = os.path.dirname(folder)
+
+
+def cups_room():
+    """The temporary folder, or where it is private (a TMPDIR of mode 0700) /var/tmp or /tmp."""
+    for candidate in (tempfile.gettempdir(), "/var/tmp", "/tmp"):
+        if os.path.isdir(candidate) and reachable_by_all(candidate):
+            return candidate
+    return None
+
+
 class PrivateCups:
     """cupsd with a configuration folder of its own; its filters run as lp, so the folder
     is world-readable and the printer's file world-writable."""
 
     def __init__(self):
         self.process = None
-        self.folder = tempfile.mkdtemp(prefix="talvo-cups-")
+        self.folder = tempfile.mkdtemp(prefix="talvo-cups-", dir=cups_room())
         os.chmod(self.folder, 0o755)
         self.port = free_port()
         self.server = f"127.0.0.1:{self.port}"
@@ -142,6 +162,8 @@ def normal_user():
 class PrintPathTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        if cups_room() is None:
+            raise unittest.SkipTest("no temporary folder that cupsd's filters, as lp, can reach: TMPDIR, /var/tmp and /tmp are private")
         cls.cups = PrivateCups()
         # Stopped and removed whatever happens, a start that fails included.
         cls.addClassCleanup(shutil.rmtree, cls.cups.folder, ignore_errors=True)

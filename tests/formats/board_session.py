@@ -4,12 +4,14 @@ string its own scale, equal or proportional spacing, every unit, every form of o
 and board end, slots that stop short, markers) checked against the rules of the board,
 computed here on their own: from the DXF with ezdxf, the CSV with Python's csv and the
 JSON with its parser; and one board measured in pixels through rsvg and pdftoppm."""
+import atexit
 import csv
 import io
 import json
 import math
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,6 +22,7 @@ from PIL import Image
 
 BINARY = os.path.realpath(sys.argv.pop(1))
 WORK = tempfile.mkdtemp(prefix="talvo-boards-")
+atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
 MM_PER = {"in": 25.4, "cm": 10, "mm": 1}
 STRIP_LEFT_MM = 22  # where the strip's left edge stands on the page
 NUT_TOP_MM = 58 + 5  # the title block with its margin, the room before the nut

@@ -5,11 +5,13 @@ surface's drop plus the slot's depth, nothing fed above the board or below the s
 every move between slots at the safe height; single and compound radius, straight and
 fanned boards, slots that stop short, jobs for a short machine; grbl's output checked
 against grbl's list of codes; and every refusal."""
+import atexit
 import csv
 import io
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,6 +19,7 @@ import unittest
 
 BINARY = os.path.realpath(sys.argv.pop(1))
 WORK = tempfile.mkdtemp(prefix="talvo-gcode-")
+atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
 SAFE_MM, DEPTH_MM, PASS_MM, CLEARANCE_MM = 5, 1.6, 0.5, 1
 GRBL_CODES = {"G0", "G1", "G2", "G3", "G4", "G10", "G17", "G18", "G19", "G20", "G21", "G28", "G30", "G38.2", "G38.3", "G38.4",
               "G38.5", "G40", "G43.1", "G49", "G53", "G54", "G55", "G56", "G57", "G58", "G59", "G61", "G80", "G90", "G91",

@@ -3,12 +3,14 @@
 scales against this file's own computation of the same model (golden-section search, not
 the program's Gauss-Newton), the cents table through Python's csv, the saddle line from
 the DXF with ezdxf and from the SVG through rsvg, the example sets, and every refusal."""
+import atexit
 import csv
 import io
 import json
 import math
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,6 +22,7 @@ from PIL import Image
 BINARY = os.path.realpath(sys.argv.pop(1))
 EXAMPLES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "examples", "strings")
 WORK = tempfile.mkdtemp(prefix="talvo-intonation-")
+atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
 
 
 def talvo(*arguments):

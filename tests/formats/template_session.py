@@ -195,8 +195,10 @@ def png_of_svg_by_chromium(svg, name, width_px, height_px):
     if os.geteuid() == 0:
         flags.insert(0, "--no-sandbox")
     command = "ip link set lo up && exec " + " ".join(f"'{part}'" for part in [chromium, *flags])
-    subprocess.run(["unshare", "--net", "sh", "-c", command], check=True, capture_output=True, timeout=120)
-    shutil.rmtree(profile, ignore_errors=True)
+    try:
+        subprocess.run(["unshare", "--net", "sh", "-c", command], check=True, capture_output=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
     return Image.open(png).convert("L")
 
 
