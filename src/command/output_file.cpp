@@ -103,12 +103,22 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A regular file's room for the new bytes, taken before one old byte is overwritten, so
+// that a full disk leaves it as it was. A file system that cannot reserve space writes as before.
+bool Reserved(int fd, const struct stat& status, std::size_t size) {
+  if (!S_ISREG(status.st_mode) || static_cast<off_t>(size) <= status.st_size) return true;
+  const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+  if (error == EOPNOTSUPP || error == EINVAL) return true;
+  errno = error;
+  return error == 0;
+}
+
 // Written in place: a device, a FIFO, an open file, or a file with other hard links.
 std::optional<WriteFailure> WriteInPlace(const std::string& shown, const std::string& target, const std::string& bytes) {
   const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return FailureOf(shown, errno);
   struct stat status {};
-  bool written = fstat(fd, &status) == 0 && WriteAll(fd, bytes);
+  bool written = fstat(fd, &status) == 0 && Reserved(fd, status, bytes.size()) && WriteAll(fd, bytes);
   if (written && S_ISREG(status.st_mode)) {
     written = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
   }
@@ -222,6 +232,8 @@ std::optional<WriteFailure> WriteOutput(const std::string& path, const std::stri
   const bool exists = stat(destination.path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) return FailureOf(path, errno);
   if (exists && S_ISDIR(status.st_mode)) return FailureOf(path, EISDIR);
+  // A file its user may not write is not replaced behind his back, as cp and sort -o hold.
+  if (exists && faccessat(AT_FDCWD, destination.path.c_str(), W_OK, AT_EACCESS) != 0) return FailureOf(path, errno);
   if (destination.openFile || (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1))) {
     return WriteInPlace(path, destination.path, bytes);
   }
@@ -240,6 +252,9 @@ void RemoveTemporaryOnEndingSignals() {
   action.sa_handler = RemovePendingAndEnd;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF}) {
+    // A signal ignored when the command started (nohup, trap '' HUP) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
 }

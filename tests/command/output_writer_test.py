@@ -4,6 +4,7 @@ with its own /dev (a tmpfs with nodes made by mknod) and /proc, and tmpfs folder
 own, tiny ones for a full disk: nothing of the machine's devices or folders is touched,
 and every mount ends with the namespace whatever happens."""
 import os
+import pwd
 import random
 import resource
 import signal
@@ -168,6 +169,31 @@ class RegularFilesTest(unittest.TestCase):
         self.assertEqual(os.stat(self.path("a.csv")).st_ino, os.stat(self.path("b.csv")).st_ino)
         self.assertEqual(os.stat(self.path("a.csv")).st_nlink, 2)
 
+    def test_a_hard_linked_file_on_a_full_disk_keeps_its_old_bytes(self):
+        old = bytes(range(256)) * 16
+        tiny = folder_of_its_own(size="64k")
+        with open(os.path.join(tiny, "a.pdf"), "wb") as file:
+            file.write(old)
+        os.link(os.path.join(tiny, "a.pdf"), os.path.join(tiny, "b.pdf"))
+        full = talvo(*LARGE, "-o", os.path.join(tiny, "a.pdf"))
+        self.assertEqual((full.returncode, full.stderr), (1, f"talvo: {tiny}/a.pdf: No space left on device\n".encode()))
+        for name in ("a.pdf", "b.pdf"):
+            with open(os.path.join(tiny, name), "rb") as kept:
+                self.assertEqual(kept.read(), old)
+
+    def test_a_file_its_user_may_not_write_is_left_as_cp_leaves_it(self):
+        os.chmod(self.folder, 0o777)
+        self.existing("kept.csv", content=b"old\n", mode=0o444)
+        nobody = pwd.getpwnam("nobody")
+        os.chown(self.path("kept.csv"), nobody.pw_uid, nobody.pw_gid)
+        as_nobody = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups", BINARY]
+        result = subprocess.run([*as_nobody, *TABLE, "-o", self.path("kept.csv")], capture_output=True)
+        self.assertEqual((result.returncode, result.stderr), (1, f"talvo: {self.path('kept.csv')}: Permission denied\n".encode()))
+        self.assertEqual(self.read("kept.csv"), b"old\n")
+        self.assertEqual(os.listdir(self.folder), ["kept.csv"])
+        self.assertEqual(talvo(*TABLE, "-o", self.path("kept.csv")).returncode, 0)  # root may, as with cp
+        self.assertEqual(self.read("kept.csv"), expected_table())
+
     def test_names_that_cannot_be_written_say_why_and_leave_everything(self):
         os.mkdir(self.path("folder"))
         cases = [("", "talvo: -o: the file's name is empty"),
@@ -234,6 +260,25 @@ class EndingSignalsTest(unittest.TestCase):
                 if left:
                     with open(target, "rb") as file:
                         self.assertIn(file.read(), (b"old", whole))
+
+
+class IgnoredSignalsTest(unittest.TestCase):
+    def test_a_signal_ignored_at_the_start_stays_ignored_through_the_write(self):
+        folder = folder_of_its_own(size="64m")
+        target = os.path.join(folder, "t.pdf")
+        whole = talvo(*LARGE).stdout
+        ignore = lambda: [signal.signal(ending, signal.SIG_IGN) for ending in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)]
+        for ending in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal=ending.name):
+                process = subprocess.Popen([BINARY, *LARGE, "-o", target], stderr=subprocess.DEVNULL, preexec_fn=ignore)
+                for _ in range(50):
+                    if process.poll() is not None:
+                        break
+                    process.send_signal(ending)
+                    time.sleep(0.002)
+                self.assertEqual(process.wait(), 0)
+                with open(target, "rb") as file:
+                    self.assertEqual(file.read(), whole)
 
 
 def in_the_namespace():
