@@ -14,11 +14,14 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --ins
 [ -x "$work/prefix/bin/talvo" ] || fail "no bin/talvo under the prefix"
 page="$work/prefix/share/man/man1/talvo.1.gz"
 [ -f "$page" ] || fail "no share/man/man1/talvo.1.gz under the prefix"
-lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint: $lint"
+# Warnings and errors: the page names its own system in .Os, which mandoc only remarks on.
+lint=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc -T lint: $lint"
 [ -z "$lint" ] || fail "mandoc -T lint warns: $lint"
 rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
 # A macro not at the start of its line shows as text: ". Cm json".
 grep -nE '(^|[ (])\.(Cm|Fl|Ar|Ql|It|Pa|Dl|Op) ' <<<"$rendered" && fail "the rendered man page shows a macro as text"
+grep -q "BSD  " <<<"$(tail -n 2 <<<"$rendered")" && fail "the rendered man page's footer names BSD, not TALVO"
+grep -q "nut=a,end=b," <<<"$rendered" || fail "the rendered man page breaks the overhang's nut=a,end=b"
 for text in "talvo frets --scale length" "EXIT STATUS" "--units unit" "EXAMPLES"; do
   grep -qF -- "$text" <<<"$rendered" || fail "the rendered man page lacks [$text]"
 done
