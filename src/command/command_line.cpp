@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <CLI/CLI.hpp>
@@ -26,6 +28,7 @@
 #include "formats/template_writers.h"
 #include "frets/fretboard.h"
 #include "frets/outside_text.h"
+#include "build_commit.h"
 #include "version.h"
 
 namespace talvo {
@@ -33,8 +36,59 @@ namespace {
 
 constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
-    "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template\n"
+    "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template "
     "or G-code, and `talvo calibrate` a page to measure a printer by.";
+
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kHelpColumn = 28;
+
+// Words filled into lines of the help's width, the first after `first` (padded to the
+// column), the others indented to it.
+std::string Filled(std::string first, const std::string& text, std::size_t column) {
+  std::string lines;
+  std::string line = std::move(first);
+  if (!line.empty() && line.size() + 1 > column) {
+    lines += line + "\n";
+    line.clear();
+  }
+  line.resize(column, ' ');
+  bool empty = true;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t space = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, space - start);
+    start = space + 1;
+    if (word.empty()) continue;
+    if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + "\n";
+      line = std::string(column, ' ');
+      empty = true;
+    }
+    line += (empty ? "" : " ") + word;
+    empty = false;
+  }
+  return lines + line + "\n";
+}
+
+// The help in 80 columns: every description wrapped beside its option's name.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* option, bool positional) const override {
+    return Filled("  " + make_option_name(option, positional) + make_option_opts(option), make_option_desc(option), kHelpColumn);
+  }
+  std::string make_subcommand(const CLI::App* command) const override {
+    return Filled("  " + command->get_display_name(), command->get_description(), kHelpColumn);
+  }
+  std::string make_description(const CLI::App* app) const override {
+    std::string text;
+    const std::string description = app->get_description();
+    for (std::size_t start = 0; start < description.size();) {
+      const std::size_t end = std::min(description.find('\n', start), description.size());
+      text += Filled("", description.substr(start, end - start), 0);
+      start = end + 1;
+    }
+    return text;
+  }
+};
 
 // Sending the PDF to a CUPS queue in place of writing it.
 struct PrintTexts {
@@ -62,8 +116,8 @@ struct CalibrateOptions {
 
 void AddPrintOptions(CLI::App& command, PrintTexts& print) {
   command.add_flag("--print", print.print, "send the PDF to a CUPS queue, at true size: scaling off, the template's paper");
-  command.add_option("--printer", print.printer, "the queue to print on; default the system's default queue");
-  command.add_option("--copies", print.copies, "1 to 99 copies; default 1");
+  command.add_option("--printer", print.printer, "the queue to print on; default the system's default queue")->type_name("NAME");
+  command.add_option("--copies", print.copies, "1 to 99 copies; default 1")->type_name("N");
 }
 
 constexpr const char* kPaperHelp = "letter, a4, legal or a3; default the system's: PAPERSIZE, /etc/papersize, the locale, letter";
@@ -71,54 +125,54 @@ constexpr const char* kCorrectionHelp =
     "scale a PDF or SVG by 0.9 to 1.1, across,along the paper or both: 150/A,150/B from talvo calibrate";
 
 void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
-  frets.add_option("--config", options.request.configuration, "diatonic, modified or chromatic (d, m, c); default chromatic");
-  frets.add_option("--frets", options.request.frets, "12 to 40, or short or long for a dulcimer; default 24, or long");
-  frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number");
-  frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit");
-  frets.add_option("--format", options.format, "text, csv, json, a template: pdf, svg or dxf, or gcode; default text");
-  frets.add_option("-o,--output", options.output, "the file to write; default standard output");
-  frets.add_option("--add", options.request.added, "added frets of a diatonic board: 1+,6+,8+ (or 6½), a semitone above N");
-  frets.add_option("--labels", options.request.labels, "added frets as half (6½, the default) or plus (6+)");
-  frets.add_option("--divisions", options.request.divisions, "5 to 72 equal divisions of the octave; default 12");
-  frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions");
-  frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's");
-  frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line; default 0, the nut");
-  frets.add_option("--scales", options.request.board.scales, "each string's own scale, bass to treble: 27in,26.5in,...,25.5in");
-  frets.add_option("--strings", options.request.strings, "a board with 1 to 18 strings (a fanned one has 6 unless told)");
-  frets.add_option("--nut-width", options.request.nutWidth, "the outer strings' centres apart at the nut; default 36mm");
-  frets.add_option("--bridge-spacing", options.request.bridgeSpacing, "and at the bridge; default 52mm");
-  frets.add_option("--spacing", options.request.board.spacing, "equal (centres) or proportional (gaps between edges, needs --gauges)");
-  frets.add_option("--gauges", options.request.board.gauges, "the strings' gauges, bass to treble: 0.046in,0.036in,...");
-  frets.add_option("--overhang", options.request.board.overhang, "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four");
-  frets.add_option("--board-end", options.request.board.boardEnd, "a length past the last fret, \"fret N\", or bridge (the default)");
-  frets.add_option("--slot-stop", options.request.board.slotStop, "the slots stop this short of the edges, for binding");
-  frets.add_option("--tang", options.request.board.tang, "the fret's tang: the slot's width, such as 0.58mm");
-  frets.add_option("--tang-depth", options.request.board.tangDepth, "and the slot's depth, such as 1.6mm");
-  frets.add_option("--markers", options.request.board.markers, "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer");
-  frets.add_option("--marker-size", options.request.board.markerSize, "the markers' diameter; default 6mm");
-  frets.add_option("--zero-fret", options.request.board.zeroFret, "a zero fret at the scale's start, the nut this far behind it");
-  frets.add_option("--string-set", options.request.intonation.stringSet, "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks");
-  frets.add_option("--action-nut", options.request.intonation.actionNut, "the strings above the fret tops at the nut; default 0.5mm");
-  frets.add_option("--action-12", options.request.intonation.action12, "and at fret 12; default 2mm");
-  frets.add_option("--saddle-height", options.request.intonation.saddleHeight, "or at the saddle, in place of --action-12");
-  frets.add_option("--fit-frets", options.request.intonation.fitFrets, "the setbacks fitted over frets 1 to N; default 12");
+  frets.add_option("--config", options.request.configuration, "diatonic, modified or chromatic (d, m, c); default chromatic")->type_name("WORD");
+  frets.add_option("--frets", options.request.frets, "12 to 40, or short or long for a dulcimer; default 24, or long")->type_name("N");
+  frets.add_option("--scale", options.request.scale, "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number")->type_name("LENGTH");
+  frets.add_option("--units", options.request.units, "in, cm or mm; default the scale's own unit")->type_name("UNIT");
+  frets.add_option("--format", options.format, "text, csv, json, a template: pdf, svg or dxf, or gcode; default text")->type_name("FORMAT");
+  frets.add_option("-o,--output", options.output, "the file to write; default standard output")->type_name("FILE");
+  frets.add_option("--add", options.request.added, "added frets of a diatonic board: 1+,6+,8+ (or 6½), a semitone above N")->type_name("LIST");
+  frets.add_option("--labels", options.request.labels, "added frets as half (6½, the default) or plus (6+)")->type_name("WORD");
+  frets.add_option("--divisions", options.request.divisions, "5 to 72 equal divisions of the octave; default 12")->type_name("N");
+  frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions")->type_name("FILE");
+  frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's")->type_name("LENGTH");
+  frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line; default 0, the nut")->type_name("FRET");
+  frets.add_option("--scales", options.request.board.scales, "each string's own scale, bass to treble: 27in,26.5in,...,25.5in")->type_name("LIST");
+  frets.add_option("--strings", options.request.strings, "a board with 1 to 18 strings (a fanned one has 6 unless told)")->type_name("N");
+  frets.add_option("--nut-width", options.request.nutWidth, "the outer strings' centres apart at the nut; default 36mm")->type_name("LENGTH");
+  frets.add_option("--bridge-spacing", options.request.bridgeSpacing, "and at the bridge; default 52mm")->type_name("LENGTH");
+  frets.add_option("--spacing", options.request.board.spacing, "equal (centres) or proportional (gaps between edges, needs --gauges)")->type_name("WORD");
+  frets.add_option("--gauges", options.request.board.gauges, "the strings' gauges, bass to treble: 0.046in,0.036in,...")->type_name("LIST");
+  frets.add_option("--overhang", options.request.board.overhang, "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four")->type_name("LIST");
+  frets.add_option("--board-end", options.request.board.boardEnd, "a length past the last fret, \"fret N\", or bridge (the default)")->type_name("END");
+  frets.add_option("--slot-stop", options.request.board.slotStop, "the slots stop this short of the edges, for binding")->type_name("LENGTH");
+  frets.add_option("--tang", options.request.board.tang, "the fret's tang: the slot's width, such as 0.58mm")->type_name("LENGTH");
+  frets.add_option("--tang-depth", options.request.board.tangDepth, "and the slot's depth, such as 1.6mm")->type_name("LENGTH");
+  frets.add_option("--markers", options.request.board.markers, "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer")->type_name("LIST");
+  frets.add_option("--marker-size", options.request.board.markerSize, "the markers' diameter; default 6mm")->type_name("LENGTH");
+  frets.add_option("--zero-fret", options.request.board.zeroFret, "a zero fret at the scale's start, the nut this far behind it")->type_name("LENGTH");
+  frets.add_option("--string-set", options.request.intonation.stringSet, "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks")->type_name("FILE");
+  frets.add_option("--action-nut", options.request.intonation.actionNut, "the strings above the fret tops at the nut; default 0.5mm")->type_name("LENGTH");
+  frets.add_option("--action-12", options.request.intonation.action12, "and at fret 12; default 2mm")->type_name("LENGTH");
+  frets.add_option("--saddle-height", options.request.intonation.saddleHeight, "or at the saddle, in place of --action-12")->type_name("LENGTH");
+  frets.add_option("--fit-frets", options.request.intonation.fitFrets, "the setbacks fitted over frets 1 to N; default 12")->type_name("N");
   frets.add_flag("--compensate-nut", options.request.intonation.compensateNut, "fit the nut's compensation too");
-  frets.add_option("--saddle-setback", options.request.intonation.saddleSetback, "given setbacks, treble,bass: 2mm,4mm");
-  frets.add_option("--measured-12", options.request.intonation.measured12, "cents each string is off at fret 12, bass to treble: +3,+5,...");
-  frets.add_option("--dialect", options.gcode.dialect, "G-code for linuxcnc (the default) or grbl");
-  frets.add_option("--tool-diameter", options.gcode.tool, "G-code: the cutter's diameter; default the --tang or the --kerf");
-  frets.add_option("--feed", options.gcode.feed, "G-code: the cutting feed, in mm (or in) a minute; default 300 mm");
-  frets.add_option("--plunge-feed", options.gcode.plungeFeed, "G-code: the plunging feed; default 100 mm a minute");
-  frets.add_option("--pass-depth", options.gcode.passDepth, "G-code: each pass this much deeper; default 0.5mm");
-  frets.add_option("--safe-height", options.gcode.safeHeight, "G-code: above the board between slots; default 5mm");
-  frets.add_option("--clearance", options.gcode.clearance, "G-code: rapid moves down stop this far above the surface; default 1mm");
-  frets.add_option("--radius", options.gcode.radius, "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in");
-  frets.add_option("--max-travel", options.gcode.maxTravel, "G-code: the machine's X travel: longer boards are cut in jobs");
-  frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents");
-  frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm");
-  frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in");
-  frets.add_option("--paper", options.drawing.paper, kPaperHelp);
-  frets.add_option("--correction", options.drawing.correction, kCorrectionHelp);
+  frets.add_option("--saddle-setback", options.request.intonation.saddleSetback, "given setbacks, treble,bass: 2mm,4mm")->type_name("LIST");
+  frets.add_option("--measured-12", options.request.intonation.measured12, "cents each string is off at fret 12, bass to treble: +3,+5,...")->type_name("LIST");
+  frets.add_option("--dialect", options.gcode.dialect, "G-code for linuxcnc (the default) or grbl")->type_name("WORD");
+  frets.add_option("--tool-diameter", options.gcode.tool, "G-code: the cutter's diameter; default the --tang or the --kerf")->type_name("LENGTH");
+  frets.add_option("--feed", options.gcode.feed, "G-code: the cutting feed, in mm (or in) a minute; default 300 mm")->type_name("N");
+  frets.add_option("--plunge-feed", options.gcode.plungeFeed, "G-code: the plunging feed; default 100 mm a minute")->type_name("N");
+  frets.add_option("--pass-depth", options.gcode.passDepth, "G-code: each pass this much deeper; default 0.5mm")->type_name("LENGTH");
+  frets.add_option("--safe-height", options.gcode.safeHeight, "G-code: above the board between slots; default 5mm")->type_name("LENGTH");
+  frets.add_option("--clearance", options.gcode.clearance, "G-code: rapid moves down stop this far above the surface; default 1mm")->type_name("LENGTH");
+  frets.add_option("--radius", options.gcode.radius, "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in")->type_name("LIST");
+  frets.add_option("--max-travel", options.gcode.maxTravel, "G-code: the machine's X travel: longer boards are cut in jobs")->type_name("LENGTH");
+  frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents")->type_name("WORD");
+  frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm")->type_name("LENGTH");
+  frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in")->type_name("LENGTH");
+  frets.add_option("--paper", options.drawing.paper, kPaperHelp)->type_name("WORD");
+  frets.add_option("--correction", options.drawing.correction, kCorrectionHelp)->type_name("LIST");
   frets.add_flag("--left-handed", options.drawing.leftHanded, "a template mirrored: the bass edge on the right");
   frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
   AddPrintOptions(frets, options.print);
@@ -273,6 +327,22 @@ int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string
   return 0;
 }
 
+// The words an option chooses from are taken in any case: --paper A4, --format PDF.
+void InLowerCase(std::optional<std::string>& text) {
+  if (!text) return;
+  std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+FretsOptions WithWordsInLowerCase(FretsOptions options) {
+  for (std::optional<std::string>* word :
+       {&options.request.configuration, &options.request.frets, &options.request.units, &options.request.labels,
+        &options.request.board.spacing, &options.request.board.boardEnd, &options.request.board.markers, &options.format,
+        &options.table, &options.gcode.dialect, &options.drawing.paper}) {
+    InLowerCase(*word);
+  }
+  return options;
+}
+
 int RunFrets(const FretsOptions& options) {
   const std::string formatWord = options.format.value_or(options.print.print ? "pdf" : "text");
   const std::optional<OutputFormat> named = OutputFormatNamed(formatWord);
@@ -299,6 +369,7 @@ int RunFrets(const FretsOptions& options) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   WarnOfUnusedOptions(options, format);
+  for (const std::string& warning : ScaleWarnings(options.request, request)) Warn(warning);
   if (!std::get<TemplateOptions>(drawing).paperWarning.empty()) Warn(std::get<TemplateOptions>(drawing).paperWarning);
   if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, std::get<TableKind>(table)));
   if (format == OutputFormat::Gcode) {
@@ -379,6 +450,10 @@ std::optional<std::string> UsageRefusal(const CLI::App& command, const std::vect
   std::set<std::string> seen;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
+    if (word == "--") {  // the end of the options: the command takes nothing after them
+      if (i + 1 < words.size()) return "'" + PrintableText(words[i + 1]) + "' follows --, and the command takes no other arguments";
+      break;
+    }
     const bool isLong = word.rfind("--", 0) == 0, isShort = !isLong && word.size() > 1 && word[0] == '-';
     if (!isLong && !isShort) return "'" + PrintableText(word) + "' is not an option: options take the form --name value";
     const std::string name = isLong ? word.substr(0, word.find('=')) : word.substr(0, 2);
@@ -404,15 +479,17 @@ int Shown(int status) {
 }
 
 void AddCalibrateOptions(CLI::App& calibrate, CalibrateOptions& options) {
-  calibrate.add_option("--paper", options.paper, kPaperHelp);
-  calibrate.add_option("--correction", options.correction, "draw the page with a correction, to check it: 1.02, or across,along");
-  calibrate.add_option("-o,--output", options.output, "the PDF to write; default standard output");
+  calibrate.add_option("--paper", options.paper, kPaperHelp)->type_name("WORD");
+  calibrate.add_option("--correction", options.correction, "draw the page with a correction, to check it: 1.02, or across,along")->type_name("LIST");
+  calibrate.add_option("-o,--output", options.output, "the PDF to write; default standard output")->type_name("FILE");
   AddPrintOptions(calibrate, options.print);
 }
 
 int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
-  app.set_version_flag("--version", "talvo " + std::string(kVersion));
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", "talvo " + std::string(kVersion) + "\ncommit " + kBuildCommit + "\nbuilt with " +
+                                        std::string(kLibraryVersions) + "\ncairo and libcups are loaded when a PDF or a print is asked for");
   FretsOptions options;
   CalibrateOptions calibration;
   CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
@@ -440,9 +517,12 @@ int ParsedAndRun(int argc, char** argv) {
     const std::string where = frets->parsed() ? "talvo frets --help" : calibrate->parsed() ? "talvo calibrate --help" : "talvo --help";
     return Refuse(PrintableText(error.what()) + "; see " + where);
   }
-  if (calibrate->parsed()) return RunCalibrate(calibration);
+  if (calibrate->parsed()) {
+    InLowerCase(calibration.paper);
+    return RunCalibrate(calibration);
+  }
   if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets or calibrate; see talvo --help");
-  return RunFrets(options);
+  return RunFrets(WithWordsInLowerCase(options));
 }
 
 }  // namespace

@@ -458,6 +458,45 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   return request;
 }
 
+namespace {
+
+// The scales a fretted instrument has: from a sopranino ukulele's or a mandolin's to past a double bass's.
+constexpr double kShortestLikelyScaleMm = 150, kLongestLikelyScaleMm = 2000;
+
+void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::string_view text, const GivenLength& given) {
+  const SplitLength split = WithoutUnit(text);
+  const std::string shown = std::string(option) + " " + PrintableText(text);
+  if (!split.unit) {
+    warnings.push_back(shown + " has no unit: read as " + PrintableText(text) + UnitSymbol(given.unit) +
+                       " by the full-screen program's rule (in up to 36, cm below 100, mm from 100); give the unit to be sure");
+  }
+  const double millimetres = LengthIn(given, MeasureUnit::Millimetres);
+  if (millimetres >= kShortestLikelyScaleMm && millimetres <= kLongestLikelyScaleMm) return;
+  std::string meant;
+  for (const MeasureUnit unit : {MeasureUnit::Inches, MeasureUnit::Centimetres, MeasureUnit::Millimetres}) {
+    const double other = given.value * MillimetresPer(unit);
+    if (unit != given.unit && other >= kShortestLikelyScaleMm && other <= kLongestLikelyScaleMm) {
+      meant += (meant.empty() ? "; did you mean " : " or ") + std::string(split.number) + UnitSymbol(unit);
+    }
+  }
+  warnings.push_back(shown + " is " + ExactNumber(millimetres) + " mm, a scale no fretted instrument has" + (meant.empty() ? "" : meant + "?"));
+}
+
+}  // namespace
+
+std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request) {
+  std::vector<std::string> warnings;
+  if (!texts.scale.empty()) WarnOfScale(warnings, "--scale", texts.scale, request.scale);
+  if (texts.bassScale && request.fanning) WarnOfScale(warnings, "--bass-scale", *texts.bassScale, request.fanning->bassScale);
+  if (texts.board.scales && request.strings) {
+    const std::vector<std::string_view> items = ListItems(*texts.board.scales);
+    for (std::size_t i = 0; i < items.size() && i < request.strings->scales.size(); ++i) {
+      WarnOfScale(warnings, "--scales", items[i], request.strings->scales[i]);
+    }
+  }
+  return warnings;
+}
+
 std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
                              : IsTwelveTone(request.tuning)                     ? "--frets"

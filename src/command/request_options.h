@@ -114,6 +114,9 @@ struct RequestTexts {
   IntonationTexts intonation;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
+// What a user should hear of how his scales were read: a bare number by the full-screen
+// program's unit rule, a scale no instrument has.
+std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request);
 
 // The positions a request gives, checked before anything is written: every fret and its
 // mark short of the bridge, and every figure a finite number.

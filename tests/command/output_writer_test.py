@@ -40,7 +40,11 @@ def own_devices_and_proc():
     mount("-t", "tmpfs", "-o", "size=256m,mode=0755", "writer-tests", ROOM)  # every folder below is the test's
 
 def talvo(*arguments, **options):
-    return subprocess.run([BINARY, *arguments], capture_output=True, **options)
+    """The command, its standard error without the warning that a 9 m scale is no instrument's."""
+    result = subprocess.run([BINARY, *arguments], capture_output=True, **options)
+    result.stderr = b"".join(line for line in result.stderr.splitlines(keepends=True)
+                             if not line.startswith(b"talvo: warning: --scale 9000mm"))
+    return result
 
 
 def expected_table():

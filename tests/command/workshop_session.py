@@ -180,11 +180,46 @@ class ProgramArgumentsTest(unittest.TestCase):
     def test_help_and_version_print_and_leave_the_terminal_alone(self):
         status, output, same = self.in_a_terminal("--version")
         self.assertEqual((status, same), (0, True))
-        self.assertEqual(output.strip(), b"talvo 1.2")
+        lines = output.decode().splitlines()
+        self.assertEqual(lines[0], "talvo 1.2")
+        self.assertRegex(lines[1], r"^commit ([0-9a-f]{12}( with changes)?|unknown)$")
+        self.assertRegex(output.decode(), r"CLI11 [0-9.]+, nlohmann-json [0-9.]+, cairo [0-9.]+")
         status, output, same = self.in_a_terminal("--help")
         self.assertEqual((status, same), (0, True))
         self.assertIn(b"frets", output)
         self.assertNotIn(b"\x1b", output)
+
+    def test_the_help_fits_80_columns_and_names_what_each_value_is(self):
+        for command in ([], ["frets"], ["calibrate"]):
+            with self.subTest(command=command):
+                text = talvo(*command, "--help").stdout.decode()
+                self.assertEqual([line for line in text.splitlines() if len(line) > 80], [])
+                self.assertNotIn("TEXT", text)
+        frets = talvo("frets", "--help").stdout.decode()
+        for shown in ("--scale LENGTH", "--frets N", "--markers LIST", "--string-set FILE", "-o,--output FILE"):
+            self.assertIn(shown, frets)
+
+    def test_option_words_in_any_case_and_the_double_dash(self):
+        upper = talvo("frets", "--scale", "25.5in", "--format", "CSV", "--config", "Diatonic", "--frets", "LONG", "--units", "MM")
+        lower = talvo("frets", "--scale", "25.5in", "--format", "csv", "--config", "diatonic", "--frets", "long", "--units", "mm")
+        self.assertEqual((upper.returncode, upper.stdout), (0, lower.stdout))
+        self.assertEqual(talvo("frets", "--scale", "25.5in", "--").returncode, 0)
+        after = talvo("frets", "--scale", "25.5in", "--", "x")
+        self.assertEqual(after.returncode, 2)
+        self.assertIn(b"'x' follows --, and the command takes no other arguments", after.stderr)
+
+    def test_a_bare_number_and_an_unlikely_scale_say_how_they_were_read(self):
+        cases = [("36.5", "talvo: warning: --scale 36.5 has no unit: read as 36.5cm by the full-screen program's rule"),
+                 ("25.5", "talvo: warning: --scale 25.5 has no unit: read as 25.5in"),
+                 ("25.5mm", "talvo: warning: --scale 25.5mm is 25.5 mm, a scale no fretted instrument has; did you mean 25.5in or 25.5cm?"),
+                 ("650cm", "talvo: warning: --scale 650cm is 6500 mm, a scale no fretted instrument has; did you mean 650mm?")]
+        for scale, warning in cases:
+            with self.subTest(scale=scale):
+                result = talvo("frets", "--scale", scale)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr.count(b"\n"), 1)
+                self.assertTrue(result.stderr.startswith(warning.encode()), result.stderr)
+        self.assertEqual(talvo("frets", "--scale", "25.5in").stderr, b"")
 
     def test_an_unknown_argument_is_one_line_and_exit_2(self):
         status, output, same = self.in_a_terminal("--colour")
