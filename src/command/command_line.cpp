@@ -136,7 +136,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--divisions", options.request.divisions, "5 to 72 equal divisions of the octave; default 12")->type_name("N");
   frets.add_option("--scala", options.request.scala, "a Scala .scl file: its tuning in place of the equal divisions")->type_name("FILE");
   frets.add_option("--bass-scale", options.request.bassScale, "fanned frets: the bass side's scale, --scale the treble's")->type_name("LENGTH");
-  frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line; default 0, the nut")->type_name("FRET");
+  frets.add_option("--perpendicular", options.request.perpendicular, "fanned: the fret square to the centre line, such as 7 or 7.5, or bridge; default 0, the nut")->type_name("FRET");
   frets.add_option("--scales", options.request.board.scales, "each string's own scale, bass to treble: 27in,26.5in,...,25.5in")->type_name("LIST");
   frets.add_option("--strings", options.request.strings, "a board with 1 to 18 strings (a fanned one has 6 unless told)")->type_name("N");
   frets.add_option("--nut-width", options.request.nutWidth, "the outer strings' centres apart at the nut; default 36mm")->type_name("LENGTH");

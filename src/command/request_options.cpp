@@ -339,11 +339,14 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
       return Refusal{"--bass-scale", Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
     }
   }
-  if (texts.perpendicular) {
+  if (texts.perpendicular && *texts.perpendicular == "bridge") {
+    fanning.squareAtBridge = true;
+  } else if (texts.perpendicular) {
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
     if (!(fret >= 0 && fret <= request.fretCount)) {
-      return Refusal{"--perpendicular", Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount)};
+      return Refusal{"--perpendicular", Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount) +
+                                          ", such as 7.5, or bridge"};
     }
     fanning.perpendicular = fret;
   }

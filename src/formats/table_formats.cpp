@@ -283,8 +283,8 @@ std::string RequestTitle(const WorkshopRequest& request) {
   if (equal != nullptr && equal->perOctave != 12) title += ", " + std::to_string(equal->perOctave) + " divisions of the octave";
   if (request.fanning) {
     title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
-             ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, fret " +
-             ExactNumber(request.fanning->perpendicular) + " square, " + std::to_string(request.strings->count) + " strings";
+             ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, " +
+             (request.fanning->squareAtBridge ? std::string("the bridge") : "fret " + ExactNumber(request.fanning->perpendicular)) + " square, " + std::to_string(request.strings->count) + " strings";
     return title + ", in " + UnitName(request.outputUnit);
   }
   if (request.strings) title += ", " + std::to_string(request.strings->count) + (request.strings->count == 1 ? " string" : " strings");
@@ -421,7 +421,8 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
     json["request"]["fanned"] = {{"bass_scale", {{"value", request.fanning->bassScale.value},
                                                  {"unit", UnitSymbol(request.fanning->bassScale.unit)},
                                                  {"text", request.fanning->bassScale.text}}},
-                                 {"perpendicular", request.fanning->perpendicular},
+                                 {"perpendicular", request.fanning->squareAtBridge ? nlohmann::ordered_json("bridge")
+                                                                                  : nlohmann::ordered_json(request.fanning->perpendicular)},
                                  {"strings", request.strings->count},
                                  {"nut_width_mm", request.strings->nutWidthMm},
                                  {"bridge_spacing_mm", request.strings->bridgeSpacingMm}};

@@ -163,7 +163,7 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
   if (!request.fanning) return LabelOf(position, decimals, unit);
   std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
                      FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
-  if (position.fret == request.fanning->perpendicular) text += "   square to the centre line";
+  if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular) text += "   square to the centre line";
   return text;
 }
 
@@ -249,8 +249,10 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     drawing.labels.push_back({end.x + shift, end.y + gap, kLabelHeightMm, BoardLabelOf(request, positions[i])});
   }
   const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
-  drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap, kLabelHeightMm, "bridge"});
-  if (request.fanning && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
+  const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;
+  drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap, kLabelHeightMm,
+                            bridgeSquare ? "bridge   square to the centre line" : "bridge"});
+  if (request.fanning && !bridgeSquare && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
     // Between two frets: a tick past the right-hand edge, and its label.
     const CrossLine square = CrossLineAt(board, PerpendicularRatio(request, positions));
     const BoardPoint end = rightEnd(square);

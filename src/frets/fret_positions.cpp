@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "console/cp437.h"
@@ -180,6 +181,7 @@ BoardPoint StringGeometry::At(std::size_t string, double ratio) const {
 }
 
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  if (request.fanning->squareAtBridge) return std::numeric_limits<double>::infinity();  // 1 / ratio = 0: at the bridge
   const double at = request.fanning->perpendicular;
   const auto below = static_cast<std::size_t>(std::floor(at));
   if (below + 1 >= positions.size()) return positions.back().pitchRatio;

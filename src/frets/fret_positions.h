@@ -19,7 +19,8 @@ namespace talvo {
 // stays square to the centre line.
 struct Fanning {
   GivenLength bassScale;
-  double perpendicular = 0;  // a fret number; 0 is the nut
+  double perpendicular = 0;    // a fret number; 0 is the nut
+  bool squareAtBridge = false;  // the bridge square to the centre line in place of a fret
 };
 
 // The tuning: equal steps to the octave, or a Scala file's notes and the name it goes by.

@@ -243,6 +243,28 @@ def dark_runs(values, threshold):
     return runs
 
 
+class SquareFretTest(unittest.TestCase):
+    def test_the_bridge_or_a_point_between_frets_stays_square(self):
+        """Each string's point at the square place, B + (N - B) / r, at one x: r = 2^(7.5/12)
+        half-way between frets 7 and 8 by their logarithm, r infinite at the bridge."""
+        spread_change = (52 - 36) / 25.4
+        for place, ratio in (("7.5", 2 ** (7.5 / 12)), ("bridge", math.inf)):
+            with self.subTest(place=place):
+                strings = rows("--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", place, "--table", "strings")
+                xs = [float(r["bridge_x"]) + (float(r["nut_x"]) - float(r["bridge_x"])) / ratio for r in strings]
+                self.assertLess(max(xs) - min(xs), 1e-9, xs)
+                for row in strings:  # each string its scale long, across the board by its share of the spread's change
+                    across = float(row["bridge_from_centre"]) - float(row["nut_from_centre"])
+                    self.assertAlmostEqual(math.hypot(float(row["bridge_x"]) - float(row["nut_x"]), across), float(row["scale"]),
+                                           delta=1e-9)
+        self.assertEqual(json.loads(talvo("--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "bridge",
+                                          "--format", "json"))["request"]["fanned"]["perpendicular"], "bridge")
+        refused = subprocess.run([BINARY, "frets", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "neck"],
+                                 capture_output=True)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn(b"--perpendicular: 'neck' is not a fret from 0 (the nut) to 24, such as 7.5, or bridge", refused.stderr)
+
+
 class PicturedBoardTest(unittest.TestCase):
     """The board's edges across the row through fret 5's space, and the double marker's
     circles, where the CSV puts them: 300 dpi, within a pixel."""
