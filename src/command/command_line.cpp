@@ -121,6 +121,8 @@ void AddPrintOptions(CLI::App& command, PrintTexts& print) {
 }
 
 constexpr const char* kPaperHelp = "letter, a4, legal or a3; default the system's: PAPERSIZE, /etc/papersize, the locale, letter";
+constexpr const char* kTemplatePaperHelp =
+    "letter, a4, legal, a3, or board (one page the board's size); default the system's: PAPERSIZE, /etc/papersize, the locale, letter";
 constexpr const char* kCorrectionHelp =
     "scale a PDF or SVG by 0.9 to 1.1, across,along the paper or both: 150/A,150/B from talvo calibrate";
 
@@ -171,7 +173,7 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents")->type_name("WORD");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm")->type_name("LENGTH");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in")->type_name("LENGTH");
-  frets.add_option("--paper", options.drawing.paper, kPaperHelp)->type_name("WORD");
+  frets.add_option("--paper", options.drawing.paper, kTemplatePaperHelp)->type_name("WORD");
   frets.add_option("--correction", options.drawing.correction, kCorrectionHelp)->type_name("LIST");
   frets.add_flag("--left-handed", options.drawing.leftHanded, "a template mirrored: the bass edge on the right");
   frets.add_flag("--cut", options.drawing.cut, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation");
@@ -258,6 +260,9 @@ void WarnOfUnusedOptions(const FretsOptions& options, OutputFormat format) {
   if (format == OutputFormat::Svg && drawing.paper) Warn("--paper is for the PDF; an SVG is one piece, on no paper");
 }
 
+// Far beyond a board of 10 m on letter paper: a template longer is a slip somewhere.
+constexpr std::size_t kMostPages = 200;
+
 // The PDF's strip must fit across the page: the plain strip's --width, or a board's spread.
 std::optional<std::string> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool hasStrings) {
   double least = 0, most = 0;
@@ -268,6 +273,12 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
   for (const BoardPoint point : board.outline) {
     least = std::min(least, point.y);
     most = std::max(most, point.y);
+  }
+  if (drawing.paperOfTheBoard) {
+    const PaperSize page = PaperOfTheBoard(board);
+    if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
+    return "--paper board: the board needs a page " + FixedNumber(page.heightMm, 0) + " mm long, longer than the " +
+           FixedNumber(kLongestPdfPageMm, 0) + " mm (200 in) a PDF page may be; give a paper to tile it on";
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const std::string what = std::string(hasStrings ? "--bridge-spacing: the board, " : "--width: the strip, ") +
@@ -280,6 +291,12 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
   if (LabelsReachMm(board) > crosses) {
     return what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
            " paper; give a narrower " + (hasStrings ? "spread" : "--width") + " or a larger --paper";
+  }
+  const std::size_t pages = PageLayoutOf(board.start * board.unitMm, board.length * board.unitMm, PaperSizeOf(drawing.paper),
+                                         drawing.correction, AcrossLinesOf(board)).tiles.size();
+  if (pages > kMostPages) {
+    return "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) + " paper, more than " +
+           std::to_string(kMostPages) + "; give a shorter board";
   }
   return std::nullopt;
 }
@@ -306,7 +323,7 @@ Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, boo
   }
   if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
   if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
-  PrintRequest request{texts.printer, 1, paper, title};
+  PrintRequest request{texts.printer, 1, paper, std::nullopt, title};
   if (texts.copies) {
     const std::string& text = *texts.copies;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), request.copies);
@@ -382,7 +399,8 @@ int RunFrets(const FretsOptions& options) {
   if (format == OutputFormat::Pdf) {
     if (const auto refusal = PaperRefusal(board, templateOptions, HasBoard(request))) return Refuse(*refusal);
   }
-  const auto& printing = std::get<std::optional<PrintRequest>>(print);
+  std::optional<PrintRequest> printing = std::get<std::optional<PrintRequest>>(print);
+  if (printing && templateOptions.paperOfTheBoard) printing->customPaper = PaperOfTheBoard(board);
   return PrintedOrWritten(printing, options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
 }
 

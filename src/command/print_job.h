@@ -13,7 +13,8 @@ struct PrintRequest {
   std::optional<std::string> printer;  // none: the default queue
   int copies = 1;
   Paper paper = Paper::Letter;
-  std::string title;  // the job's name
+  std::optional<PaperSize> customPaper;  // the board's own page, in place of the paper named
+  std::string title;                     // the job's name
 };
 
 // None when the queue has taken the whole job; else why not, in one line. A job begun

@@ -602,7 +602,9 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     }
     options.kerfMm = std::get<double>(kerf);
   }
-  if (texts.paper) {
+  if (texts.paper && *texts.paper == "board") {
+    options.paperOfTheBoard = true;
+  } else if (texts.paper) {
     const auto paper = PaperOption(*texts.paper);
     if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
     options.paper = std::get<Paper>(paper);

@@ -62,6 +62,24 @@ double LabelsReachMm(const BoardDrawing& drawing) {
   return reach;
 }
 
+double BoardWidthMm(const BoardDrawing& drawing) {
+  double most = 0;
+  for (const BoardLine& line : drawing.lines) most = std::max({most, line.y1, line.y2});
+  for (const BoardPoint point : drawing.outline) most = std::max(most, point.y);
+  return most * drawing.unitMm;
+}
+
+PaperSize PaperOfTheBoard(const BoardDrawing& drawing) {
+  constexpr double kLeastWidthMm = 2 * kMarginMm + kInchBarMm + 20;  // the bars and their lengths
+  const double across = std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
+  const double along = kMarginMm + kHeaderMm + drawing.length * drawing.unitMm + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
+  return {std::ceil(std::max(across, kLeastWidthMm)), std::ceil(along)};
+}
+
+PaperSize TemplatePaper(const BoardDrawing& drawing, const TemplateOptions& options) {
+  return options.paperOfTheBoard ? PaperOfTheBoard(drawing) : PaperSizeOf(options.paper);
+}
+
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, Correction correction,
                         const std::vector<Span>& across) {
   PageLayout layout;

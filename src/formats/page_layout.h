@@ -49,6 +49,16 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing);
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, Correction correction,
                         const std::vector<Span>& across);
 
+// The board's width on the page, from its y = 0 edge to its furthest line, in millimetres.
+double BoardWidthMm(const BoardDrawing& drawing);
+
+// One page that holds the whole board with its title, labels and margins.
+PaperSize PaperOfTheBoard(const BoardDrawing& drawing);
+// The template's page: the board's own, or the paper named.
+PaperSize TemplatePaper(const BoardDrawing& drawing, const TemplateOptions& options);
+// The longest page a PDF reader takes: 200 in.
+inline constexpr double kLongestPdfPageMm = 5080;
+
 // The board position of the cut line of a tile after the first.
 inline double CutLineMm(const Tile& tile) { return tile.boardStartMm + kOverlapMm / 2; }
 

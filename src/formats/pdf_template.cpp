@@ -95,7 +95,11 @@ Title TitleOf(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, c
   const double width = pageWidthMm - 2 * kMarginMm;
   double height = kTitleHeightMm;
   std::vector<std::string> title = drawing.titleBlock;
-  title.back() += ", paper " + std::string(PaperName(options.paper)) + ", " + CorrectionText(options.correction);
+  const PaperSize size = TemplatePaper(drawing, options);
+  title.back() += ", paper " + (options.paperOfTheBoard ? "the board's own, " + FixedNumber(size.widthMm, 0) + " by " +
+                                                              FixedNumber(size.heightMm, 0) + " mm"
+                                                        : std::string(PaperName(options.paper))) +
+                  ", " + CorrectionText(options.correction);
   std::vector<std::string> lines = Wrapped(cairo, title, height, width);
   while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
                             return TextWidth(cairo, height, l) > width;
@@ -257,7 +261,7 @@ void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
 }  // namespace
 
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
-  const PaperSize paper = PaperSizeOf(options.paper);
+  const PaperSize paper = TemplatePaper(drawing, options);
   const PageLayout layout =
       PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction, AcrossLinesOf(drawing));
   PdfDocument document(paper, options.correction, drawing.titleBlock.front());

@@ -27,6 +27,7 @@ struct TemplateOptions {
   double stripWidthMm = 60;  // a guitar neck's width with some to spare
   double kerfMm = 0;         // 0: the centre lines only
   Paper paper = Paper::Letter;
+  bool paperOfTheBoard = false;  // one page the board's size, for a plotter or a print shop
   std::string paperWarning;  // how the system's paper was chosen, where a user should hear of it
   Correction correction;  // the printer's, measured on its bars
   bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation

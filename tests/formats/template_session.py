@@ -137,6 +137,21 @@ class PdfTest(unittest.TestCase):
             found += len(centres)
         self.assertGreaterEqual(found, len(self.expected))  # every line, some twice where tiles overlap
 
+    def test_the_boards_own_paper_holds_it_on_one_page_at_true_size(self):
+        pdf = written("board-paper.pdf", *TILED, "--format", "pdf", "--paper", "board")
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+        self.assertIn("Pages:           1\n", info)
+        prefix = os.path.join(WORK, "board-paper")
+        subprocess.run(["pdftoppm", "-r", "100", "-gray", "-singlefile", pdf, prefix], check=True)
+        image = Image.open(prefix + ".pgm")
+        px_per_mm = 100 / 25.4
+        left, right = int((STRIP_LEFT_MM + 2) * px_per_mm), int((STRIP_LEFT_MM + STRIP_WIDTH_MM - 2) * px_per_mm)
+        centres = line_centres(image, left, right, int(58 * px_per_mm), image.height - int(20 * px_per_mm))
+        self.assertEqual(len(centres), len(self.expected))  # the nut, every fret and the bridge, each once
+        for centre, wanted in zip(centres, self.expected):
+            self.assertAlmostEqual(centre, (58 + 5 + wanted) * px_per_mm, delta=1)
+        self.assertLess(image.height - centres[-1], 40 * px_per_mm)  # no empty length of page after the bridge
+
     def test_a_correction_scales_the_bars(self):
         pdf = written("corrected.pdf", "--scale", "25.5in", "--format", "pdf", "--correction", "1.02")
         prefix = os.path.join(WORK, "corrected")
