@@ -30,9 +30,18 @@ done
 
 install="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
-  log=${TALVO_INSTALL_LOG:-/dev/stdout}
-  { apt-get update && DEBIAN_FRONTEND=noninteractive $install; } >>"$log" 2>&1 ||
-    { echo "installing ${missing[*]} failed${TALVO_INSTALL_LOG:+; see $TALVO_INSTALL_LOG}" >&2; exit 1; }
+  # apt's own output goes to the log; one line here says what is installed and how long it took.
+  log=${TALVO_INSTALL_LOG:-$(dirname "$0")/../build/logs/install.log}
+  mkdir -p "$(dirname "$log")"
+  start=$SECONDS
+  printf 'installing %d packages and what they need (apt-get, its output in %s) ... ' ${#missing[@]} "$log"
+  if ! { apt-get update && DEBIAN_FRONTEND=noninteractive $install; } >>"$log" 2>&1; then
+    echo "failed"
+    tail -n 20 "$log" >&2
+    echo "installing ${missing[*]} failed; see $log" >&2
+    exit 1
+  fi
+  echo "done in $((SECONDS - start)) s"
 else
   echo "Missing packages: ${missing[*]}" >&2
   if command -v sudo >/dev/null 2>&1; then
