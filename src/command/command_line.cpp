@@ -267,6 +267,7 @@ constexpr std::size_t kMostPages = 200;
 std::optional<std::string> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool hasStrings) {
   double least = 0, most = 0;
   for (const BoardLine& line : board.lines) {
+    if (line.layer == Layer::Labels) continue;  // a label's leader stands among the labels
     least = std::min({least, line.y1, line.y2});
     most = std::max({most, line.y1, line.y2});
   }
@@ -292,7 +293,7 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
     return what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
            " paper; give a narrower " + (hasStrings ? "spread" : "--width") + " or a larger --paper";
   }
-  const std::size_t pages = PageLayoutOf(board.start * board.unitMm, board.length * board.unitMm, PaperSizeOf(drawing.paper),
+  const std::size_t pages = PageLayoutOf(board.start * board.unitMm, DrawingEndMm(board), PaperSizeOf(drawing.paper),
                                          drawing.correction, AcrossLinesOf(board)).tiles.size();
   if (pages > kMostPages) {
     return "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) + " paper, more than " +

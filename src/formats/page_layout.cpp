@@ -62,9 +62,17 @@ double LabelsReachMm(const BoardDrawing& drawing) {
   return reach;
 }
 
+double DrawingEndMm(const BoardDrawing& drawing) {
+  double end = drawing.length;
+  for (const BoardText& label : drawing.labels) end = std::max(end, label.x + label.heightMm / 3 / drawing.unitMm);
+  return end * drawing.unitMm;
+}
+
 double BoardWidthMm(const BoardDrawing& drawing) {
   double most = 0;
-  for (const BoardLine& line : drawing.lines) most = std::max({most, line.y1, line.y2});
+  for (const BoardLine& line : drawing.lines) {
+    if (line.layer != Layer::Labels) most = std::max({most, line.y1, line.y2});
+  }
   for (const BoardPoint point : drawing.outline) most = std::max(most, point.y);
   return most * drawing.unitMm;
 }
@@ -72,7 +80,7 @@ double BoardWidthMm(const BoardDrawing& drawing) {
 PaperSize PaperOfTheBoard(const BoardDrawing& drawing) {
   constexpr double kLeastWidthMm = 2 * kMarginMm + kInchBarMm + 20;  // the bars and their lengths
   const double across = std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
-  const double along = kMarginMm + kHeaderMm + drawing.length * drawing.unitMm + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
+  const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.start * drawing.unitMm + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
   return {std::ceil(std::max(across, kLeastWidthMm)), std::ceil(along)};
 }
 
@@ -89,7 +97,10 @@ PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper,
   layout.stripBottomMm = layout.heightMm - kMarginMm - kFooterMm;
   const double tileLength = layout.stripBottomMm - layout.stripTopMm;
   const double step = tileLength - kOverlapMm;
-  const double last = boardEndMm + kBeforeNutMm;
+  // A page for the few millimetres past the bridge alone is not worth its paper: the
+  // strip may end closer after the bridge where that saves it.
+  constexpr double kLeastPastEndMm = 2.5;
+  const double last = boardEndMm + kLeastPastEndMm;
   layout.tiles.push_back({boardStartMm - kBeforeNutMm, boardStartMm - kBeforeNutMm + tileLength});
   while (layout.tiles.back().boardEndMm < last) {
     const double fullPage = layout.tiles.back().boardStartMm + step + kOverlapMm / 2;

@@ -49,6 +49,10 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing);
 PageLayout PageLayoutOf(double boardStartMm, double boardEndMm, PaperSize paper, Correction correction,
                         const std::vector<Span>& across);
 
+// Where the drawing ends along the board, in millimetres: its last line, or a label moved
+// past it.
+double DrawingEndMm(const BoardDrawing& drawing);
+
 // The board's width on the page, from its y = 0 edge to its furthest line, in millimetres.
 double BoardWidthMm(const BoardDrawing& drawing);
 

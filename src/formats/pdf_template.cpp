@@ -171,7 +171,9 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   // A label that would reach the crosses on the right is set smaller, down to a least size.
   const double rightmost = layout.widthMm - kMarginMm - 2 * kCrossMm - 1;  // the crosses, in the page's own millimetres
   for (const BoardText& label : drawing.labels) {
-    if (!OnTile(tile, label.x * mm, label.x * mm)) continue;
+    // Whole on this page or left to the page that has it whole: the tiles overlap by more than a label.
+    const double baseline = pageY(label.x);
+    if (baseline - label.heightMm < layout.stripTopMm || baseline + label.heightMm / 3 > layout.stripBottomMm) continue;
     const double x = PageXOf(drawing, label.y);
     // Measured only where a label's widest likely width (two thirds of its height a character) might not fit.
     const bool fits = x + label.heightMm * 2 / 3 * static_cast<double>(label.text.size()) <= rightmost;
@@ -263,7 +265,7 @@ void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const PaperSize paper = TemplatePaper(drawing, options);
   const PageLayout layout =
-      PageLayoutOf(drawing.start * drawing.unitMm, drawing.length * drawing.unitMm, paper, options.correction, AcrossLinesOf(drawing));
+      PageLayoutOf(drawing.start * drawing.unitMm, DrawingEndMm(drawing), paper, options.correction, AcrossLinesOf(drawing));
   PdfDocument document(paper, options.correction, drawing.titleBlock.front());
   cairo_t* cairo = document.Cairo_();
   const Title title = TitleOf(cairo, drawing, layout.widthMm, options);

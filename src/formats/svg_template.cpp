@@ -141,7 +141,7 @@ void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
 }  // namespace
 
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
-  const double lengthMm = (drawing.length - drawing.start) * drawing.unitMm;
+  const double lengthMm = DrawingEndMm(drawing) - drawing.start * drawing.unitMm;
   const double stripTop = kMarginMm + kHeaderMm;
   // Room for the widest label past the furthest column of them.
   double labelsFrom = drawing.width;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "formats/table_formats.h"
 #include "frets/compensation.h"
@@ -17,7 +18,6 @@ constexpr double kKerfEdgeMm = 0.2;
 constexpr double kOutlineMm = 0.3;
 constexpr double kLabelHeightMm = 2.5;
 constexpr double kLabelGapMm = 3;
-constexpr double kLabelColumnMm = 58;        // the widest label, "40   nut 19.1250 in   bridge 6.3750 in", and a gap
 constexpr double kStripNumberHeightMm = 1.5;  // the fret's number inside the strip, beside its slot
 constexpr double kStripNumberInsetMm = 1.5;   // from the strip's edge
 constexpr double kStripNumberGapMm = 0.3;     // from the slot's edge
@@ -91,20 +91,23 @@ void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext
                             kStripNumberHeightMm, label});
 }
 
-// Labels along the board that would overlap the one before them go to a further column
-// across, thinned to the fret's own number (its figures are in the first column's
-// neighbours and in the tables): every fret keeps its number, and no two labels overlap.
-void StaggerLabels(std::vector<BoardText>& labels, std::size_t first, double unitMm) {
-  std::vector<double> lastInColumn;
-  for (std::size_t i = first; i < labels.size(); ++i) {
-    BoardText& label = labels[i];
-    const double apart = (label.heightMm + 0.4) / unitMm;
-    std::size_t column = 0;
-    while (column < lastInColumn.size() && std::abs(label.x - lastInColumn[column]) < apart) ++column;
-    if (column == lastInColumn.size()) lastInColumn.push_back(label.x);
-    lastInColumn[column] = label.x;
-    label.y += static_cast<double>(column) * kLabelColumnMm / unitMm;
-    if (column > 0) label.text = label.text.substr(0, label.text.find("   "));
+// Labels along the board that would overlap the one before them move toward the bridge,
+// each with a leader from where it was to be, at the board's edge: every fret keeps its
+// distances beside its own slot, and no two labels overlap.
+void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = first; i < drawing.labels.size(); ++i) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return drawing.labels[a].x < drawing.labels[b].x; });
+  const double gap = kLabelGapMm / drawing.unitMm;
+  double last = -std::numeric_limits<double>::infinity();
+  for (const std::size_t i : order) {
+    BoardText& label = drawing.labels[i];
+    const double apart = (label.heightMm + 0.4) / drawing.unitMm, shift = label.heightMm / 2 / drawing.unitMm;
+    const double wanted = label.x;
+    label.x = std::max(wanted, last + apart);
+    last = label.x;
+    if (label.x - wanted < 0.1 / drawing.unitMm) continue;
+    drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - 0.3 / drawing.unitMm, kThinCentreLineMm, Layer::Labels});
   }
 }
 
@@ -128,7 +131,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   }
   const double bridge = drawing.length;
   drawing.labels.push_back({bridge + labelShift, labelY, kLabelHeightMm, "bridge"});
-  StaggerLabels(drawing.labels, first, drawing.unitMm);
+  SpreadLabels(drawing, first);
   for (std::size_t i = 1; i < positions.size(); ++i) {
     const double next = i + 1 < positions.size() ? positions[i + 1].fromNut : bridge;
     AddStripNumber(drawing, {positions[i].fromNut, 0}, next - positions[i].fromNut, halfKerf, positions[i].label);
@@ -260,7 +263,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     drawing.labels.push_back({end.x + shift, end.y + 2 * gap, kLabelHeightMm,
                               "square to the centre line at fret " + FixedNumber(request.fanning->perpendicular, 2)});
   }
-  StaggerLabels(drawing.labels, first, drawing.unitMm);
+  SpreadLabels(drawing, first);
   // The edges named just inside the board below the nut; a word's width back from the right edge.
   for (const auto& [name, at] : {std::pair{"bass", onStrip(board.nut.bassEnd)}, std::pair{"treble", onStrip(board.nut.trebleEnd)}}) {
     const double below = (kLabelGapMm + kLabelHeightMm) / drawing.unitMm;

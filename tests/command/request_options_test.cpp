@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--bass-scale: '400in' is longer than 10 m, the longest scale"},
         RefusalCase{"BassEqualToTreble", With(Scale("25.5in"), &RequestTexts::bassScale, "647.7mm"),
                     "--bass-scale: '647.7mm' is the treble's scale too: fanned frets need two scales"},
-        RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"), "--perpendicular: '25' is not a fret from 0 (the nut) to 24"},
+        RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"), "--perpendicular: '25' is not a fret from 0 (the nut) to 24, such as 7.5, or bridge"},
         RefusalCase{"OneString", Fanned(&RequestTexts::strings, "1"), "--strings: '1' is not a number of strings from 2 to 18"},
         RefusalCase{"HalfAString", Fanned(&RequestTexts::strings, "6.5"), "--strings: '6.5' is not a number of strings from 2 to 18"},
         RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"), "--nut-width: '-1mm' is not a length above 0 and up to 500 mm"},

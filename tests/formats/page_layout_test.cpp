@@ -38,6 +38,14 @@ double Nearest(double at, const std::vector<Span>& across) {
   return nearest;
 }
 
+TEST(PageLayoutTest, AFewMillimetresPastTheBridgeTakeNoPageOfTheirOwn) {
+  // Letter: a strip area 279.4 - 10 - 10 - 58 = 201.4 mm long, the first page from 5 mm
+  // before the nut to 196.4 mm; the bridge and its label's foot need 2.5 mm past it.
+  EXPECT_EQ(PageLayoutOf(0, 193, PaperSizeOf(Paper::Letter), {}, {}).tiles.size(), 1U);
+  EXPECT_EQ(PageLayoutOf(0, 193.8, PaperSizeOf(Paper::Letter), {}, {}).tiles.size(), 1U);
+  EXPECT_EQ(PageLayoutOf(0, 194, PaperSizeOf(Paper::Letter), {}, {}).tiles.size(), 2U);
+}
+
 TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
   int joins = 0;
   for (const bool fanned : {false, true}) {
@@ -50,7 +58,7 @@ TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
           const PageLayout layout = PageLayoutOf(start, end, PaperSizeOf(board.options.paper), {}, across);
           const std::string name = std::to_string(inches) + " in, " + paper + ", " + frets + (fanned ? ", fanned" : "");
           EXPECT_LE(layout.tiles.front().boardStartMm, start - kBeforeNutMm) << name;
-          EXPECT_GE(layout.tiles.back().boardEndMm, end + kBeforeNutMm) << name;
+          EXPECT_GE(layout.tiles.back().boardEndMm, end + 2.5) << name;  // the bridge and its label's foot
           for (std::size_t i = 1; i < layout.tiles.size(); ++i) {
             EXPECT_GE(layout.tiles[i - 1].boardEndMm - layout.tiles[i].boardStartMm, kOverlapMm - 1e-9) << name;
             const double cut = CutLineMm(layout.tiles[i]);

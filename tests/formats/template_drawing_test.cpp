@@ -65,27 +65,27 @@ TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
   EXPECT_EQ(drawing.titleBlock.back(), "strip 60 mm across, kerf 0.6 mm");
 }
 
-TEST(TemplateDrawingTest, CrowdedFretsKeepTheirNumbersInAFurtherColumn) {
+TEST(TemplateDrawingTest, CrowdedFretsKeepTheirDistancesMovedAlongWithALeaderToTheirSlot) {
   const Template board = TemplateOf(With(Scale("13in"), &RequestTexts::frets, "40"), "0.2mm");
   std::vector<const BoardText*> outside;
   for (const BoardText& label : board.drawing.labels) {
     if (label.y * 25.4 > 62) outside.push_back(&label);
   }
-  ASSERT_EQ(outside.size(), 42U);
-  int further = 0;
-  for (const BoardText* label : outside) {
-    if (label->y * 25.4 < 60 + 3 + 1) continue;
-    EXPECT_EQ(label->text.find("   "), std::string::npos) << label->text;  // its number only
-    ++further;
+  ASSERT_EQ(outside.size(), 42U);  // the nut, 40 frets, the bridge: one column, every label whole
+  for (std::size_t fret = 1; fret <= 40; ++fret) {
+    const BoardText& label = *outside[fret];
+    EXPECT_EQ(label.text.rfind(std::to_string(fret) + "   nut ", 0), 0U) << label.text;
+    EXPECT_EQ(label.y, outside[0]->y);
+    EXPECT_GE((label.x - outside[fret - 1]->x) * 25.4, 2.5) << label.text;  // no overlap along the board
+    // Where it was moved, a leader runs from its slot's end at the edge (13 (1 - 2^(-n/12)) in) to it.
+    const double slot = 13 * (1 - std::exp2(-static_cast<double>(fret) / 12)), shift = 1.25 / 25.4;
+    if (label.x - shift - slot < 0.1 / 25.4) continue;
+    const bool led = std::any_of(board.drawing.lines.begin(), board.drawing.lines.end(), [&](const BoardLine& line) {
+      return line.layer == Layer::Labels && std::abs(line.x1 - slot) < 1e-9 && std::abs(line.x2 - (label.x - shift)) < 1e-9;
+    });
+    EXPECT_TRUE(led) << label.text;
   }
-  EXPECT_GT(further, 0);
-  // Within each column, labels stand at least their height apart along the board.
-  for (const BoardText* a : outside) {
-    for (const BoardText* b : outside) {
-      if (a == b || a->y != b->y) continue;
-      EXPECT_GE(std::abs(a->x - b->x) * 25.4, 2.5) << a->text << " and " << b->text;
-    }
-  }
+  EXPECT_GT(std::count_if(board.drawing.lines.begin(), board.drawing.lines.end(), [](const BoardLine& l) { return l.layer == Layer::Labels; }), 5);
 }
 
 }  // namespace

@@ -263,6 +263,21 @@ class PdfLabelsTest(unittest.TestCase):
                 ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"],
                 ["--scale", "25.5in", "--width", "100mm"]]
 
+    def test_every_fret_keeps_its_distances_and_no_label_crosses_a_page_window(self):
+        for number, request in enumerate(self.REQUESTS[:3]):
+            with self.subTest(request=request):
+                pdf = written(f"distances-{number}.pdf", *request, "--format", "pdf")
+                text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+                said = {int(fret) for fret in re.findall(r"(\d+) +nut +[\d.]+ in +bridge", text)}
+                for words in words_of_pages(pdf):
+                    height = 279.4 if "a4" not in request else 297
+                    for text, x0, y0, x1, y1 in words:
+                        middle = (y0 + y1) / 2
+                        if x0 > STRIP_LEFT_MM + STRIP_WIDTH_MM and 56 < middle < height - 15:  # a label beside the strip
+                            self.assertGreater(middle - (y1 - y0) / 4, 58 - 0.5, (text, y0, y1))
+                            self.assertLess(middle + (y1 - y0) / 4, height - 20 + 0.5, (text, y0, y1))
+                self.assertEqual(said, set(range(1, 41)))
+
     def test_no_two_labels_overlap_and_every_fret_is_numbered_inside_the_strip(self):
         for number, request in enumerate(self.REQUESTS):
             with self.subTest(request=request):
