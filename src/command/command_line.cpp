@@ -173,6 +173,8 @@ void AddFretsOptions(CLI::App& frets, FretsOptions& options) {
   frets.add_option("--table", options.table, "the CSV's table: frets (the default), strings, markers, compensation or cents")->type_name("WORD");
   frets.add_option("--width", options.drawing.width, "a template's strip width, such as 60mm or 2.25in; default 60mm")->type_name("LENGTH");
   frets.add_option("--kerf", options.drawing.kerf, "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in")->type_name("LENGTH");
+  frets.add_option("--extend", options.drawing.extend, "draw every fret line this far past the board's edges, for a mitre box")
+      ->type_name("LENGTH");
   frets.add_option("--paper", options.drawing.paper, kTemplatePaperHelp)->type_name("WORD");
   frets.add_option("--correction", options.drawing.correction, kCorrectionHelp)->type_name("LIST");
   frets.add_flag("--left-handed", options.drawing.leftHanded, "a template mirrored: the bass edge on the right");
@@ -246,6 +248,9 @@ void WarnOfUnusedOptions(const FretsOptions& options, OutputFormat format) {
     Warn(given.Are() + " for G-code; a " + word + " has no use for " + given.Them());
   }
   if (options.table && format != OutputFormat::Csv) Warn("--table chooses the CSV's table; a " + word + " has every table");
+  if ((IsTable(format) || format == OutputFormat::Gcode) && drawing.extend) {
+    Warn("--extend draws the fret lines of a template; a " + word + (IsTable(format) ? " table" : "") + " has no use for it");
+  }
   if (IsTable(format) && (drawing.width || drawing.kerf || drawing.paper || drawing.correction)) {
     const GivenNames given = NamesGiven({{drawing.width.has_value(), "--width"}, {drawing.kerf.has_value(), "--kerf"},
                                          {drawing.paper.has_value(), "--paper"}, {drawing.correction.has_value(), "--correction"}});
@@ -280,6 +285,10 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
     if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
     return "--paper board: the board needs a page " + FixedNumber(page.heightMm, 0) + " mm long, longer than the " +
            FixedNumber(kLongestPdfPageMm, 0) + " mm (200 in) a PDF page may be; give a paper to tile it on";
+  }
+  if (-least * board.unitMm > kStripLeftMm - kMarginMm) {
+    return "--extend: " + ExactNumber(drawing.extendMm) + " mm past the edge reaches the page's left margin; a PDF has room for " +
+           ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for any";
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const std::string what = std::string(hasStrings ? "--bridge-spacing: the board, " : "--width: the strip, ") +

@@ -602,6 +602,11 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     }
     options.kerfMm = std::get<double>(kerf);
   }
+  if (texts.extend) {
+    const auto extend = BoundedLength(*texts.extend, {0, 50, true});
+    if (Refused(extend)) return Refusal{"--extend", std::get<std::string>(extend)};
+    options.extendMm = std::get<double>(extend);
+  }
   if (texts.paper && *texts.paper == "board") {
     options.paperOfTheBoard = true;
   } else if (texts.paper) {

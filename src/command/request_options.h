@@ -152,6 +152,7 @@ Parsed<Correction> CorrectionOption(std::string_view text);
 struct TemplateTexts {
   std::optional<std::string> width;
   std::optional<std::string> kerf;
+  std::optional<std::string> extend;
   std::optional<std::string> paper;
   std::optional<std::string> correction;
   bool cut = false;

@@ -81,6 +81,15 @@ void AddFret(BoardDrawing& drawing, BoardPoint from, BoardPoint to, double halfK
                            kKerfEdgeMm});
 }
 
+// The fret line carried on past an edge, from `end` away from `inner`, as a slotting mitre
+// box's template wants it.
+void AddExtension(BoardDrawing& drawing, BoardPoint inner, BoardPoint end, double by, double lineWidth) {
+  const double length = std::hypot(end.x - inner.x, end.y - inner.y);
+  if (by <= 0 || length <= 0) return;
+  const BoardPoint past{end.x + (end.x - inner.x) / length * by, end.y + (end.y - inner.y) / length * by};
+  drawing.lines.push_back({end.x, end.y, past.x, past.y, lineWidth, Layer::Frets});
+}
+
 // The fret's number inside the strip, just past its slot on the bridge side, so that it
 // is still there once the strip is cut out; left off where the next fret leaves no room.
 void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext, double halfKerf, const std::string& label) {
@@ -114,19 +123,25 @@ void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
 // The nut, every fret and the bridge straight across the strip, each labelled with its
 // distances; the nut and the bridge are the board's ends, drawn as its outline.
 void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                  double halfKerf, double lineWidth) {
+                  double halfKerf, double lineWidth, double extend) {
   const double width = drawing.width;
   drawing.centre = width / 2;
   drawing.outline = {{0, 0}, {drawing.length, 0}, {drawing.length, width}, {0, width}};
   drawing.lines.push_back({0, drawing.centre, drawing.length, drawing.centre, kThinCentreLineMm, Layer::Centre});
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  const double labelY = width + kLabelGapMm / drawing.unitMm;
+  const double labelY = width + kLabelGapMm / drawing.unitMm + extend;
   const double labelShift = kLabelHeightMm / 2 / drawing.unitMm;
   const std::size_t first = drawing.labels.size();
   for (const FretPosition& position : positions) {
     const double x = position.fromNut;
-    if (position.fret != 0) AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
+    if (position.fret == 0) continue;
+    AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
+    AddExtension(drawing, {x, width}, {x, 0}, extend, lineWidth);
+    AddExtension(drawing, {x, 0}, {x, width}, extend, lineWidth);
+  }
+  for (const FretPosition& position : positions) {
+    const double x = position.fromNut;
     drawing.labels.push_back({x + labelShift, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
   }
   const double bridge = drawing.length;
@@ -172,11 +187,16 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
 
 // A fret's slot from end to end; where each string has its own scale, through each
 // string's point.
-void AddBoardFret(BoardDrawing& drawing, const BoardFret& fret, const OnStrip& onStrip, bool bent, double halfKerf, double lineWidth) {
+void AddBoardFret(BoardDrawing& drawing, const BoardFret& fret, const OnStrip& onStrip, bool bent, double halfKerf, double lineWidth,
+                  double extend) {
   std::vector<BoardPoint> points{fret.bassSlotEnd};
   if (bent) points.insert(points.end(), fret.line.onStrings.begin(), fret.line.onStrings.end());
   points.push_back(fret.trebleSlotEnd);
   for (std::size_t i = 1; i < points.size(); ++i) AddFret(drawing, onStrip(points[i - 1]), onStrip(points[i]), halfKerf, lineWidth);
+  const std::vector<BoardPoint> line{fret.line.bassEnd, bent ? fret.line.onStrings.front() : fret.line.trebleEnd,
+                                     bent ? fret.line.onStrings.back() : fret.line.bassEnd, fret.line.trebleEnd};
+  AddExtension(drawing, onStrip(line[1]), onStrip(line[0]), extend, lineWidth);
+  AddExtension(drawing, onStrip(line[2]), onStrip(line[3]), extend, lineWidth);
 }
 
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
@@ -224,7 +244,7 @@ void AddCompensation(BoardDrawing& drawing, const WorkshopRequest& request, cons
 // from edge to edge (or short of them), its markers; each fret labelled past the right-hand
 // edge and numbered inside the left-hand one; the edges named.
 void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-               double halfKerf, double lineWidth, bool leftHanded) {
+               double halfKerf, double lineWidth, bool leftHanded, double extend) {
   const Fretboard board = FretboardOf(request, positions);
   const OnStrip onStrip = PlaceOnStrip(drawing, board, leftHanded);
   for (const BoardPoint point : board.outline) drawing.outline.push_back(onStrip(point));
@@ -238,7 +258,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
   drawing.lines.push_back({centreFrom.x, centreFrom.y, centreTo.x, centreTo.y, kThinCentreLineMm, Layer::Centre});
   const bool bent = !request.strings->scales.empty();
   for (std::size_t i = request.board.zeroFretMm ? 0 : 1; i < board.frets.size(); ++i) {
-    AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth);
+    AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth, extend);
   }
   AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
   AddCompensation(drawing, request, positions, onStrip);
@@ -249,18 +269,18 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
   const std::size_t first = drawing.labels.size();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const BoardPoint end = rightEnd(board.frets[i].line);
-    drawing.labels.push_back({end.x + shift, end.y + gap, kLabelHeightMm, BoardLabelOf(request, positions[i])});
+    drawing.labels.push_back({end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i])});
   }
   const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
   const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;
-  drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap, kLabelHeightMm,
+  drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap + extend, kLabelHeightMm,
                             bridgeSquare ? "bridge   square to the centre line" : "bridge"});
   if (request.fanning && !bridgeSquare && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
     // Between two frets: a tick past the right-hand edge, and its label.
     const CrossLine square = CrossLineAt(board, PerpendicularRatio(request, positions));
     const BoardPoint end = rightEnd(square);
     drawing.lines.push_back({end.x, end.y, end.x, end.y + gap, kKerfEdgeMm, Layer::Labels});
-    drawing.labels.push_back({end.x + shift, end.y + 2 * gap, kLabelHeightMm,
+    drawing.labels.push_back({end.x + shift, end.y + 2 * gap + extend, kLabelHeightMm,
                               "square to the centre line at fret " + FixedNumber(request.fanning->perpendicular, 2)});
   }
   SpreadLabels(drawing, first);
@@ -288,7 +308,7 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
   const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
   if (HasBoard(request)) {
-    DrawBoard(drawing, request, positions, halfKerf, lineWidth, options.leftHanded);
+    DrawBoard(drawing, request, positions, halfKerf, lineWidth, options.leftHanded, options.extendMm / drawing.unitMm);
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
@@ -296,7 +316,7 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
     }
     for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {
-    DrawStraight(drawing, request, positions, halfKerf, lineWidth);
+    DrawStraight(drawing, request, positions, halfKerf, lineWidth, options.extendMm / drawing.unitMm);
   }
   drawing.titleBlock = TitleBlockOf(request, options, drawing.width * drawing.unitMm);
   return drawing;

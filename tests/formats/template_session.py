@@ -458,6 +458,32 @@ class DxfTest(unittest.TestCase):
             self.assertAlmostEqual(measured, wanted, delta=1.5)
 
 
+class ExtendTest(unittest.TestCase):
+    def test_every_fret_line_runs_past_both_edges_by_the_extension(self):
+        """The DXF's fret lines at each fret's x, together from 30 + 25 mm on the bass side of
+        the centre line to as far on the treble side; the PDF has room for 12 mm only."""
+        request = ["--scale", "648mm", "--frets", "12"]
+        document = ezdxf.readfile(written("extended.dxf", *request, "--extend", "25mm", "--format", "dxf"))
+        reach = {}
+        for line in document.modelspace().query("LINE[layer=='frets']"):
+            x = round(line.dxf.start.x, 6)
+            self.assertAlmostEqual(line.dxf.start.x, line.dxf.end.x, delta=1e-9)
+            low, high = reach.get(x, (math.inf, -math.inf))
+            reach[x] = (min(low, line.dxf.start.y, line.dxf.end.y), max(high, line.dxf.start.y, line.dxf.end.y))
+        expected = exact_from_nut_mm(*request)[1:-1]
+        self.assertEqual(len(reach), len(expected))
+        for (x, (low, high)), wanted in zip(sorted(reach.items()), expected):
+            self.assertAlmostEqual(x, wanted, delta=1e-6)
+            self.assertAlmostEqual(low, -55, delta=1e-9)
+            self.assertAlmostEqual(high, 55, delta=1e-9)
+        refused = talvo(*request, "--extend", "25mm", "--format", "pdf", "-o", os.path.join(WORK, "extended.pdf"))
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn(b"--extend: 25 mm past the edge reaches the page's left margin; a PDF has room for 12 mm", refused.stderr)
+        self.assertEqual(talvo(*request, "--extend", "12mm", "--format", "pdf", "-o", os.path.join(WORK, "extended.pdf")).returncode, 0)
+        table = talvo(*request, "--extend", "12mm")
+        self.assertIn(b"talvo: warning: --extend draws the fret lines of a template; a text table has no use for it", table.stderr)
+
+
 class KerfTest(unittest.TestCase):
     def test_the_edges_stand_the_kerf_apart_around_each_centre_in_every_format(self):
         request = ["--scale", "25.5in", "--frets", "12", "--kerf", "1mm"]
