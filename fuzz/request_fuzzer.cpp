@@ -1,7 +1,8 @@
 // Any option texts to every format, in memory: a request is refused with a reason, or
-// every table and template it gives holds finite numbers only: no nan and no inf in any
-// file, and every figure of the drawing (which the PDF draws) finite. One line of the
-// input an option, in the order below; an empty line leaves that option out.
+// every table and template it gives holds finite numbers only: no nan, no inf and no
+// negative zero in any file, every figure of the drawing (which the PDF draws) finite, and
+// no output past its bound. One line of the input an option, in the order below; an empty
+// line leaves that option out.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,9 @@ using talvo::TemplateTexts;
 void Require(bool condition) {
   if (!condition) std::abort();
 }
+
+// The most any output may be: a million G-code lines of some 40 bytes, or a table.
+constexpr std::size_t kLargestOutput = 64 << 20;
 
 std::vector<std::string> LinesOf(std::string_view input) {
   std::vector<std::string> lines;
@@ -52,7 +56,8 @@ Texts TextsOf(const std::vector<std::string>& lines) {
       &texts.request.board.markerSize, &texts.request.board.zeroFret, &texts.request.intonation.actionNut,
       &texts.request.intonation.action12, &texts.request.intonation.saddleHeight, &texts.request.intonation.fitFrets,
       &texts.request.intonation.saddleSetback, &texts.request.intonation.measured12, &texts.gcode.tool, &texts.gcode.passDepth,
-      &texts.gcode.radius, &texts.gcode.maxTravel};
+      &texts.gcode.radius, &texts.gcode.maxTravel, &texts.gcode.clearance, &texts.drawing.extend, &texts.gcode.feed,
+      &texts.gcode.safeHeight};
   texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
   for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
     if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
@@ -67,6 +72,24 @@ void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
   }
   std::transform(output.begin(), output.end(), output.begin(), [](unsigned char c) { return std::tolower(c); });
   Require(output.find("nan") == std::string::npos && output.find("inf") == std::string::npos);
+  Require(output.size() <= kLargestOutput);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// No figure reads -0, -0.0 or -0.00: a minus before nothing but zeros.
+void RequireNoNegativeZero(const std::string& output) {
+  for (std::size_t at = output.find("-0"); at != std::string::npos; at = output.find("-0", at + 1)) {
+    if (at > 0 && (IsDigit(output[at - 1]) || output[at - 1] == '.')) continue;
+    std::size_t end = at + 2;
+    bool nonzero = false;
+    if (end < output.size() && output[end] == '.') {
+      for (++end; end < output.size() && IsDigit(output[end]); ++end) nonzero = nonzero || output[end] != '0';
+    } else if (end < output.size() && IsDigit(output[end])) {
+      continue;
+    }
+    Require(nonzero);
+  }
 }
 
 void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
@@ -88,10 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto& request = std::get<talvo::WorkshopRequest>(checked);
   const auto positions = talvo::FretPositionsOf(request);
-  if (talvo::PositionsRefusal(request, positions) || talvo::BoardRefusal(request, positions)) return 0;
+  if (talvo::PositionsRefusal(request, positions) || talvo::BoardRefusal(request, positions) ||
+      talvo::IntonationRefusal(request, positions)) {
+    return 0;
+  }
   for (const std::string& table : {talvo::TextOf(request, positions), talvo::CsvOf(request, positions),
                                    talvo::JsonOf(request, positions)}) {
     RequireNoInfiniteNumbers(table, texts.request);
+    RequireNoNegativeZero(table);
   }
   const auto options = talvo::TemplateOptionsOf(texts.drawing, request, positions);
   if (std::holds_alternative<talvo::Refusal>(options)) return 0;

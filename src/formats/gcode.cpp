@@ -227,7 +227,8 @@ std::vector<SlotPath> SlotPathsOf(const WorkshopRequest& request, const std::vec
 
 double WorkZeroXMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   if (!HasBoard(request)) return 0;
-  const CrossLine& start = FretboardOf(request, positions).frets.front().line;
+  const Fretboard board = FretboardOf(request, positions);
+  const CrossLine& start = board.frets.front().line;
   return OnCentre({"", start.bassEnd, start.trebleEnd}).x * MillimetresPer(request.outputUnit);
 }
 
