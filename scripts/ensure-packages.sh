@@ -22,6 +22,11 @@ case "$purpose" in
   *) echo "usage: $0 build|package|test|ci [package ...]" >&2; exit 2 ;;
 esac
 
+if [ "${TALVO_LIST_ONLY:-}" = 1 ]; then  # the packages asked for, for scripts/package-figures.sh
+  echo "${packages[*]}"
+  exit 0
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
