@@ -262,10 +262,7 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 
 namespace {
 
-double DistanceToLine(BoardPoint point, const CrossLine& line) {
-  const double dx = line.trebleEnd.x - line.bassEnd.x, dy = line.trebleEnd.y - line.bassEnd.y;
-  return std::abs(dx * (line.bassEnd.y - point.y) - (line.bassEnd.x - point.x) * dy) / std::hypot(dx, dy);
-}
+double DistanceToLine(BoardPoint point, const CrossLine& line) { return DistanceFromLine(point, line.bassEnd, line.trebleEnd); }
 
 // Each marker's dots between its frets, and a double's two apart.
 std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {

@@ -74,10 +74,7 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
   return std::nullopt;
 }
 
-double DistanceToLine(BoardPoint point, const SlotPath& line) {
-  const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
-  return std::abs(dx * (line.from.y - point.y) - (line.from.x - point.x) * dy) / std::hypot(dx, dy);
-}
+double DistanceToLine(BoardPoint point, const SlotPath& line) { return DistanceFromLine(point, line.from, line.to); }
 
 // The least distance between two neighbouring slots, at their ends.
 double ClosestSlotsMm(const std::vector<SlotPath>& slots) {

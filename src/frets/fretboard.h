@@ -72,6 +72,9 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
 // The line across the board where each string's length from the bridge is its scale / ratio.
 CrossLine CrossLineAt(const Fretboard& board, double ratio);
 
+// How far a point stands from the line through a and b, square to it.
+double DistanceFromLine(BoardPoint point, BoardPoint a, BoardPoint b);
+
 // The positions' index of the fret whose label is that number; none if the board has none.
 std::optional<std::size_t> FretLabelled(const std::vector<FretPosition>& positions, int number);
 
