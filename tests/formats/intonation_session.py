@@ -216,6 +216,7 @@ REFUSED = [
      ":3: the tension '-73N' is not from 1N to 2000N"),
     ("header.csv", "pitch,gauge,tension\nE4,0.254mm,73N\n", [], ":1: the header is not pitch,gauge,core,tension,modulus"),
     ("note.csv", "pitch,gauge,core,tension,modulus\nH4,0.254mm,,73N,steel\n", [], ":2: 'H4' is not a note"),
+    ("bom.csv", "\ufeffpitch,gauge,core,tension,modulus\nE4,0.254mm,,1e-9N,steel\n", [], ":2: the tension '1e-9N' is not from 1N to 2000N"),
 ]
 
 
@@ -228,7 +229,12 @@ class RefusalTest(unittest.TestCase):
                   (["--string-set", light, "--action-nut", "3mm", "--action-12", "1mm"], "--action-12: puts the string at the "
                                                                                        "saddle no higher than the frets"),
                   (["--strings", "6", "--measured-12", "+3,+4"], "--measured-12: gives 2 strings, not the 6 of the board"),
-                  (["--strings", "6", "--compensate-nut"], "--compensate-nut: the nut's compensation needs a --string-set")]
+                  (["--strings", "6", "--compensate-nut"], "--compensate-nut: the nut's compensation needs a --string-set"),
+                  # a slack heavy string: the fit would move its saddle by metres, not millimetres
+                  (["--string-set", self.file("slack.csv", "pitch,gauge,core,tension,modulus\nE2,1.5mm,,1N,steel\nA2,1.1mm,,70N,steel\n")],
+                   "--string-set: string 1 (E2) would need a setback of "),
+                  (["--string-set", self.file("slack.csv", "pitch,gauge,core,tension,modulus\nE2,1.5mm,,1N,steel\nA2,1.1mm,,70N,steel\n")],
+                   "over a twentieth of its scale: check its gauge, tension and modulus")]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
                 result = talvo("--scale", "648mm", *arguments)
