@@ -36,7 +36,7 @@ done
 install="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   # apt's own output goes to the log; one line here says what is installed and how long it took.
-  log=${TALVO_INSTALL_LOG:-$(dirname "$0")/../build/logs/install.log}
+  log=${TALVO_INSTALL_LOG:-$(cd "$(dirname "$0")/.." && pwd)/build/logs/install.log}
   mkdir -p "$(dirname "$log")"
   start=$SECONDS
   printf 'installing %d packages and what they need (apt-get, its output in %s) ... ' ${#missing[@]} "$log"
