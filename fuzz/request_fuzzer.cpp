@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -66,10 +67,15 @@ Texts TextsOf(const std::vector<std::string>& lines) {
 }
 
 // The output without the texts the request was given, which may spell anything.
-void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
+std::string WithoutGivenTexts(std::string output, const RequestTexts& given) {
   for (const std::string& text : {given.scale, given.bassScale.value_or(""), given.board.scales.value_or("")}) {
     for (std::size_t at; !text.empty() && (at = output.find(text)) != std::string::npos;) output.erase(at, text.size());
   }
+  return output;
+}
+
+void RequireNoInfiniteNumbers(std::string output, const RequestTexts& given) {
+  output = WithoutGivenTexts(std::move(output), given);
   std::transform(output.begin(), output.end(), output.begin(), [](unsigned char c) { return std::tolower(c); });
   Require(output.find("nan") == std::string::npos && output.find("inf") == std::string::npos);
   Require(output.size() <= kLargestOutput);
@@ -118,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& table : {talvo::TextOf(request, positions), talvo::CsvOf(request, positions),
                                    talvo::JsonOf(request, positions)}) {
     RequireNoInfiniteNumbers(table, texts.request);
-    RequireNoNegativeZero(table);
+    RequireNoNegativeZero(WithoutGivenTexts(table, texts.request));
   }
   const auto options = talvo::TemplateOptionsOf(texts.drawing, request, positions);
   if (std::holds_alternative<talvo::Refusal>(options)) return 0;
