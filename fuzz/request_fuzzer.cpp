@@ -66,10 +66,12 @@ Texts TextsOf(const std::vector<std::string>& lines) {
   return texts;
 }
 
-// The output without the texts the request was given, which may spell anything.
+// The output with each text the request was given, which may spell anything, put as a
+// plain "1": a digit, so that cutting a given "46" out of "-0.046" leaves no "-0.".
 std::string WithoutGivenTexts(std::string output, const RequestTexts& given) {
   for (const std::string& text : {given.scale, given.bassScale.value_or(""), given.board.scales.value_or("")}) {
-    for (std::size_t at; !text.empty() && (at = output.find(text)) != std::string::npos;) output.erase(at, text.size());
+    if (text.empty() || text == "1") continue;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) output.replace(at, text.size(), "1");
   }
   return output;
 }
