@@ -333,7 +333,7 @@ Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, boo
   }
   if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
   if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
-  PrintRequest request{texts.printer, 1, paper, std::nullopt, title};
+  PrintRequest request{texts.printer, 1, paper, title};
   if (texts.copies) {
     const std::string& text = *texts.copies;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), request.copies);
@@ -391,6 +391,10 @@ int RunFrets(const FretsOptions& options) {
   const auto print = PrintRequestOf(options.print, format == OutputFormat::Pdf, options.output, std::get<TemplateOptions>(drawing).paper,
                                     "TALVO fret template: " + RequestTitle(request));
   if (const auto* refusal = std::get_if<Refusal>(&print)) return Refuse(refusal->Message());
+  // An office queue has no page the board's size: it would crop the template, not scale it.
+  if (options.print.print && std::get<TemplateOptions>(drawing).paperOfTheBoard) {
+    return Refuse("--print: --paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE");
+  }
   // As gzip does: binary data is not for a terminal's screen.
   if (format == OutputFormat::Pdf && !options.print.print && options.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
@@ -409,8 +413,7 @@ int RunFrets(const FretsOptions& options) {
   if (format == OutputFormat::Pdf) {
     if (const auto refusal = PaperRefusal(board, templateOptions, HasBoard(request))) return Refuse(*refusal);
   }
-  std::optional<PrintRequest> printing = std::get<std::optional<PrintRequest>>(print);
-  if (printing && templateOptions.paperOfTheBoard) printing->customPaper = PaperOfTheBoard(board);
+  const auto& printing = std::get<std::optional<PrintRequest>>(print);
   return PrintedOrWritten(printing, options.output, TemplateOf(format, board, templateOptions, request.outputUnit));
 }
 

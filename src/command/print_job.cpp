@@ -4,7 +4,6 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
-#include <cmath>
 #include <string>
 
 
@@ -38,12 +37,7 @@ std::optional<CupsLibrary> LoadedCups() {
   return cups;
 }
 
-// A custom size as CUPS names one: Custom.WIDTHxLENGTHmm.
-std::string MediaOf(const PrintRequest& request) {
-  if (request.customPaper) {
-    return "Custom." + std::to_string(std::lround(request.customPaper->widthMm)) + "x" +
-           std::to_string(std::lround(request.customPaper->heightMm)) + "mm";
-  }
+const char* MediaOf(const PrintRequest& request) {
   switch (request.paper) {
     case Paper::Letter: return "Letter";
     case Paper::A4: return "A4";
@@ -92,7 +86,7 @@ std::optional<std::string> PrintPdf(const std::string& pdf, const PrintRequest& 
   cups_option_t* options = nullptr;
   int count = 0;
   for (const auto& [option, value] : {std::pair{"print-scaling", std::string("none")}, std::pair{"fit-to-page", std::string("false")},
-                                      std::pair{"media", MediaOf(request)},
+                                      std::pair{"media", std::string(MediaOf(request))},
                                       std::pair{"copies", std::to_string(request.copies)}}) {
     count = cups.cupsAddOption(option, value.c_str(), count, &options);
   }

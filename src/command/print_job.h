@@ -13,8 +13,7 @@ struct PrintRequest {
   std::optional<std::string> printer;  // none: the default queue
   int copies = 1;
   Paper paper = Paper::Letter;
-  std::optional<PaperSize> customPaper;  // the board's own page, in place of the paper named
-  std::string title;                     // the job's name
+  std::string title;  // the job's name
 };
 
 // None when the queue has taken the whole job; else why not, in one line. A job begun

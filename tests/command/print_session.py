@@ -8,6 +8,7 @@ places within a pixel, the corrections across and along the page. Then the failu
 printer that is not there, a queue that refuses jobs, a stopped cupsd. Everything the test
 starts is stopped at its end."""
 import os
+import re
 import pwd
 import shutil
 import signal
@@ -246,6 +247,9 @@ class UsageTest(unittest.TestCase):
                 (["frets", "--scale", "25.5in", "--print", "-o", "x.pdf"], b"--print: give --print or -o, not both"),
                 (["frets", "--scale", "25.5in", "--print", "--copies", "0"], b"--copies: '0' is not a number of copies"),
                 (["frets", "--scale", "25.5in", "--printer", "x"], b"--printer: is for --print"),
+                (["frets", "--scale", "25.5in", "--print", "--paper", "board"],
+                 b"--print: --paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE"),
+                (["calibrate", "--paper", "board"], b"--paper: 'board' is not letter, a4, legal or a3"),
                 (["calibrate", "--paper", "b5"], b"--paper: 'b5' is not letter, a4, legal or a3"),
                 (["calibrate", "--correction", "1.2"], b"--correction: '1.2' is not a factor from 0.9 to 1.1")):
             with self.subTest(arguments=arguments):
