@@ -17,8 +17,9 @@ namespace {
 
 constexpr int kMostStrings = 18;
 // Far beyond any board's, so that a slip of the keyboard is refused rather than drawn.
-constexpr LengthRange kGaugeRange{0, 10}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
-    kTangRange{0, 5}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
+// The gauges as a string set's file bounds them.
+constexpr LengthRange kGaugeRange{0.05, 5, true}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
+    kTangRange{0.1, 5, true}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;

@@ -280,15 +280,16 @@ std::optional<std::string> PaperRefusal(const BoardDrawing& board, const Templat
     least = std::min(least, point.y);
     most = std::max(most, point.y);
   }
+  // Every PDF page, the board's own too, has the strip's edge this far from its left side.
+  if (-least * board.unitMm > kStripLeftMm - kMarginMm) {
+    return "--extend: " + ExactNumber(drawing.extendMm) + " mm past the edge reaches the page's left margin; a PDF has room for " +
+           ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm";
+  }
   if (drawing.paperOfTheBoard) {
     const PaperSize page = PaperOfTheBoard(board);
     if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
     return "--paper board: the board needs a page " + FixedNumber(page.heightMm, 0) + " mm long, longer than the " +
            FixedNumber(kLongestPdfPageMm, 0) + " mm (200 in) a PDF page may be; give a paper to tile it on";
-  }
-  if (-least * board.unitMm > kStripLeftMm - kMarginMm) {
-    return "--extend: " + ExactNumber(drawing.extendMm) + " mm past the edge reaches the page's left margin; a PDF has room for " +
-           ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for any";
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const std::string what = std::string(hasStrings ? "--bridge-spacing: the board, " : "--width: the strip, ") +

@@ -13,7 +13,8 @@
 namespace talvo {
 namespace {
 
-constexpr LengthRange kToolRange{0, 25}, kPassRange{0.02, 10, true}, kSafeRange{0, 200}, kClearanceRange{0, 50},
+// A cutter and a clearance finer than a tenth of a millimetre are slips, not settings.
+constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSafeRange{0, 200}, kClearanceRange{0.1, 50, true},
     kTravelRange{0, 10000}, kRadiusRange{0, 10000};
 // Far beyond what a program of fret slots should be: a pass depth that makes more is a slip.
 constexpr std::size_t kMostProgramLines = 1000000;

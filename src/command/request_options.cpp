@@ -536,10 +536,8 @@ namespace {
 
 std::optional<Paper> PaperNamed(std::string word) {
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const PaperEntry& entry : kPapers) {
-    if (word == entry.word) return entry.paper;
-  }
-  return std::nullopt;
+  const auto paper = PaperOption(word);
+  return Refused(paper) ? std::nullopt : std::optional<Paper>(std::get<Paper>(paper));
 }
 
 // The file libpaper would read is read only where it is a plain file: a FIFO there would

@@ -4,6 +4,8 @@
 set -u
 binary=$(realpath "$1")
 completion=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=/dev/null
@@ -28,13 +30,14 @@ done
 [ "$(completed frets --paper a | sort)" = "$(printf '%s\n' a3 a4)" ] || fail "--paper a gives [$(completed frets --paper a)]"
 # Every word offered is one the program takes.
 for option in --config --units --format --labels --spacing --markers --dialect --table --paper; do
+  [ -n "$(completed frets "$option" "")" ] || fail "$option offers no words"
   for word in $(completed frets "$option" ""); do
     extra=()
     case $option in
       --labels) extra=(--config d --add 6+) ;;
       --spacing) extra=(--gauges 0.046in,0.036in,0.026in,0.017in,0.013in,0.01in) ;;
       --table) extra=(--strings 6 --string-set "$(dirname "$completion")/../examples/strings/light-steel.csv") ;;
-      --format) extra=(--kerf 0.6mm -o /dev/null) ;;
+      --format) extra=(--kerf 0.6mm -o "$work/output") ;;
     esac
     "$binary" frets --scale 25.5in "${extra[@]}" "$option" "$word" >/dev/null 2>&1 ||
       fail "talvo frets $option $word is refused: $("$binary" frets --scale 25.5in "${extra[@]}" "$option" "$word" 2>&1 >/dev/null)"

@@ -479,6 +479,9 @@ class ExtendTest(unittest.TestCase):
         refused = talvo(*request, "--extend", "25mm", "--format", "pdf", "-o", os.path.join(WORK, "extended.pdf"))
         self.assertEqual(refused.returncode, 2)
         self.assertIn(b"--extend: 25 mm past the edge reaches the page's left margin; a PDF has room for 12 mm", refused.stderr)
+        on_its_own = talvo(*request, "--extend", "25mm", "--paper", "board", "--format", "pdf", "-o", os.path.join(WORK, "extended.pdf"))
+        self.assertEqual(on_its_own.returncode, 2)  # the board's own page has the same left margin
+        self.assertIn(b"--extend: 25 mm past the edge reaches the page's left margin", on_its_own.stderr)
         self.assertEqual(talvo(*request, "--extend", "12mm", "--format", "pdf", "-o", os.path.join(WORK, "extended.pdf")).returncode, 0)
         table = talvo(*request, "--extend", "12mm")
         self.assertIn(b"talvo: warning: --extend draws the fret lines of a template; a text table has no use for it", table.stderr)

@@ -212,8 +212,8 @@ TEST_P(BoardRefusalTest, NamesTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     Board, BoardRefusalTest,
     ::testing::Values(
-        BoardRefusalCase{"NutNarrowerThanGauges", With(With(Straight(), &BoardTexts::gauges, "10mm,10mm,10mm,10mm,10mm,10mm"), &RequestTexts::nutWidth, "40mm"),
-                         "--nut-width: 40.00 mm between the outer strings leaves no gap between strings 1 and 2 of the gauges given"},
+        BoardRefusalCase{"NutNarrowerThanGauges", With(With(Straight(), &BoardTexts::gauges, "5mm,5mm,5mm,5mm,5mm,5mm"), &RequestTexts::nutWidth, "20mm"),
+                         "--nut-width: 20.00 mm between the outer strings leaves no gap between strings 1 and 2 of the gauges given"},
         BoardRefusalCase{"GaugesNotOneAString", With(Straight(), &BoardTexts::gauges, "0.046in,0.036in"),
                          "--gauges: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
         BoardRefusalCase{"ProportionalWithoutGauges", With(Straight(), &BoardTexts::spacing, "proportional"),
