@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console/number_format.h"
+#include "measure/number_format.h"
 #include "console/terminal_renderer.h"
 #include "frets/compensation.h"
 #include "layout/fret_table.h"

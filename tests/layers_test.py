@@ -42,7 +42,7 @@ def refusals(source, edges):
 
 if __name__ == "__main__":
     edges = allowed_edges(os.path.join(SOURCE, "README.md"))
-    missing = [folder for folder in ("console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
+    missing = [folder for folder in ("measure/", "console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
                                      "command/", "main.cpp") if folder not in edges]
     problems = [f"README.md: the layout table has no row for {folder}" for folder in missing] + refusals(SOURCE, edges)
     for problem in problems:

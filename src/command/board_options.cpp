@@ -21,13 +21,6 @@ constexpr int kMostStrings = 18;
 constexpr LengthRange kGaugeRange{0.05, 5, true}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
     kTangRange{0.1, 5, true}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
 
-std::optional<int> WholeNumber(std::string_view text) {
-  int value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 Parsed<std::vector<double>> Gauges(std::string_view text) {
   std::vector<double> gauges;
   for (const std::string_view item : ListItems(text)) {
@@ -58,7 +51,7 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
   const std::size_t inSet = stringSet == nullptr ? 0 : stringSet->size();
   const bool fanned = texts.bassScale || texts.board.scales;
   if (texts.strings) {
-    const auto count = WholeNumber(*texts.strings);
+    const auto count = WholeNumberOf(*texts.strings);
     const int least = fanned ? 2 : 1;
     if (!count || *count < least || *count > kMostStrings) {
       return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " + std::to_string(least) +
@@ -189,7 +182,7 @@ Parsed<BoardEnd> BoardEndOption(std::string_view text) {
   if (fret.substr(0, 4) == "fret") {
     fret.remove_prefix(4);
     if (!fret.empty() && fret.front() == ' ') fret.remove_prefix(1);
-    const auto number = WholeNumber(fret);
+    const auto number = WholeNumberOf(fret);
     if (!number || *number < 1) return QuotedText(text) + " is not \"fret N\" for a fret of the board";
     return BoardEnd{BoardEnd::Kind::AtFret, 0, *number};
   }
@@ -209,8 +202,8 @@ Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std:
   }
   for (const std::string_view item : ListItems(text)) {
     const std::size_t colon = item.find(':');
-    const auto fret = WholeNumber(item.substr(0, colon));
-    const auto dots = colon == std::string_view::npos ? std::optional<int>(1) : WholeNumber(item.substr(colon + 1));
+    const auto fret = WholeNumberOf(item.substr(0, colon));
+    const auto dots = colon == std::string_view::npos ? std::optional<int>(1) : WholeNumberOf(item.substr(colon + 1));
     if (!fret || !dots || (*dots != 1 && *dots != 2)) {
       return QuotedText(item) + " is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)";
     }

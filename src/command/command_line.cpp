@@ -27,7 +27,7 @@
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
 #include "frets/fretboard.h"
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 #include "build_commit.h"
 #include "version.h"
 
@@ -336,10 +336,9 @@ Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, boo
   if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
   PrintRequest request{texts.printer, 1, paper, title};
   if (texts.copies) {
-    const std::string& text = *texts.copies;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), request.copies);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || request.copies < 1 || request.copies > 99) {
-      return Refusal{"--copies", "'" + PrintableText(text) + "' is not a number of copies from 1 to 99"};
+    request.copies = WholeNumberOf(*texts.copies).value_or(0);
+    if (request.copies < 1 || request.copies > 99) {
+      return Refusal{"--copies", QuotedText(*texts.copies) + " is not a number of copies from 1 to 99"};
     }
   }
   return std::optional<PrintRequest>(request);

@@ -23,9 +23,9 @@ constexpr std::size_t kMostProgramLines = 1000000;
 Parsed<double> Feed(std::string_view text, double mmPerUnit) {
   const bool inches = mmPerUnit != 1;
   const double least = inches ? 0.04 : 1, most = inches ? 1200 : 30000;
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !(value >= least && value <= most)) {
+  const CheckedNumber number = NumberOf(text);
+  const double value = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
+  if (!(value >= least && value <= most)) {
     return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) + (inches ? " in" : " mm") +
            " a minute";
   }

@@ -11,23 +11,16 @@
 #include "command/request_options.h"
 #include "formats/table_formats.h"
 #include "frets/compensation.h"
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {
 
 // "+3", "-1.5", "4": cents.
 std::optional<double> Cents(std::string_view text) {
-  double sign = 1;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    sign = text.front() == '-' ? -1 : 1;
-    text.remove_prefix(1);
-  }
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return std::nullopt;  // "+-3"
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return sign * value;
+  const CheckedNumber cents = NumberOf(text);
+  if (Refused(cents)) return std::nullopt;
+  return std::get<ReadNumber>(cents).value;
 }
 
 double ShortestScaleMm(const WorkshopRequest& request) {
@@ -115,10 +108,8 @@ std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopReq
   if (texts.stringSet) intonation.source = ScalaSourceName(*texts.stringSet);
   if (auto refusal = ApplyAction(texts, intonation, ShortestScaleMm(request))) return refusal;
   if (texts.fitFrets) {
-    int frets = 0;
-    const auto result = std::from_chars(texts.fitFrets->data(), texts.fitFrets->data() + texts.fitFrets->size(), frets);
-    if (result.ec != std::errc{} || result.ptr != texts.fitFrets->data() + texts.fitFrets->size() || frets < 1 ||
-        frets > request.fretCount) {
+    const int frets = WholeNumberOf(*texts.fitFrets).value_or(0);
+    if (frets < 1 || frets > request.fretCount) {
       return Refusal{"--fit-frets", QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " + std::to_string(request.fretCount)};
     }
     intonation.fitFrets = frets;

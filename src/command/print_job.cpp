@@ -7,7 +7,7 @@
 #include <string>
 
 
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 #include <tuple>
 
-#include "console/number_reader.h"
+#include "measure/length_reader.h"
 #include "frets/dulcimer_frets.h"
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 #include "frets/string_set.h"
 #include "formats/table_formats.h"
 
@@ -31,136 +31,6 @@ constexpr const char* kScaleForms = "give a length above 0 such as 25.5in, 25 1/
 // Far beyond any instrument, and a template of it still only some 60 pages.
 constexpr double kLongestScaleMm = 10000;
 
-std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
-
-// A number as the full-screen program reads it (its single), and as a double for the
-// exact distances; none for text that is not a number or is past the single's range.
-struct ReadNumber {
-  double value = 0;
-  float single = 0;
-};
-
-// Why a number was refused: it is none at all, or it is one the program cannot hold.
-struct NumberRefusal {
-  bool notANumber;
-  std::string why;
-};
-using CheckedNumber = std::variant<ReadNumber, NumberRefusal>;
-
-bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
-using talvo::Refused;  // and the option values' own, beside this one
-
-NumberRefusal NotANumber(std::string_view text) { return {true, Quoted(text) + " is not a number"}; }
-NumberRefusal PastTheRange(std::string_view text) { return {false, Quoted(text) + " is past the range of the program's numbers"}; }
-
-// Unlike a typed line, an option's number has no blanks inside: "25 5" is not 255.
-CheckedNumber NumberOf(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  const auto last = text.find_last_not_of(" \t");
-  if (first == std::string_view::npos) return NotANumber(text);
-  text = text.substr(first, last - first + 1);
-  const NumberReading reading = ReadNumberLine(text);
-  if (text.find_first_of(" \t") != std::string_view::npos || reading.kind == NumberReading::Kind::NotANumber) {
-    return NotANumber(text);
-  }
-  if (reading.kind == NumberReading::Kind::Overflow) return PastTheRange(text);
-  std::string decimal;
-  for (const char character : text) {
-    if (character == ' ' || character == '\t') continue;
-    decimal += (character == 'D' || character == 'd') ? 'e' : character;
-  }
-  if (decimal.front() == '+') decimal.erase(0, 1);
-  if (decimal.front() == '.' || decimal.compare(0, 2, "-.") == 0) decimal.insert(decimal.find('.'), "0");
-  double value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  return ReadNumber{value, reading.value};
-}
-
-struct SplitLength {
-  std::string_view number;
-  std::optional<MeasureUnit> unit;
-};
-
-// The unit suffix, if any: "in" or a double quote, "cm", "mm".
-SplitLength WithoutUnit(std::string_view text) {
-  const auto endsWith = [&text](std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-  };
-  if (endsWith("in")) return {text.substr(0, text.size() - 2), MeasureUnit::Inches};
-  if (endsWith("\"")) return {text.substr(0, text.size() - 1), MeasureUnit::Inches};
-  if (endsWith("cm")) return {text.substr(0, text.size() - 2), MeasureUnit::Centimetres};
-  if (endsWith("mm")) return {text.substr(0, text.size() - 2), MeasureUnit::Millimetres};
-  return {text, std::nullopt};
-}
-
-// "25-1/2" or "25 1/2": W + N / D, in double and rounded once to a single as the
-// full-screen program does with its numerator and denominator.
-CheckedNumber FractionOf(std::string_view text) {
-  const auto slash = text.find('/');
-  const auto gap = text.find_last_of(" -", slash);
-  if (gap == std::string_view::npos || gap == 0) return NotANumber(text);
-  const auto whole = NumberOf(text.substr(0, gap));
-  const auto numerator = NumberOf(text.substr(gap + 1, slash - gap - 1));
-  const auto denominator = NumberOf(text.substr(slash + 1));
-  for (const auto* part : {&whole, &numerator, &denominator}) {
-    if (Refused(*part)) return NotANumber(text);
-  }
-  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator), d = std::get<ReadNumber>(denominator);
-  if (d.single == 0) return NumberRefusal{false, Quoted(text) + " has a fraction with denominator 0"};
-  const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
-  if (!single) return PastTheRange(text);
-  return ReadNumber{w.value + n.value / d.value, *single};
-}
-
-}  // namespace
-
-// A bare number is refused: on an inch board 0.6 would be 15 mm.
-Parsed<double> LengthOption(std::string_view text) {
-  const SplitLength split = WithoutUnit(text);
-  const auto number = NumberOf(split.number);
-  if (Refused(number)) return Quoted(text) + " is not a length such as 0.6mm or 0.023in";
-  if (!split.unit) return Quoted(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
-  return std::get<ReadNumber>(number).value * MillimetresPer(*split.unit);
-}
-
-Parsed<double> BoundedLength(std::string_view text, LengthRange range) {
-  const auto length = LengthOption(text);
-  if (Refused(length)) return length;
-  const double value = std::get<double>(length);
-  const bool aboveLeast = range.leastTaken ? value >= range.leastMm : value > range.leastMm;
-  if (aboveLeast && value <= range.mostMm) return value;
-  return Quoted(text) + " is not a length " + (range.leastTaken ? "from " : "above ") + ExactNumber(range.leastMm) +
-         (range.leastTaken ? " to " : " and up to ") + ExactNumber(range.mostMm) + " mm";
-}
-
-std::string QuotedText(std::string_view text) { return Quoted(text); }
-
-std::vector<std::string_view> ListItems(std::string_view text) {
-  std::vector<std::string_view> items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma - start));
-    if (comma == std::string_view::npos) return items;
-    start = comma + 1;
-  }
-}
-
-namespace {
-
-// A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
-Parsed<double> FactorOf(std::string_view text) {
-  const auto slash = text.find('/');
-  if (slash == std::string_view::npos) {
-    const auto number = NumberOf(text);
-    if (Refused(number)) return std::get<NumberRefusal>(number).why;
-    return std::get<ReadNumber>(number).value;
-  }
-  const auto dividend = NumberOf(text.substr(0, slash));
-  const auto divisor = NumberOf(text.substr(slash + 1));
-  if (Refused(dividend) || Refused(divisor)) return Quoted(text) + " is not a number";
-  return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
-}
-
 constexpr double kLeastCorrection = 0.9;
 constexpr double kMostCorrection = 1.1;
 
@@ -170,7 +40,7 @@ Parsed<Paper> PaperOption(std::string_view text) {
   for (const PaperEntry& entry : kPapers) {
     if (text == entry.word) return entry.paper;
   }
-  return Quoted(text) + " is not letter, a4, legal or a3";
+  return QuotedText(text) + " is not letter, a4, legal or a3";
 }
 
 Parsed<Correction> CorrectionOption(std::string_view text) {
@@ -180,7 +50,7 @@ Parsed<Correction> CorrectionOption(std::string_view text) {
     const auto factor = FactorOf(part);
     const double value = Refused(factor) ? 0 : std::get<double>(factor);
     if (!(value >= kLeastCorrection && value <= kMostCorrection)) {
-      return Quoted(part) + " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
+      return QuotedText(part) + " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
     }
     factors.push_back(value);
   }
@@ -191,26 +61,26 @@ Parsed<Configuration> ConfigurationOption(std::string_view text) {
   for (const auto& named : kConfigurationWords) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
   }
-  return Quoted(text) + " is not diatonic, modified or chromatic (or d, m, c)";
+  return QuotedText(text) + " is not diatonic, modified or chromatic (or d, m, c)";
 }
 
 Parsed<MeasureUnit> UnitsOption(std::string_view text) {
   if (const auto unit = ValueNamed(kUnitWords, text)) return *unit;
-  return Quoted(text) + " is not in, cm or mm";
+  return QuotedText(text) + " is not in, cm or mm";
 }
 
 Parsed<GivenLength> ScaleOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
-  if (split.number.find_first_not_of(" \t") == std::string_view::npos) return Quoted(text) + ": " + kScaleForms;
+  if (split.number.find_first_not_of(" \t") == std::string_view::npos) return QuotedText(text) + ": " + kScaleForms;
   const bool fraction = split.number.find('/') != std::string_view::npos;
   const CheckedNumber number = fraction ? FractionOf(split.number) : NumberOf(split.number);
   if (const auto* refusal = std::get_if<NumberRefusal>(&number)) {
-    return refusal->notANumber ? Quoted(text) + " is not a length: " + kScaleForms : refusal->why;
+    return refusal->notANumber ? QuotedText(text) + " is not a length: " + kScaleForms : refusal->why;
   }
   const ReadNumber value = std::get<ReadNumber>(number);
-  if (!(value.value > 0) || !(value.single > 0)) return Quoted(text) + " is not above 0: " + kScaleForms;
+  if (!(value.value > 0) || !(value.single > 0)) return QuotedText(text) + " is not above 0: " + kScaleForms;
   const MeasureUnit unit = split.unit.value_or(MeasureUnitOf(value.single));
-  if (value.value * MillimetresPer(unit) > kLongestScaleMm) return Quoted(text) + " is longer than 10 m, the longest scale";
+  if (value.value * MillimetresPer(unit) > kLongestScaleMm) return QuotedText(text) + " is longer than 10 m, the longest scale";
   return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
@@ -221,13 +91,13 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
     return FretCountOption{*DulcimerFrets(configuration, DulcimerScale::Long), DulcimerScale::Long};
   }
   if (const auto scale = ValueNamed(kDulcimerScaleWords, *text)) {
-    if (!dulcimer) return Quoted(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
+    if (!dulcimer) return QuotedText(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
     return FretCountOption{*DulcimerFrets(configuration, *scale), *scale};
   }
-  int count = 0;
-  const auto result = std::from_chars(text->data(), text->data() + text->size(), count);
-  if (result.ec != std::errc{} || result.ptr != text->data() + text->size()) {
-    return Quoted(*text) + " is not a number of frets: give 12 to 40" + (dulcimer ? ", short or long" : "");
+  const std::optional<int> whole = WholeNumberOf(*text);
+  const int count = whole.value_or(0);
+  if (!whole) {
+    return QuotedText(*text) + " is not a number of frets: give 12 to 40" + (dulcimer ? ", short or long" : "");
   }
   if (count < kFewestFrets || count > kMostFrets) return std::string(*text) + " is outside 12 to 40";
   return FretCountOption{count, DulcimerScale::None};
@@ -243,11 +113,9 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
   if (texts.divisions && texts.scala) return Refusal{"--divisions", "give --divisions or --scala, not both"};
   const bool dulcimer = request.configuration != Configuration::Chromatic;
   if (texts.divisions) {
-    int divisions = 0;
-    const auto result = std::from_chars(texts.divisions->data(), texts.divisions->data() + texts.divisions->size(), divisions);
-    if (result.ec != std::errc{} || result.ptr != texts.divisions->data() + texts.divisions->size() || divisions < 5 ||
-        divisions > 72) {
-      return Refusal{"--divisions", Quoted(*texts.divisions) + " is not a number of divisions from 5 to 72"};
+    const int divisions = WholeNumberOf(*texts.divisions).value_or(0);
+    if (divisions < 5 || divisions > 72) {
+      return Refusal{"--divisions", QuotedText(*texts.divisions) + " is not a number of divisions from 5 to 72"};
     }
     if (dulcimer && divisions != 12) return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
     request.tuning = EqualDivisions{divisions};
@@ -279,15 +147,14 @@ Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
     } else if (endsWith(kHalfSign)) {
       number.remove_suffix(kHalfSign.size());
     } else {
-      return Quoted(item) + " is not an added fret such as 6+ or 6½";
+      return QuotedText(item) + " is not an added fret such as 6+ or 6½";
     }
-    int fret = -1;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), fret);
-    if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || fret < 0) {
-      return Quoted(item) + " is not an added fret such as 6+ or 6½";
+    const int fret = WholeNumberOf(number).value_or(-1);
+    if (fret < 0) {
+      return QuotedText(item) + " is not an added fret such as 6+ or 6½";
     }
-    if (fret >= kDiatonicFretsOfTheLongestBoard) return Quoted(item) + " is past the last fret of any board, 40";
-    if (const auto why = WhyNotAdded(fret)) return Quoted(item) + ": " + *why;
+    if (fret >= kDiatonicFretsOfTheLongestBoard) return QuotedText(item) + " is past the last fret of any board, 40";
+    if (const auto why = WhyNotAdded(fret)) return QuotedText(item) + ": " + *why;
     if (std::find(added.begin(), added.end(), fret) == added.end()) added.push_back(fret);
   }
   std::sort(added.begin(), added.end());
@@ -298,7 +165,7 @@ Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
 // a dulcimer scale then ends at its diatonic fret with every added fret below it.
 std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.labels) {
-    if (*texts.labels != "half" && *texts.labels != "plus") return Refusal{"--labels", Quoted(*texts.labels) + " is not half or plus"};
+    if (*texts.labels != "half" && *texts.labels != "plus") return Refusal{"--labels", QuotedText(*texts.labels) + " is not half or plus"};
     request.plusLabels = *texts.labels == "plus";
   }
   if (!texts.added) return std::nullopt;
@@ -336,7 +203,7 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     fanning.bassScale = std::get<GivenLength>(bass);
     // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
     if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
-      return Refusal{"--bass-scale", Quoted(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
+      return Refusal{"--bass-scale", QuotedText(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
     }
   }
   if (texts.perpendicular && *texts.perpendicular == "bridge") {
@@ -345,7 +212,7 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
     if (!(fret >= 0 && fret <= request.fretCount)) {
-      return Refusal{"--perpendicular", Quoted(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount) +
+      return Refusal{"--perpendicular", QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount) +
                                           ", such as 7.5, or bridge"};
     }
     fanning.perpendicular = fret;
@@ -596,7 +463,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
     if (std::get<double>(kerf) >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
-      return Refusal{"--kerf", Quoted(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
+      return Refusal{"--kerf", QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
     options.kerfMm = std::get<double>(kerf);
   }

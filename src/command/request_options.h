@@ -11,20 +11,9 @@
 #include "formats/gcode.h"
 #include "formats/template_drawing.h"
 #include "frets/fret_positions.h"
+#include "measure/length_reader.h"
 
 namespace talvo {
-
-// A value, or the reason it is refused (without the program's name or the option's).
-template <typename Value>
-using Parsed = std::variant<Value, std::string>;
-
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
-
-// The items of a comma-separated list, empty ones kept: "1,,2" is three.
-std::vector<std::string_view> ListItems(std::string_view text);
 
 // What refuses a request: the option that is wrong, and why.
 struct Refusal {
@@ -48,20 +37,6 @@ struct FretCountOption {
 // 12 to 40, or short or long in the two diatonic configurations; none given: 24 frets for
 // the chromatic configuration and the long dulcimer scale for the others.
 Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
-
-// A length with its unit, "0.6mm" or "0.023in", in millimetres; a bare number is refused.
-Parsed<double> LengthOption(std::string_view text);
-// The lengths an option takes, in millimetres: from the least (itself taken where
-// `leastTaken`, as 0 for "none") to the most.
-struct LengthRange {
-  double leastMm;
-  double mostMm;
-  bool leastTaken = false;
-};
-// A length with its unit within its range, in millimetres.
-Parsed<double> BoundedLength(std::string_view text, LengthRange range);
-// A text as a message quotes it: 'text', with anything unprintable escaped.
-std::string QuotedText(std::string_view text);
 
 // The board beyond its frets: each option's text, or none.
 struct BoardTexts {

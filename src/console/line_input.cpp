@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/line_buffer.h"
-#include "console/number_reader.h"
+#include "measure/number_reader.h"
 #include "console/pc_keys.h"
 
 namespace talvo {

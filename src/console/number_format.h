@@ -1,15 +1,11 @@
-// The program's one number format: sign position, at most 7 significant digits, one blank.
+// The program's numbers on the screen, in its one number format.
 #pragma once
 
-#include <string>
+#include "measure/number_format.h"
 
 namespace talvo {
 
 class Console;
-
-// " 25 ", "-3 ", " .5 ", " 1.234568E+07 ": the sign position ("-" or a blank), the
-// magnitude rounded half up on its exact decimal value, then one trailing blank.
-std::string FormatNumber(float value);
 
 // Writes the number's text as one item, so it is never split across two rows.
 void PrintNumber(Console& console, float value);

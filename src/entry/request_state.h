@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
+#include "measure/units.h"
+
 namespace talvo {
 
 enum class Configuration { Diatonic, ModifiedDiatonic, Chromatic };
-enum class MeasureUnit { Inches, Centimetres, Millimetres };
 enum class DulcimerScale { None, Short, Long };
 
 // Every board has 12 to 40 frets.

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/text_colours.h"
 #include "console/line_input.h"
-#include "console/number_reader.h"
+#include "measure/number_reader.h"
 
 namespace talvo {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frets/fret_positions.h"
+#include "measure/number_text.h"
 
 namespace talvo {
 
@@ -20,15 +21,6 @@ namespace talvo {
 // "modified diatonic, 19 frets (long), scale 25 1/2in, in inches"
 std::string RequestTitle(const WorkshopRequest& request);
 
-// The shortest decimal within 1e-12 of the value, with a dot whatever the locale and never
-// a minus before a zero: "647.7" for the double nearest 64.77 * 10. The binary noise of a
-// conversion is not the exact value's.
-std::string ExactNumber(double value);
-// The double that decimal reads as: what a JSON writer prints as that decimal.
-double TidyNumber(double value);
-// A fixed number of decimals, with a dot whatever the locale, and "0.00", never "-0.00":
-// "22.7179".
-std::string FixedNumber(double value, int decimals);
 // Enough decimals to show a 32nd of an inch, a tenth of a millimetre and better.
 int DecimalsFor(MeasureUnit unit);
 

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "console/cp437.h"
-#include "console/number_format.h"
+#include "measure/number_format.h"
 #include "frets/dulcimer_frets.h"
 #include "layout/fret_table.h"
 
@@ -125,15 +125,6 @@ void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& 
 }
 
 }  // namespace
-
-double MillimetresPer(MeasureUnit unit) {
-  switch (unit) {
-    case MeasureUnit::Inches: return 25.4;
-    case MeasureUnit::Centimetres: return 10;
-    case MeasureUnit::Millimetres: return 1;
-  }
-  return 1;
-}
 
 double LengthIn(const GivenLength& length, MeasureUnit unit) {
   if (length.unit == unit) return length.value;

@@ -100,8 +100,6 @@ std::vector<double> StringCentres(int count, double spread, StringSpacing spacin
 // The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
-double MillimetresPer(MeasureUnit unit);
-
 // A length given in one unit, in another.
 double LengthIn(const GivenLength& length, MeasureUnit unit);
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {

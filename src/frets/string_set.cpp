@@ -5,7 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "frets/outside_text.h"
+#include "measure/length_reader.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {
@@ -30,12 +31,7 @@ struct Unit {
 
 std::optional<double> WithUnit(std::string_view text, std::initializer_list<Unit> units) {
   for (const Unit& unit : units) {
-    if (text.size() <= unit.suffix.size() || text.substr(text.size() - unit.suffix.size()) != unit.suffix) continue;
-    const std::string_view number = Trimmed(text.substr(0, text.size() - unit.suffix.size()));
-    double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
-    return value * unit.factor;
+    if (const auto value = NumberBefore(text, unit.suffix)) return *value * unit.factor;
   }
   return std::nullopt;
 }
@@ -65,7 +61,8 @@ constexpr double kLeastTensionN = 1, kMostTensionN = 2000;
 constexpr double kLeastModulusGPa = 0.5, kMostModulusGPa = 500;
 
 std::optional<std::string> Length(std::string_view text, const char* what, double& millimetres) {
-  const auto value = WithUnit(text, {{"mm", 1}, {"in", 25.4}});
+  const auto length = LengthOption(text);
+  const std::optional<double> value = Refused(length) ? std::nullopt : std::optional(std::get<double>(length));
   if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
   if (!(*value >= kThinnestMm && *value <= kThickestMm)) return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
   millimetres = *value;

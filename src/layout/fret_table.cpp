@@ -2,7 +2,7 @@
 #include "layout/fret_table.h"
 
 #include "console/console.h"
-#include "console/number_format.h"
+#include "measure/number_format.h"
 #include "console/text_colours.h"
 #include "layout/fret_labels.h"
 

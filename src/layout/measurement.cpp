@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "console/number_format.h"
+#include "measure/number_format.h"
 
 namespace talvo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "console/number_format.h"
+#include "measure/number_format.h"
 #include "layout/fret_table.h"
 #include "support/scripted_console.h"
 #include "support/screen_picture.h"

@@ -1,6 +1,6 @@
 // A UTF-8 reader strict in the usual way: no overlong forms, no surrogates, nothing past
 // U+10FFFF.
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 
 #include <cstdint>
 #include <cstdio>

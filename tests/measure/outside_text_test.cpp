@@ -1,7 +1,7 @@
 // Text from outside shown as valid UTF-8 with no control character, every other byte kept.
 #include <gtest/gtest.h>
 
-#include "frets/outside_text.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {

@@ -1,5 +1,5 @@
 // Reading a typed line as a number, the way the line input takes it.
-#include "console/number_reader.h"
+#include "measure/number_reader.h"
 
 #include <algorithm>
 #include <cfloat>

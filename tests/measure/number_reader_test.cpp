@@ -1,5 +1,5 @@
 // Reading a typed line as a number: the forms taken, the refusals and the range.
-#include "console/number_reader.h"
+#include "measure/number_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,127 @@
+// The one grammar of numbers and lengths that every option and every file reads.
+#include "measure/length_reader.h"
+
+#include <charconv>
+
+#include "measure/number_reader.h"
+#include "measure/number_text.h"
+#include "measure/outside_text.h"
+
+namespace talvo {
+namespace {
+
+NumberRefusal NotANumber(std::string_view text) { return {true, QuotedText(text) + " is not a number"}; }
+NumberRefusal PastTheRange(std::string_view text) { return {false, QuotedText(text) + " is past the range of the program's numbers"}; }
+
+}  // namespace
+
+std::string QuotedText(std::string_view text) { return "'" + PrintableText(text) + "'"; }
+
+bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
+
+CheckedNumber NumberOf(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return NotANumber(text);
+  text = text.substr(first, last - first + 1);
+  const NumberReading reading = ReadNumberLine(text);
+  if (text.find_first_of(" \t") != std::string_view::npos || reading.kind == NumberReading::Kind::NotANumber) {
+    return NotANumber(text);
+  }
+  if (reading.kind == NumberReading::Kind::Overflow) return PastTheRange(text);
+  std::string decimal;
+  for (const char character : text) {
+    if (character == ' ' || character == '\t') continue;
+    decimal += (character == 'D' || character == 'd') ? 'e' : character;
+  }
+  if (decimal.front() == '+') decimal.erase(0, 1);
+  if (decimal.front() == '.' || decimal.compare(0, 2, "-.") == 0) decimal.insert(decimal.find('.'), "0");
+  double value = 0;
+  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  return ReadNumber{value, reading.value};
+}
+
+SplitLength WithoutUnit(std::string_view text) {
+  const auto endsWith = [&text](std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  };
+  if (endsWith("in")) return {text.substr(0, text.size() - 2), MeasureUnit::Inches};
+  if (endsWith("\"")) return {text.substr(0, text.size() - 1), MeasureUnit::Inches};
+  if (endsWith("cm")) return {text.substr(0, text.size() - 2), MeasureUnit::Centimetres};
+  if (endsWith("mm")) return {text.substr(0, text.size() - 2), MeasureUnit::Millimetres};
+  return {text, std::nullopt};
+}
+
+CheckedNumber FractionOf(std::string_view text) {
+  const auto slash = text.find('/');
+  const auto gap = text.find_last_of(" -", slash);
+  if (gap == std::string_view::npos || gap == 0) return NotANumber(text);
+  const auto whole = NumberOf(text.substr(0, gap));
+  const auto numerator = NumberOf(text.substr(gap + 1, slash - gap - 1));
+  const auto denominator = NumberOf(text.substr(slash + 1));
+  for (const auto* part : {&whole, &numerator, &denominator}) {
+    if (Refused(*part)) return NotANumber(text);
+  }
+  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator), d = std::get<ReadNumber>(denominator);
+  if (d.single == 0) return NumberRefusal{false, QuotedText(text) + " has a fraction with denominator 0"};
+  const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
+  if (!single) return PastTheRange(text);
+  return ReadNumber{w.value + n.value / d.value, *single};
+}
+
+Parsed<double> LengthOption(std::string_view text) {
+  const SplitLength split = WithoutUnit(text);
+  const auto number = NumberOf(split.number);
+  if (Refused(number)) return QuotedText(text) + " is not a length such as 0.6mm or 0.023in";
+  if (!split.unit) return QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
+  return InMillimetres(std::get<ReadNumber>(number).value, *split.unit);
+}
+
+Parsed<double> BoundedLength(std::string_view text, LengthRange range) {
+  const auto length = LengthOption(text);
+  if (Refused(length)) return length;
+  const double value = std::get<double>(length);
+  const bool aboveLeast = range.leastTaken ? value >= range.leastMm : value > range.leastMm;
+  if (aboveLeast && value <= range.mostMm) return value;
+  return QuotedText(text) + " is not a length " + (range.leastTaken ? "from " : "above ") + ExactNumber(range.leastMm) +
+         (range.leastTaken ? " to " : " and up to ") + ExactNumber(range.mostMm) + " mm";
+}
+
+std::vector<std::string_view> ListItems(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+Parsed<double> FactorOf(std::string_view text) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    const auto number = NumberOf(text);
+    if (Refused(number)) return std::get<NumberRefusal>(number).why;
+    return std::get<ReadNumber>(number).value;
+  }
+  const auto dividend = NumberOf(text.substr(0, slash));
+  const auto divisor = NumberOf(text.substr(slash + 1));
+  if (Refused(dividend) || Refused(divisor)) return QuotedText(text) + " is not a number";
+  return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
+}
+
+std::optional<int> WholeNumberOf(std::string_view text) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> NumberBefore(std::string_view text, std::string_view suffix) {
+  if (text.size() <= suffix.size() || text.substr(text.size() - suffix.size()) != suffix) return std::nullopt;
+  const CheckedNumber number = NumberOf(text.substr(0, text.size() - suffix.size()));
+  if (Refused(number)) return std::nullopt;
+  return std::get<ReadNumber>(number).value;
+}
+
+}  // namespace talvo
