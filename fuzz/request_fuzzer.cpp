@@ -117,25 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!refusal->option.empty() && !refusal->why.empty());
     return 0;
   }
-  const auto& request = std::get<talvo::WorkshopRequest>(checked);
-  const auto positions = talvo::FretPositionsOf(request);
-  if (talvo::PositionsRefusal(request, positions) || talvo::BoardRefusal(request, positions) ||
-      talvo::IntonationRefusal(request, positions)) {
-    return 0;
-  }
-  for (const std::string& table : {talvo::TextOf(request, positions), talvo::CsvOf(request, positions),
-                                   talvo::JsonOf(request, positions)}) {
+  const auto worked = talvo::DesignOf(std::get<talvo::WorkshopRequest>(checked));
+  if (std::holds_alternative<talvo::Refusal>(worked)) return 0;
+  const talvo::Design& design = std::get<talvo::Design>(worked);
+  for (const std::string& table : {talvo::TextOf(design), talvo::CsvOf(design), talvo::JsonOf(design)}) {
     RequireNoInfiniteNumbers(table, texts.request);
     RequireNoNegativeZero(WithoutGivenTexts(table, texts.request));
   }
-  const auto options = talvo::TemplateOptionsOf(texts.drawing, request, positions);
+  const auto options = talvo::TemplateOptionsOf(texts.drawing, design);
   if (std::holds_alternative<talvo::Refusal>(options)) return 0;
   const auto& drawingOptions = std::get<talvo::TemplateOptions>(options);
-  const talvo::BoardDrawing board = talvo::BoardDrawingOf(request, positions, drawingOptions);
+  const talvo::BoardDrawing board = talvo::BoardDrawingOf(design, drawingOptions);
   RequireFiniteDrawing(board);
   RequireNoInfiniteNumbers(talvo::SvgOf(board, drawingOptions), texts.request);
-  RequireNoInfiniteNumbers(talvo::DxfOf(board, request.outputUnit), texts.request);
-  const auto gcode = talvo::GcodeOptionsOf(texts.gcode, request, positions, drawingOptions);
-  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode)) RequireNoInfiniteNumbers(talvo::GcodeOf(request, positions, *cut), texts.request);
+  RequireNoInfiniteNumbers(talvo::DxfOf(board, design.Unit()), texts.request);
+  const auto gcode = talvo::GcodeOptionsOf(texts.gcode, design, drawingOptions);
+  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode)) RequireNoInfiniteNumbers(talvo::GcodeOf(design, *cut), texts.request);
   return 0;
 }

@@ -187,10 +187,10 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-std::string TableOf(OutputFormat format, const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table) {
-  if (format == OutputFormat::Text) return TextOf(request, positions);
-  if (format == OutputFormat::Csv) return CsvOf(request, positions, table);
-  return JsonOf(request, positions);
+std::string TableOf(OutputFormat format, const Design& design, TableKind table) {
+  if (format == OutputFormat::Text) return TextOf(design);
+  if (format == OutputFormat::Csv) return CsvOf(design, table);
+  return JsonOf(design);
 }
 
 std::string TemplateOf(OutputFormat format, const BoardDrawing& board, const TemplateOptions& drawing, MeasureUnit unit) {
@@ -200,10 +200,11 @@ std::string TemplateOf(OutputFormat format, const BoardDrawing& board, const Tem
 }
 
 // The CSV's table, which a board's or an intonation's options make there.
-Checked<TableKind> TableOption(const std::optional<std::string>& text, const WorkshopRequest& request) {
+Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
+  const WorkshopRequest& request = design.request;
   const std::optional<TableKind> table = TableKindNamed(text.value_or("frets"));
   if (!table) return Refusal{"--table", "'" + PrintableText(*text) + "' is not frets, strings, markers, compensation or cents"};
-  if (*table != TableKind::Frets && !HasBoard(request)) return Refusal{"--table", "a board without strings has only its frets' table"};
+  if (*table != TableKind::Frets && !design.board) return Refusal{"--table", "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
   if ((*table == TableKind::Cents || (*table == TableKind::Compensation && !request.intonation)) && !fitted) {
     return Refusal{"--table", "the " + std::string(*table == TableKind::Cents ? "cents" : "compensation") + " table needs a --string-set"};
@@ -375,18 +376,17 @@ int RunFrets(const FretsOptions& options) {
   const std::optional<OutputFormat> named = OutputFormatNamed(formatWord);
   if (!named) return Refuse("--format: '" + PrintableText(formatWord) + "' is not text, csv, json, pdf, svg, dxf or gcode");
   const OutputFormat format = *named;
-  const Checked<WorkshopRequest> checked = RequestOf(options.request);
+  Checked<WorkshopRequest> checked = RequestOf(options.request);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
-  const WorkshopRequest& request = std::get<WorkshopRequest>(checked);
-  const std::vector<FretPosition> positions = FretPositionsOf(request);
-  if (const auto refusal = PositionsRefusal(request, positions)) return Refuse(refusal->Message());
-  if (const auto refusal = BoardRefusal(request, positions)) return Refuse(refusal->Message());
-  if (const auto refusal = IntonationRefusal(request, positions)) return Refuse(refusal->Message());
-  const Checked<TableKind> table = TableOption(options.table, request);
+  const Checked<Design> worked = DesignOf(std::move(std::get<WorkshopRequest>(checked)));
+  if (const auto* refusal = std::get_if<Refusal>(&worked)) return Refuse(refusal->Message());
+  const Design& design = std::get<Design>(worked);
+  const WorkshopRequest& request = design.request;
+  const Checked<TableKind> table = TableOption(options.table, design);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refuse(refusal->Message());
   TemplateTexts drawingTexts = options.drawing;
   drawingTexts.onPaper = format == OutputFormat::Pdf;
-  const Checked<TemplateOptions> drawing = TemplateOptionsOf(drawingTexts, request, positions);
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(drawingTexts, design);
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refuse(refusal->Message());
   const auto print = PrintRequestOf(options.print, format == OutputFormat::Pdf, options.output, std::get<TemplateOptions>(drawing).paper,
                                     "TALVO fret template: " + RequestTitle(request));
@@ -402,16 +402,16 @@ int RunFrets(const FretsOptions& options) {
   WarnOfUnusedOptions(options, format);
   for (const std::string& warning : ScaleWarnings(options.request, request)) Warn(warning);
   if (!std::get<TemplateOptions>(drawing).paperWarning.empty()) Warn(std::get<TemplateOptions>(drawing).paperWarning);
-  if (IsTable(format)) return Written(options.output, TableOf(format, request, positions, std::get<TableKind>(table)));
+  if (IsTable(format)) return Written(options.output, TableOf(format, design, std::get<TableKind>(table)));
   if (format == OutputFormat::Gcode) {
-    const Checked<GcodeOptions> gcode = GcodeOptionsOf(options.gcode, request, positions, std::get<TemplateOptions>(drawing));
+    const Checked<GcodeOptions> gcode = GcodeOptionsOf(options.gcode, design, std::get<TemplateOptions>(drawing));
     if (const auto* refusal = std::get_if<Refusal>(&gcode)) return Refuse(refusal->Message());
-    return Written(options.output, GcodeOf(request, positions, std::get<GcodeOptions>(gcode)));
+    return Written(options.output, GcodeOf(design, std::get<GcodeOptions>(gcode)));
   }
   const TemplateOptions& templateOptions = std::get<TemplateOptions>(drawing);
-  const BoardDrawing board = BoardDrawingOf(request, positions, templateOptions);
+  const BoardDrawing board = BoardDrawingOf(design, templateOptions);
   if (format == OutputFormat::Pdf) {
-    if (const auto refusal = PaperRefusal(board, templateOptions, HasBoard(request))) return Refuse(*refusal);
+    if (const auto refusal = PaperRefusal(board, templateOptions, design.board.has_value())) return Refuse(*refusal);
   }
   const auto& printing = std::get<std::optional<PrintRequest>>(print);
   return PrintedOrWritten(printing, options.output, TemplateOf(format, board, templateOptions, request.outputUnit));

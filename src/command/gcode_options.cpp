@@ -20,8 +20,8 @@ constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSa
 constexpr std::size_t kMostProgramLines = 1000000;
 
 // A feed in the program's unit a minute, from a crawl to a fast router's rapid speed.
-Parsed<double> Feed(std::string_view text, double mmPerUnit) {
-  const bool inches = mmPerUnit != 1;
+Parsed<double> Feed(std::string_view text, MeasureUnit unit) {
+  const bool inches = unit == MeasureUnit::Inches;
   const double least = inches ? 0.04 : 1, most = inches ? 1200 : 30000;
   const CheckedNumber number = NumberOf(text);
   const double value = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
@@ -29,14 +29,14 @@ Parsed<double> Feed(std::string_view text, double mmPerUnit) {
     return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) + (inches ? " in" : " mm") +
            " a minute";
   }
-  return value * mmPerUnit;
+  return InMillimetres(value, unit);
 }
 
-std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& options, double mmPerUnit) {
+std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
   for (const auto& [text, option, value] : {std::tuple{&texts.feed, "--feed", &options.feedMmPerMinute},
                                             std::tuple{&texts.plungeFeed, "--plunge-feed", &options.plungeMmPerMinute}}) {
     if (!*text) continue;
-    const auto feed = Feed(**text, mmPerUnit);
+    const auto feed = Feed(**text, unit);
     if (Refused(feed)) return Refusal{option, std::get<std::string>(feed)};
     *value = std::get<double>(feed);
   }
@@ -119,8 +119,8 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
 
 }  // namespace
 
-Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                                     const TemplateOptions& drawing) {
+Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing) {
+  const WorkshopRequest& request = design.request;
   GcodeOptions options;
   if (texts.dialect) {
     if (*texts.dialect == "grbl") {
@@ -129,15 +129,14 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequ
       return Refusal{"--dialect", QuotedText(*texts.dialect) + " is not linuxcnc or grbl"};
     }
   }
-  const double mmPerUnit = request.outputUnit == MeasureUnit::Inches ? 25.4 : 1;
   options.toolMm = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
-  if (auto refusal = ApplyLengths(texts, options, mmPerUnit)) return *refusal;
+  if (auto refusal = ApplyLengths(texts, options, ProgramUnit(request.outputUnit))) return *refusal;
   if (!(options.toolMm > 0)) return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
   if (request.board.tangDepthMm > 0) options.slotDepthMm = request.board.tangDepthMm;
   options.stripWidthMm = drawing.stripWidthMm;
   const double slotWidth = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
   const char* toolOption = texts.tool ? "--tool-diameter" : request.board.tangMm > 0 ? "--tang" : "--kerf";
-  if (auto refusal = CutRefusal(options, SlotPathsOf(request, positions, options), slotWidth, toolOption)) return *refusal;
+  if (auto refusal = CutRefusal(options, SlotPathsOf(design, options), slotWidth, toolOption)) return *refusal;
   return options;
 }
 

@@ -23,13 +23,6 @@ std::optional<double> Cents(std::string_view text) {
   return std::get<ReadNumber>(cents).value;
 }
 
-double ShortestScaleMm(const WorkshopRequest& request) {
-  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
-  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
-  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
-  return shortest;
-}
-
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
   if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
   double action12 = (intonation.saddleHeightMm + intonation.actionNutMm) / 2;
@@ -81,24 +74,6 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 }
 
 }  // namespace
-
-std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  if (!request.intonation || request.intonation->strings.empty()) return std::nullopt;
-  const IntonationResult result = IntonationOf(request, positions);
-  const double scaleMm = ShortestScaleMm(request);
-  for (const StringIntonation& string : result.strings) {
-    const double setbacks[] = {string.setbacks.saddleMm, string.setbacks.nutMm};
-    for (const double setback : setbacks) {
-      // Real strings want a few millimetres; a twentieth of the scale is a string set's slip.
-      if (!std::isfinite(setback) || std::abs(setback) > scaleMm / 20) {
-        return Refusal{"--string-set", "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
-                                           (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
-                                           ", over a twentieth of its scale: check its gauge, tension and modulus"};
-      }
-    }
-  }
-  return std::nullopt;
-}
 
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet) {
   if (!texts.Any()) return std::nullopt;

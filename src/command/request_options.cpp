@@ -367,25 +367,6 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
   return warnings;
 }
 
-std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
-                             : IsTwelveTone(request.tuning)                     ? "--frets"
-                                                                                : "--divisions";
-  for (const FretPosition& position : positions) {
-    const double figures[] = {position.fromBridge,    position.fromNut,          position.spacing,
-                              position.fromBridgeMm,  position.fromNutMm,        position.shownValue,
-                              position.errorMm,       position.errorCents,       position.trebleFromNut,
-                              position.trebleFromBridge, position.bassFromNut,   position.bassFromBridge,
-                              position.angleDegrees};
-    const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
-    if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
-      return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
-             " " + UnitSymbol(request.outputUnit) + " from it)"};
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Paper> LocalePaper() {
   const char* name = std::setlocale(LC_PAPER, "");
   const std::string_view locale = name == nullptr ? "C" : name;
@@ -445,10 +426,9 @@ SystemPaperChoice SystemPaper() {
   return choice;
 }
 
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
-                                           const std::vector<FretPosition>& positions) {
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Design& design) {
   TemplateOptions options;
-  if (texts.width && request.strings) {
+  if (texts.width && design.request.strings) {
     return Refusal{"--width", "a board with strings is as wide as they spread and its overhang; give --overhang"};
   }
   if (texts.width) {
@@ -459,7 +439,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Wor
   if (texts.kerf) {
     const auto kerf = BoundedLength(*texts.kerf, {0, 100, true});
     if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
-    const double smallest = SmallestSpacingMm(positions);
+    const double smallest = SmallestSpacingMm(design.positions);
     if (std::get<double>(kerf) >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);

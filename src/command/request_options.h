@@ -15,15 +15,6 @@
 
 namespace talvo {
 
-// What refuses a request: the option that is wrong, and why.
-struct Refusal {
-  std::string option;  // "--scale"
-  std::string why;     // "'0' is not above 0: give a length above 0 such as 25.5in, ..."
-  std::string Message() const { return option + ": " + why; }
-};
-template <typename Value>
-using Checked = std::variant<Value, Refusal>;
-
 Parsed<Configuration> ConfigurationOption(std::string_view text);
 Parsed<MeasureUnit> UnitsOption(std::string_view text);
 // "25.5in", "25.5\"", "25-1/2in", "25 1/2in", "64.77cm", "650mm", or a bare number that
@@ -93,19 +84,13 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 // program's unit rule, a scale no instrument has.
 std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request);
 
-// The positions a request gives, checked before anything is written: every fret and its
-// mark short of the bridge, and every figure a finite number.
-std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // The strings and the board's shape (board_options.cpp), applied to a request that has its
-// scale, frets and fanning; and the board checked against its positions.
+// scale, frets and fanning.
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
 // Intonation (intonation_options.cpp), applied to a request that has its strings.
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet);
-std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
-// The fitted setbacks, which a string set could make absurd.
-std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
@@ -134,8 +119,7 @@ struct TemplateTexts {
   bool leftHanded = false;
   bool onPaper = true;  // a PDF: else the system's paper is not looked up
 };
-Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const WorkshopRequest& request,
-                                           const std::vector<FretPosition>& positions);
+Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Design& design);
 
 // A router's program: its options' texts, checked against the board and the template's
 // kerf (gcode_options.cpp).
@@ -151,8 +135,7 @@ struct GcodeTexts {
   std::optional<std::string> maxTravel;
   bool Any() const { return dialect || tool || feed || plungeFeed || passDepth || safeHeight || clearance || radius || maxTravel; }
 };
-Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                                     const TemplateOptions& drawing);
+Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

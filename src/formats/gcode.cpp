@@ -15,7 +15,7 @@ namespace {
 constexpr double kChordErrorMm = 0.008;  // under the 0.01 mm a slot's depth may stray
 constexpr std::size_t kCommentWidth = 70;  // grbl reads lines of 80 characters at most
 
-BoardPoint Scaled(BoardPoint point, double by) { return {point.x * by, point.y * by}; }
+BoardPoint InMillimetres(BoardPoint point, MeasureUnit unit) { return {InMillimetres(point.x, unit), InMillimetres(point.y, unit)}; }
 
 BoardPoint Between(BoardPoint a, BoardPoint b, double share) { return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share}; }
 
@@ -97,11 +97,11 @@ std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<double
 // Numbers in the program's unit, to a ten-thousandth of a millimetre or better, without
 // trailing zeros.
 struct Writer {
-  double mmPerUnit;
+  MeasureUnit unit;  // the program's: millimetres or inches
   int decimals;
   std::string text;
   std::string Number(double millimetres) const {
-    std::string number = FixedNumber(millimetres / mmPerUnit, decimals);
+    std::string number = FixedNumber(FromMillimetres(millimetres, unit), decimals);
     while (number.back() == '0') number.pop_back();
     if (number.back() == '.') number.pop_back();
     return number == "-0" ? "0" : number;
@@ -163,7 +163,7 @@ std::string RadiusText(const GcodeOptions& options, const Writer& out, const std
 
 // One phrase a comment line, so that a machinist reads each whole.
 void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions& options, std::size_t jobs) {
-  const std::string unit = out.mmPerUnit == 1 ? " mm" : " in";
+  const std::string unit = out.unit == MeasureUnit::Millimetres ? " mm" : " in";
   const auto length = [&](double millimetres) { return out.Number(millimetres) + unit; };
   out.text += Comment("TALVO " + std::string(kVersion) + " fret slots: " + RequestTitle(request));
   out.text += Comment("work zero X0 Y0: where the " + std::string(request.board.zeroFretMm ? "zero fret" : "nut") +
@@ -179,7 +179,7 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
   out.text += Comment("start the spindle before running; " +
                       (jobs > 1 ? std::to_string(jobs) + " jobs, each after a pause to move the board and zero X again"
                                 : std::string("one job")));
-  const bool inches = out.mmPerUnit != 1;
+  const bool inches = out.unit == MeasureUnit::Inches;
   if (options.dialect == GcodeDialect::LinuxCnc) {
     out.Line(std::string(inches ? "G20" : "G21") + " G90 G17 G94 G64 P" + out.Number(0.01));
   } else {
@@ -189,12 +189,11 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
 
 }  // namespace
 
-double BoardEndMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  if (!HasBoard(request)) return ScaleInOutputUnit(request) * MillimetresPer(request.outputUnit);
-  const Fretboard board = FretboardOf(request, positions);
-  const CrossLine& end = board.end;
+double BoardEndMm(const Design& design) {
+  if (!design.board) return InMillimetres(ScaleInOutputUnit(design.request), design.Unit());
+  const CrossLine& end = design.board->end;
   const double share = -end.bassEnd.y / (end.trebleEnd.y - end.bassEnd.y);
-  return (end.bassEnd.x + (end.trebleEnd.x - end.bassEnd.x) * share) * MillimetresPer(request.outputUnit);
+  return InMillimetres(end.bassEnd.x + (end.trebleEnd.x - end.bassEnd.x) * share, design.Unit());
 }
 
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm) {
@@ -206,30 +205,34 @@ double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm
   return -(radius - std::sqrt(radius * radius - atMm.y * atMm.y));
 }
 
-std::vector<SlotPath> SlotPathsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options) {
-  const double millimetres = MillimetresPer(request.outputUnit);
+std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options) {
+  const WorkshopRequest& request = design.request;
+  const std::vector<FretPosition>& positions = design.positions;
   std::vector<SlotPath> slots;
-  if (!HasBoard(request)) {
+  if (!design.board) {
     for (std::size_t i = 1; i < positions.size(); ++i) {
       const double x = positions[i].fromNutMm;
       slots.push_back({positions[i].label, {x, -options.stripWidthMm / 2}, {x, options.stripWidthMm / 2}});
     }
     return slots;
   }
-  const Fretboard board = FretboardOf(request, positions);
+  const Fretboard& board = *design.board;
   for (std::size_t i = request.board.zeroFretMm ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
-    SlotPath slot{i == 0 ? "0" : fret.label, Scaled(fret.bassSlotEnd, millimetres), Scaled(fret.trebleSlotEnd, millimetres)};
+    SlotPath slot{i == 0 ? "0" : fret.label, InMillimetres(fret.bassSlotEnd, design.Unit()), InMillimetres(fret.trebleSlotEnd, design.Unit())};
     slots.push_back(request.board.slotStopMm > 0 ? Inset(slot, options.toolMm / 2) : slot);
   }
   return slots;
 }
 
-double WorkZeroXMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  if (!HasBoard(request)) return 0;
-  const Fretboard board = FretboardOf(request, positions);
-  const CrossLine& start = board.frets.front().line;
-  return OnCentre({"", start.bassEnd, start.trebleEnd}).x * MillimetresPer(request.outputUnit);
+double WorkZeroXMm(const Design& design) {
+  if (!design.board) return 0;
+  const CrossLine& start = design.board->frets.front().line;
+  return InMillimetres(OnCentre({"", start.bassEnd, start.trebleEnd}).x, design.Unit());
+}
+
+MeasureUnit ProgramUnit(MeasureUnit outputUnit) {
+  return outputUnit == MeasureUnit::Inches ? MeasureUnit::Inches : MeasureUnit::Millimetres;
 }
 
 int PassesOf(const GcodeOptions& options) { return static_cast<int>(std::ceil(options.slotDepthMm / options.passDepthMm - 1e-9)); }
@@ -240,13 +243,14 @@ std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOption
   return lines;
 }
 
-std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options) {
-  const bool inches = request.outputUnit == MeasureUnit::Inches;
-  Writer out{inches ? 25.4 : 1, inches ? 5 : 4, {}};
-  const std::vector<SlotPath> slots = SlotPathsOf(request, positions, options);
-  const double workZero = WorkZeroXMm(request, positions);
+std::string GcodeOf(const Design& design, const GcodeOptions& options) {
+  const WorkshopRequest& request = design.request;
+  const bool inches = ProgramUnit(request.outputUnit) == MeasureUnit::Inches;
+  Writer out{ProgramUnit(request.outputUnit), inches ? 5 : 4, {}};
+  const std::vector<SlotPath> slots = SlotPathsOf(design, options);
+  const double workZero = WorkZeroXMm(design);
   const std::vector<Job> jobs = JobsOf(slots, options.maxTravelMm, workZero);
-  const double boardEnd = BoardEndMm(request, positions);
+  const double boardEnd = BoardEndMm(design);
   WriteHeader(out, request, options, jobs.size());
   const std::string zeroName = request.board.zeroFretMm ? "the zero fret" : "the nut";
   for (std::size_t j = 0; j < jobs.size(); ++j) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frets/fretboard.h"
+#include "frets/design.h"
 
 namespace talvo {
 
@@ -37,22 +37,25 @@ struct SlotPath {
 
 // Every slot of the board, from bass end to treble end, short of the edges by the slot
 // stop and, where it stops short, by the tool's radius too.
-std::vector<SlotPath> SlotPathsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options);
+std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options);
 
 // The board's end along the centre line, in millimetres: where a compound radius reaches its second value.
-double BoardEndMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+double BoardEndMm(const Design& design);
 
 // The surface's height at a point (0 on the centre line, below it elsewhere).
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm);
 
 // Where the program's X0 is, in millimetres along the board's x: where the nut (or the
 // zero fret) crosses the centre line, as the program's comment says.
-double WorkZeroXMm(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+double WorkZeroXMm(const Design& design);
+
+// The program's unit: inches for a board in inches, else millimetres.
+MeasureUnit ProgramUnit(MeasureUnit outputUnit);
 
 // The passes a slot takes, and the program's lines (about: its moves) for these slots.
 int PassesOf(const GcodeOptions& options);
 std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options);
 
-std::string GcodeOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const GcodeOptions& options);
+std::string GcodeOf(const Design& design, const GcodeOptions& options);
 
 }  // namespace talvo

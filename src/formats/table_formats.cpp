@@ -159,11 +159,6 @@ struct Rows {
   std::vector<std::vector<Cell>> cells;
 };
 
-// The board, where the request has one: worked out once for every table of a file.
-std::optional<Fretboard> BoardIfAny(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  return HasBoard(request) ? std::optional(FretboardOf(request, positions)) : std::nullopt;
-}
-
 Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const std::optional<Fretboard>& board) {
   std::vector<Column> columns(kColumns.begin(), kColumns.end());
   if (request.fanning) columns.insert(columns.end(), kFannedColumns.begin(), kFannedColumns.end());
@@ -302,16 +297,16 @@ std::optional<TableKind> TableKindNamed(std::string_view word) {
   return std::nullopt;
 }
 
-std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table) {
+std::string CsvOf(const Design& design, TableKind table) {
   const auto rowsOf = [&]() {
     switch (table) {
       case TableKind::Frets: break;
-      case TableKind::Strings: return StringRowsOf(FretboardOf(request, positions));
-      case TableKind::Markers: return MarkerRowsOf(FretboardOf(request, positions));
-      case TableKind::Compensation: return CompensationRowsOf(request, IntonationOf(request, positions));
-      case TableKind::Cents: return CentsRowsOf(IntonationOf(request, positions));
+      case TableKind::Strings: return StringRowsOf(*design.board);
+      case TableKind::Markers: return MarkerRowsOf(*design.board);
+      case TableKind::Compensation: return CompensationRowsOf(design.request, *design.intonation);
+      case TableKind::Cents: return CentsRowsOf(*design.intonation);
     }
-    return RowsOf(request, positions, BoardIfAny(request, positions));
+    return RowsOf(design.request, design.positions, design.board);
   };
   const Rows rows = rowsOf();
   std::string csv;
@@ -336,7 +331,8 @@ void WithoutNegativeZeros(nlohmann::ordered_json& json) {
 
 }  // namespace
 
-std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+std::string JsonOf(const Design& design) {
+  const WorkshopRequest& request = design.request;
   nlohmann::ordered_json json;
   json["request"] = {
       {"configuration", ConfigurationWord(request.configuration)},
@@ -364,8 +360,8 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
                                  {"bridge_spacing_mm", request.strings->bridgeSpacingMm}};
   }
   json["frets"] = nlohmann::ordered_json::array();
-  const std::optional<Fretboard> board = BoardIfAny(request, positions);
-  const Rows rows = RowsOf(request, positions, board);
+  const std::optional<Fretboard>& board = design.board;
+  const Rows rows = RowsOf(request, design.positions, board);
   for (const std::vector<Cell>& cells : rows.cells) {
     nlohmann::ordered_json row;
     for (std::size_t i = 0; i < cells.size(); ++i) row[rows.names[i]] = JsonCell(cells[i]);
@@ -373,10 +369,10 @@ std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPositio
   }
   if (board) {
     json["board"] = BoardOf(request, *board);
-    json["strings"] = StringsOf(*board, positions);
+    json["strings"] = StringsOf(*board, design.positions);
     json["markers"] = MarkersOf(*board);
   }
-  if (request.intonation) AddIntonation(json, request, IntonationOf(request, positions));
+  if (design.intonation) AddIntonation(json, request, *design.intonation);
   WithoutNegativeZeros(json);
   return json.dump(2) + "\n";
 }
@@ -495,12 +491,14 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
 
 }  // namespace
 
-std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+std::string TextOf(const Design& design) {
+  const WorkshopRequest& request = design.request;
+  const std::vector<FretPosition>& positions = design.positions;
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
-  const std::optional<Fretboard> board = BoardIfAny(request, positions);
+  const std::optional<Fretboard>& board = design.board;
   if (board) headings.insert(headings.end(), {"width", "slot"});
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -515,7 +513,7 @@ std::string TextOf(const WorkshopRequest& request, const std::vector<FretPositio
   }
   std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
   if (board) text += BoardText(request, *board);
-  if (request.intonation) text += IntonationText(request, IntonationOf(request, positions));
+  if (design.intonation) text += IntonationText(request, *design.intonation);
   return text;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frets/fret_positions.h"
+#include "frets/design.h"
 #include "measure/number_text.h"
 
 namespace talvo {
@@ -29,8 +29,8 @@ int DecimalsFor(MeasureUnit unit);
 enum class TableKind { Frets, Strings, Markers, Compensation, Cents };
 std::optional<TableKind> TableKindNamed(std::string_view word);
 
-std::string CsvOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, TableKind table = TableKind::Frets);
-std::string JsonOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
-std::string TextOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
+std::string JsonOf(const Design& design);
+std::string TextOf(const Design& design);
 
 }  // namespace talvo

@@ -216,10 +216,10 @@ void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& on
 
 // Each string's compensated saddle point (and nut point) as a small cross, the straight
 // saddle line through them, and what it is.
-void AddCompensation(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                     const OnStrip& onStrip) {
-  const IntonationResult intonation = IntonationOf(request, positions);
-  if (!intonation.saddleLine) return;
+void AddCompensation(BoardDrawing& drawing, const Design& design, const OnStrip& onStrip) {
+  if (!design.intonation || !design.intonation->saddleLine) return;
+  const WorkshopRequest& request = design.request;
+  const IntonationResult& intonation = *design.intonation;
   const double arm = 1.5 / drawing.unitMm;
   const auto cross = [&](BoardPoint at) {
     drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Compensation});
@@ -243,9 +243,10 @@ void AddCompensation(BoardDrawing& drawing, const WorkshopRequest& request, cons
 // The board's outline, its strings, its centre line, the nut and the bridge, every fret
 // from edge to edge (or short of them), its markers; each fret labelled past the right-hand
 // edge and numbered inside the left-hand one; the edges named.
-void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-               double halfKerf, double lineWidth, bool leftHanded, double extend) {
-  const Fretboard board = FretboardOf(request, positions);
+void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, double lineWidth, bool leftHanded, double extend) {
+  const WorkshopRequest& request = design.request;
+  const std::vector<FretPosition>& positions = design.positions;
+  const Fretboard& board = *design.board;
   const OnStrip onStrip = PlaceOnStrip(drawing, board, leftHanded);
   for (const BoardPoint point : board.outline) drawing.outline.push_back(onStrip(point));
   for (std::size_t i = 0; i < board.strings.scales.size(); ++i) {
@@ -261,7 +262,7 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
     AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth, extend);
   }
   AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
-  AddCompensation(drawing, request, positions, onStrip);
+  AddCompensation(drawing, design, onStrip);
   const double gap = kLabelGapMm / drawing.unitMm, shift = kLabelHeightMm / 2 / drawing.unitMm;
   // Labels stand past the right-hand edge (the treble's, right-handed); the small numbers inside the left-hand one.
   const auto rightEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.bassEnd : line.trebleEnd); };
@@ -299,16 +300,16 @@ void DrawBoard(BoardDrawing& drawing, const WorkshopRequest& request, const std:
 
 }  // namespace
 
-BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                            const TemplateOptions& options) {
+BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options) {
+  const WorkshopRequest& request = design.request;
   BoardDrawing drawing;
   drawing.unitMm = MillimetresPer(request.outputUnit);
   drawing.length = ScaleInOutputUnit(request);
   drawing.width = options.stripWidthMm / drawing.unitMm;
   const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
-  if (HasBoard(request)) {
-    DrawBoard(drawing, request, positions, halfKerf, lineWidth, options.leftHanded, options.extendMm / drawing.unitMm);
+  if (design.board) {
+    DrawBoard(drawing, design, halfKerf, lineWidth, options.leftHanded, options.extendMm / drawing.unitMm);
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
@@ -316,7 +317,7 @@ BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<Fr
     }
     for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {
-    DrawStraight(drawing, request, positions, halfKerf, lineWidth, options.extendMm / drawing.unitMm);
+    DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, options.extendMm / drawing.unitMm);
   }
   drawing.titleBlock = TitleBlockOf(request, options, drawing.width * drawing.unitMm);
   return drawing;

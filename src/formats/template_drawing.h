@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frets/fretboard.h"
+#include "frets/design.h"
 
 namespace talvo {
 
@@ -114,8 +114,7 @@ inline constexpr std::array<PaperEntry, 4> kPapers = {{{Paper::Letter, "letter",
 PaperSize PaperSizeOf(Paper paper);
 const char* PaperName(Paper paper);
 
-BoardDrawing BoardDrawingOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
-                            const TemplateOptions& options);
+BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options);
 
 // The closest two lines across the board are: the kerf may not be wider.
 double SmallestSpacingMm(const std::vector<FretPosition>& positions);

@@ -131,6 +131,13 @@ double LengthIn(const GivenLength& length, MeasureUnit unit) {
   return length.value * MillimetresPer(length.unit) / MillimetresPer(unit);
 }
 
+double ShortestScaleMm(const WorkshopRequest& request) {
+  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
+  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
+  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
+  return shortest;
+}
+
 double ScaleInOutputUnit(const WorkshopRequest& request) { return LengthIn(request.scale, request.outputUnit); }
 
 float ScaleSingleInOutputUnit(const WorkshopRequest& request) {

@@ -103,6 +103,9 @@ double PerpendicularRatio(const WorkshopRequest& request, const std::vector<Fret
 // A length given in one unit, in another.
 double LengthIn(const GivenLength& length, MeasureUnit unit);
 
+// The shortest of the strings' scales, in millimetres (a request with strings).
+double ShortestScaleMm(const WorkshopRequest& request);
+
 // The scale length converted to the output unit: in double for the exact distances, and
 // as the single the generator walks from (the screen's own where no conversion is needed).
 double ScaleInOutputUnit(const WorkshopRequest& request);

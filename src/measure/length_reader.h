@@ -8,18 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "measure/refusal.h"
 #include "measure/units.h"
 
 namespace talvo {
-
-// A value, or the reason it is refused (without the program's name or the option's).
-template <typename Value>
-using Parsed = std::variant<Value, std::string>;
-
-template <typename Value>
-bool Refused(const Parsed<Value>& checked) {
-  return std::holds_alternative<std::string>(checked);
-}
 
 // A text as a message quotes it: 'text', with anything unprintable escaped.
 std::string QuotedText(std::string_view text);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <cfloat>
 
 #include "support/request_texts.h"
@@ -128,9 +130,7 @@ class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
   const auto request = RequestOf(GetParam().texts);
   ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << std::get<Refusal>(request).Message();
-  const auto& accepted = std::get<WorkshopRequest>(request);
-  const auto refusal = PositionsRefusal(accepted, FretPositionsOf(accepted));
-  EXPECT_EQ(refusal ? refusal->Message() : "accepted", GetParam().message);
+  EXPECT_EQ(testing::DesignVerdict(std::get<WorkshopRequest>(request)), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,27 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
-  const auto request = std::get<WorkshopRequest>(RequestOf(Scale("25.5in")));
-  const auto positions = FretPositionsOf(request);
+  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
   TemplateTexts bare;
   bare.kerf = "0.6";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, request, positions)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, design)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
   TemplateTexts given;
   given.kerf = "0.023in";
   given.width = "2.25in";
   given.correction = "100/98.2";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, request, positions));
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, design));
   EXPECT_DOUBLE_EQ(options.kerfMm, 0.5842);
   EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
   EXPECT_DOUBLE_EQ(options.correction.across, 100 / 98.2);
   EXPECT_DOUBLE_EQ(options.correction.along, 100 / 98.2);
   given.correction = "150/148.5,1.02";  // across and along the paper
-  const auto both = std::get<TemplateOptions>(TemplateOptionsOf(given, request, positions));
+  const auto both = std::get<TemplateOptions>(TemplateOptionsOf(given, design));
   EXPECT_DOUBLE_EQ(both.correction.across, 150 / 148.5);
   EXPECT_DOUBLE_EQ(both.correction.along, 1.02);
   for (const auto& [text, part] : {std::pair{"100/0", "100/0"}, std::pair{"1.02,1.2", "1.2"}, std::pair{"1,", ""}}) {
     given.correction = text;
-    EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, request, positions)).Message(),
+    EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, design)).Message(),
               std::string("--correction: '") + part + "' is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2");
   }
 }

@@ -3,6 +3,8 @@
 // nearer a fanned board's slanted frets than a full page's cut would stand.
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,12 +26,12 @@ Board BoardOf(const std::string& scale, const std::string& frets, const std::str
   texts.frets = frets;
   if (fanned) texts.bassScale = std::to_string(std::stod(scale) * 27 / 25.5) + "in";  // a guitar's fan
   const auto request = std::get<WorkshopRequest>(RequestOf(texts));
-  const auto positions = FretPositionsOf(request);
+  const Design design = testing::DesignFor(request);
   TemplateTexts drawingTexts;
   drawingTexts.paper = paper;
   drawingTexts.kerf = "0.6mm";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, request, positions));
-  return {BoardDrawingOf(request, positions, options), options};
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, design));
+  return {BoardDrawingOf(design, options), options};
 }
 
 double Nearest(double at, const std::vector<Span>& across) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +23,11 @@ struct Template {
 
 Template TemplateOf(const RequestTexts& texts, const std::string& kerf) {
   const auto request = std::get<WorkshopRequest>(RequestOf(texts));
-  const auto positions = FretPositionsOf(request);
+  const Design design = testing::DesignFor(request);
   TemplateTexts drawingTexts;
   drawingTexts.kerf = kerf;
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, request, positions));
-  return {request, positions, BoardDrawingOf(request, positions, options)};
+  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, design));
+  return {request, design.positions, BoardDrawingOf(design, options)};
 }
 
 std::size_t CountOn(const BoardDrawing& drawing, Layer layer) {

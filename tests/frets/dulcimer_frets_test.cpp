@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <cmath>
 
 #include "command/request_options.h"
@@ -23,7 +25,7 @@ RequestTexts Texts(std::string config, std::string frets, std::string scale, std
 std::string CsvFor(const RequestTexts& texts) {
   const auto request = RequestOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&request)) return "refused: " + refusal->Message();
-  return CsvOf(std::get<WorkshopRequest>(request), FretPositionsOf(std::get<WorkshopRequest>(request)));
+  return CsvOf(testing::DesignFor(std::get<WorkshopRequest>(request)));
 }
 
 TEST(AddedFretsTest, SixPlusInEveryOctaveIsTheModifiedDiatonicRowForRow) {
@@ -65,8 +67,8 @@ TEST(AddedFretsTest, PlusLabelsInEveryFormat) {
   EXPECT_EQ(positions[2].label, "1+");
   EXPECT_EQ(positions[8].label, "6+");
   EXPECT_EQ(positions.size(), 13U);  // the same fret twice is one fret
-  EXPECT_NE(JsonOf(request, positions).find("\"label\": \"6+\""), std::string::npos);
-  EXPECT_NE(TextOf(request, positions).find("\n  6+ "), std::string::npos);
+  EXPECT_NE(JsonOf(testing::DesignFor(request)).find("\"label\": \"6+\""), std::string::npos);
+  EXPECT_NE(TextOf(testing::DesignFor(request)).find("\n  6+ "), std::string::npos);
   RequestTexts modified = Texts("m", "short", "25in", std::nullopt);
   modified.labels = "plus";
   EXPECT_EQ(FretPositionsOf(std::get<WorkshopRequest>(RequestOf(modified)))[7].label, "6+");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TableFormatsTest, CsvHasTheDocumentedHeaderAndOneLinePerRow) {
   const WorkshopRequest request = Request(Configuration::ModifiedDiatonic, 16, 25.5, 25.5F, MeasureUnit::Inches);
-  const std::string csv = CsvOf(request, FretPositionsOf(request));
+  const std::string csv = CsvOf(testing::DesignFor(request));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,shown,shown_value,error_mm,"
             "error_cents");

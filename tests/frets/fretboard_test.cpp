@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <cmath>
 
 #include "command/request_options.h"
@@ -23,9 +25,8 @@ Board BoardOf(const RequestTexts& texts) {
   const auto checked = RequestOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) ADD_FAILURE() << refusal->Message();
   const WorkshopRequest request = std::get<WorkshopRequest>(checked);
-  const auto positions = FretPositionsOf(request);
-  if (const auto refusal = BoardRefusal(request, positions)) ADD_FAILURE() << refusal->Message();
-  return {request, positions, FretboardOf(request, positions)};
+  const Design design = testing::DesignFor(request);
+  return {request, design.positions, design.board.value_or(Fretboard{})};
 }
 
 // A 648 mm straight board, six strings 36 mm apart at the nut and 52 mm at the bridge.
@@ -201,10 +202,7 @@ TEST_P(BoardRefusalTest, NamesTheOption) {
   if (const auto* refusal = std::get_if<Refusal>(&checked)) {
     message = refusal->Message();
   } else {
-    const auto& request = std::get<WorkshopRequest>(checked);
-    const auto late = BoardRefusal(request, FretPositionsOf(request));
-    ASSERT_TRUE(late.has_value());
-    message = late->Message();
+    message = testing::DesignVerdict(std::get<WorkshopRequest>(checked));
   }
   EXPECT_EQ(message, GetParam().message);
 }

@@ -1,0 +1,133 @@
+// The request worked out once, every late check in the one order that keeps each safe.
+#include "frets/design.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "measure/number_text.h"
+
+namespace talvo {
+namespace {
+
+// Every fret and its mark short of the bridge, and every figure a finite number.
+std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
+                             : IsTwelveTone(request.tuning)                     ? "--frets"
+                                                                                : "--divisions";
+  for (const FretPosition& position : positions) {
+    const double figures[] = {position.fromBridge,    position.fromNut,          position.spacing,
+                              position.fromBridgeMm,  position.fromNutMm,        position.shownValue,
+                              position.errorMm,       position.errorCents,       position.trebleFromNut,
+                              position.trebleFromBridge, position.bassFromNut,   position.bassFromBridge,
+                              position.angleDegrees};
+    const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
+    if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
+      return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
+             " " + UnitSymbol(request.outputUnit) + " from it)"};
+    }
+  }
+  return std::nullopt;
+}
+
+double DistanceToLine(BoardPoint point, const CrossLine& line) { return DistanceFromLine(point, line.bassEnd, line.trebleEnd); }
+
+// Each marker's dots between its frets, and a double's two apart.
+std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+  const double mmPerUnit = MillimetresPer(request.outputUnit), size = request.board.markerSizeMm;
+  for (const BoardMarker& marker : board.markers) {
+    const std::size_t at = *FretLabelled(positions, marker.fret);
+    double room = std::numeric_limits<double>::infinity();
+    for (const BoardPoint dot : marker.dots) {
+      room = std::min(room, (DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line)) * mmPerUnit);
+    }
+    if (marker.dots.size() == 2) {
+      room = std::min(room, std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y) * mmPerUnit);
+    }
+    if (!(size < room)) {
+      return Refusal{"--markers",
+                     ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) + ", which has room for " +
+                         FixedNumber(room, 2) + " mm: give a smaller --marker-size or fewer --markers"};
+    }
+  }
+  return std::nullopt;
+}
+
+// The board end on one of its frets, before the board is worked out: the frets past it
+// would have no board under them.
+std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const BoardEnd& end = request.board.end;
+  if (end.kind == BoardEnd::Kind::AtFret) {
+    const auto at = FretLabelled(positions, end.fret);
+    if (!at) return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
+    if (*at + 1 < positions.size()) {
+      return Refusal{"--board-end", "at fret " + std::to_string(end.fret) + " leaves frets " + positions[*at + 1].label + " to " +
+                                        positions.back().label + " off the board: give --frets " + std::to_string(*at) + " too"};
+    }
+  }
+  return std::nullopt;
+}
+
+// The board worked out: its end short of the bridge, some width at both ends, room for its
+// markers and a slot at every fret.
+std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+  const BoardEnd& end = request.board.end;
+  for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {
+    if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) {
+      return Refusal{"--board-end", "the board would end at the bridge or past it, on string " + std::to_string(i + 1)};
+    }
+  }
+  for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
+    if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
+      return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
+    }
+  }
+  if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
+  for (const BoardFret& fret : board.frets) {
+    if (fret.fret > 0 && !(fret.slotLength > 0)) {
+      return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +
+                                        FixedNumber(fret.slotLength + 2 * request.board.slotStopMm / MillimetresPer(request.outputUnit), 2) +
+                                        " " + UnitSymbol(request.outputUnit) + " across"};
+    }
+  }
+  return std::nullopt;
+}
+
+// The fitted setbacks, which a string set could make absurd.
+std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const IntonationResult& result) {
+  if (request.intonation->strings.empty()) return std::nullopt;
+  const double scaleMm = ShortestScaleMm(request);
+  for (const StringIntonation& string : result.strings) {
+    const double setbacks[] = {string.setbacks.saddleMm, string.setbacks.nutMm};
+    for (const double setback : setbacks) {
+      // Real strings want a few millimetres; a twentieth of the scale is a string set's slip.
+      if (!std::isfinite(setback) || std::abs(setback) > scaleMm / 20) {
+        return Refusal{"--string-set", "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
+                                           (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
+                                           ", over a twentieth of its scale: check its gauge, tension and modulus"};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Checked<Design> DesignOf(WorkshopRequest request) {
+  Design design;
+  design.positions = FretPositionsOf(request);
+  if (auto refusal = PositionsRefusal(request, design.positions)) return *refusal;
+  if (HasBoard(request)) {
+    if (auto refusal = BoardEndRefusal(request, design.positions)) return *refusal;
+    design.board = FretboardOf(request, design.positions);
+    if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
+  }
+  if (request.intonation) {
+    design.intonation = IntonationOf(request, design.positions);
+    if (auto refusal = IntonationRefusal(request, *design.intonation)) return *refusal;
+  }
+  design.request = std::move(request);
+  return design;
+}
+
+}  // namespace talvo

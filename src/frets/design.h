@@ -1,0 +1,28 @@
+// A request worked out once: its positions, its board and its intonation, each checked,
+// so that every writer takes the same figures and none works them out again.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "frets/compensation.h"
+#include "frets/fret_positions.h"
+#include "frets/fretboard.h"
+#include "measure/refusal.h"
+
+namespace talvo {
+
+struct Design {
+  WorkshopRequest request;
+  std::vector<FretPosition> positions;  // the nut and every fret
+  std::optional<Fretboard> board;       // a board with strings; none for a plain strip
+  std::optional<IntonationResult> intonation;  // where the request asks for intonation
+  MeasureUnit Unit() const { return request.outputUnit; }
+};
+
+// The design, or the first late check that refuses it: a fret at the bridge, a board end
+// that leaves frets off, a board with no width or no room for its markers or slots, a
+// setback no string set should need.
+Checked<Design> DesignOf(WorkshopRequest request);
+
+}  // namespace talvo

@@ -1,0 +1,27 @@
+// A refusal is a value: what is wrong, where (an option, or a file and its line), and why.
+#pragma once
+
+#include <string>
+#include <variant>
+
+namespace talvo {
+
+// A value, or the reason it is refused (without the program's name or the option's).
+template <typename Value>
+using Parsed = std::variant<Value, std::string>;
+
+template <typename Value>
+bool Refused(const Parsed<Value>& checked) {
+  return std::holds_alternative<std::string>(checked);
+}
+
+// What refuses a request: where it is wrong ("--scale", or "strings.csv:3"), and why.
+struct Refusal {
+  std::string option;  // "--scale"
+  std::string why;     // "'0' is not above 0: give a length above 0 such as 25.5in, ..."
+  std::string Message() const { return option + ": " + why; }
+};
+template <typename Value>
+using Checked = std::variant<Value, Refusal>;
+
+}  // namespace talvo
