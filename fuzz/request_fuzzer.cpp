@@ -1,8 +1,8 @@
 // Any option texts to every format, in memory: a request is refused with a reason, or
 // every table and template it gives holds finite numbers only: no nan, no inf and no
 // negative zero in any file, every figure of the drawing (which the PDF draws) finite, and
-// no output past its bound. One line of the input an option, in the order below; an empty
-// line leaves that option out.
+// no output past its bound. One line of the input an option, in the option table's order;
+// an empty line leaves that option out.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,15 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "command/request_options.h"
+#include "command/option_table.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
 
 namespace {
 
 using talvo::RequestTexts;
-using talvo::GcodeTexts;
-using talvo::TemplateTexts;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -39,37 +37,27 @@ std::vector<std::string> LinesOf(std::string_view input) {
   return lines;
 }
 
-struct Texts {
-  RequestTexts request;
-  TemplateTexts drawing;
-  GcodeTexts gcode;
-};
-
-Texts TextsOf(const std::vector<std::string>& lines) {
-  Texts texts;
-  std::optional<std::string>* const options[] = {
-      &texts.request.configuration, &texts.request.frets,      &texts.request.units,         &texts.request.divisions,
-      &texts.request.bassScale,     &texts.request.perpendicular, &texts.request.strings,    &texts.request.nutWidth,
-      &texts.request.bridgeSpacing, &texts.request.added,      &texts.request.labels,        &texts.drawing.width,
-      &texts.drawing.kerf,          &texts.drawing.paper,      &texts.drawing.correction,    &texts.request.board.spacing,
-      &texts.request.board.gauges,  &texts.request.board.scales, &texts.request.board.overhang, &texts.request.board.boardEnd,
-      &texts.request.board.slotStop, &texts.request.board.tang, &texts.request.board.tangDepth, &texts.request.board.markers,
-      &texts.request.board.markerSize, &texts.request.board.zeroFret, &texts.request.intonation.actionNut,
-      &texts.request.intonation.action12, &texts.request.intonation.saddleHeight, &texts.request.intonation.fitFrets,
-      &texts.request.intonation.saddleSetback, &texts.request.intonation.measured12, &texts.gcode.tool, &texts.gcode.passDepth,
-      &texts.gcode.radius, &texts.gcode.maxTravel, &texts.gcode.clearance, &texts.drawing.extend, &texts.gcode.feed,
-      &texts.gcode.safeHeight};
-  texts.request.scale = lines.empty() || lines[0].empty() ? "25.5in" : lines[0];
-  for (std::size_t i = 0; i < std::size(options) && i + 1 < lines.size(); ++i) {
-    if (!lines[i + 1].empty()) *options[i] = lines[i + 1];
+// The scale from the first line (25.5in where it is empty), and each line after it the
+// text of the next option of the table that takes no file: a flag set by any text.
+talvo::CommandTexts TextsOf(const std::vector<std::string>& lines) {
+  talvo::CommandTexts texts;
+  const std::vector<const talvo::OptionRow*> rows = talvo::FuzzedOptions();
+  for (std::size_t i = 0; i < rows.size() && i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    if (rows[i]->flag) {
+      rows[i]->flag(texts) = true;
+    } else {
+      rows[i]->text(texts) = lines[i];
+    }
   }
+  if (!texts.request.scale) texts.request.scale = "25.5in";
   return texts;
 }
 
 // The output with each text the request was given, which may spell anything, put as a
 // plain "1": a digit, so that cutting a given "46" out of "-0.046" leaves no "-0.".
 std::string WithoutGivenTexts(std::string output, const RequestTexts& given) {
-  for (const std::string& text : {given.scale, given.bassScale.value_or(""), given.board.scales.value_or("")}) {
+  for (const std::string& text : {given.scale.value_or(""), given.bassScale.value_or(""), given.board.scales.value_or("")}) {
     if (text.empty() || text == "1") continue;
     for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) output.replace(at, text.size(), "1");
   }
@@ -111,7 +99,7 @@ void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Texts texts = TextsOf(LinesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+  const talvo::CommandTexts texts = TextsOf(LinesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
   const auto checked = talvo::RequestOf(texts.request);
   if (const auto* refusal = std::get_if<talvo::Refusal>(&checked)) {
     Require(!refusal->option.empty() && !refusal->why.empty());

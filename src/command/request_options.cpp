@@ -304,7 +304,8 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (Refused(frets)) return Refusal{"--frets", std::get<std::string>(frets)};
   request.fretCount = std::get<FretCountOption>(frets).count;
   request.dulcimerScale = std::get<FretCountOption>(frets).dulcimerScale;
-  const auto scale = ScaleOption(texts.scale.empty() && texts.board.scales ? TrebleScaleText(*texts.board.scales) : texts.scale);
+  const std::string given = texts.scale.value_or("");
+  const auto scale = ScaleOption(given.empty() && texts.board.scales ? TrebleScaleText(*texts.board.scales) : given);
   if (Refused(scale)) return Refusal{"--scale", std::get<std::string>(scale)};
   request.scale = std::get<GivenLength>(scale);
   request.outputUnit = request.scale.unit;
@@ -356,7 +357,7 @@ void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::st
 
 std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request) {
   std::vector<std::string> warnings;
-  if (!texts.scale.empty()) WarnOfScale(warnings, "--scale", texts.scale, request.scale);
+  if (texts.scale && !texts.scale->empty()) WarnOfScale(warnings, "--scale", *texts.scale, request.scale);
   if (texts.bassScale && request.fanning) WarnOfScale(warnings, "--bass-scale", *texts.bassScale, request.fanning->bassScale);
   if (texts.board.scales && request.strings) {
     const std::vector<std::string_view> items = ListItems(*texts.board.scales);

@@ -65,7 +65,7 @@ struct IntonationTexts {
 struct RequestTexts {
   std::optional<std::string> configuration;
   std::optional<std::string> frets;
-  std::string scale;
+  std::optional<std::string> scale;  // none: the treble's of --scales
   std::optional<std::string> units;
   std::optional<std::string> divisions;
   std::optional<std::string> scala;  // a file's name

@@ -1,16 +1,30 @@
-// The formats the workshop command writes, by the words that name them.
+// The formats the workshop command writes: one table of their words and titles.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+
+#include "measure/named.h"
 
 namespace talvo {
 
 enum class OutputFormat { Text, Csv, Json, Pdf, Svg, Dxf, Gcode };
 
-// "text", "csv", "json", "pdf", "svg", "dxf", "gcode".
-std::optional<OutputFormat> OutputFormatNamed(std::string_view word);
-const char* OutputFormatWord(OutputFormat format);
+// As --format takes it, and as a sentence names the file.
+inline constexpr std::array<Named<OutputFormat>, 7> kFormatWords = {{
+    {OutputFormat::Text, "text", "text"},
+    {OutputFormat::Csv, "csv", "CSV"},
+    {OutputFormat::Json, "json", "JSON"},
+    {OutputFormat::Pdf, "pdf", "PDF"},
+    {OutputFormat::Svg, "svg", "SVG"},
+    {OutputFormat::Dxf, "dxf", "DXF"},
+    {OutputFormat::Gcode, "gcode", "G-code program"},
+}};
+
+inline std::optional<OutputFormat> OutputFormatNamed(std::string_view word) { return ValueNamed(kFormatWords, word); }
+inline const char* OutputFormatWord(OutputFormat format) { return NamedOf(kFormatWords, format)->word; }
+inline const char* OutputFormatTitle(OutputFormat format) { return NamedOf(kFormatWords, format)->title; }
 
 // A table (text, CSV, JSON), a template at true size (PDF, SVG, DXF), or a router's
 // program (G-code).

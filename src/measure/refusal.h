@@ -17,9 +17,9 @@ bool Refused(const Parsed<Value>& checked) {
 
 // What refuses a request: where it is wrong ("--scale", or "strings.csv:3"), and why.
 struct Refusal {
-  std::string option;  // "--scale"
+  std::string option;  // "--scale"; none for the request as a whole
   std::string why;     // "'0' is not above 0: give a length above 0 such as 25.5in, ..."
-  std::string Message() const { return option + ": " + why; }
+  std::string Message() const { return option.empty() ? why : option + ": " + why; }  // none: the request as a whole
 };
 template <typename Value>
 using Checked = std::variant<Value, Refusal>;

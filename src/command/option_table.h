@@ -1,0 +1,76 @@
+// Every option of talvo frets and talvo calibrate, named once: its names, its value's
+// kind, its help and its default, where its text is kept, and which formats have no use
+// for it. The command line's registration, the help, the unused-option warnings, the
+// usage pre-check, the words taken in any case and the fuzzer's lines are all made from
+// this one table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command/request_options.h"
+#include "formats/output_format.h"
+
+namespace talvo {
+
+// Sending the PDF to a CUPS queue in place of writing it.
+struct PrintTexts {
+  bool print = false;
+  std::optional<std::string> printer;
+  std::optional<std::string> copies;
+};
+
+// Every text either command was given, as given: calibrate uses the paper, the correction,
+// the output and the print.
+struct CommandTexts {
+  RequestTexts request;
+  TemplateTexts drawing;
+  GcodeTexts gcode;
+  PrintTexts print;
+  std::optional<std::string> format;  // text, or pdf with --print
+  std::optional<std::string> output;  // none: standard output
+  std::optional<std::string> table;
+};
+
+// The commands a row is an option of.
+enum Commands : unsigned { kFrets = 1, kCalibrate = 2, kBoth = kFrets | kCalibrate };
+
+// What an option is for, where a format has no use for it: each with its one warning.
+enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfPaper, SvgStyle };
+
+struct OptionRow {
+  Commands commands;
+  const char* names;        // "--scale", or "-o,--output"
+  const char* typeName;     // "LENGTH"; none for a flag
+  const char* help;
+  const char* defaultText;  // the help's "; default ..."; none where there is none
+  std::optional<std::string>& (*text)(CommandTexts&);  // none for a flag
+  bool& (*flag)(CommandTexts&);                         // none for an option with a value
+  bool words = false;  // words chosen from, taken in any case: --paper A4, --format PDF
+  bool file = false;   // a file's name, which the fuzzer does not give
+  std::array<Purpose, 3> purposes = {};  // each with the formats that have no use for it
+};
+
+// Every row, in the help's order: frets' own, calibrate's own, then both's.
+std::span<const OptionRow> OptionTable();
+
+// The row's longest name, as messages name it: "--output" for "-o,--output".
+std::string LongName(const OptionRow& row);
+// The help beside the row's names: its help and, where it has one, its default.
+std::string HelpOf(const OptionRow& row);
+
+// The words of a given option in lower case, for every option that chooses among words.
+CommandTexts WithWordsInLowerCase(CommandTexts texts);
+
+// The warnings for the options given that the format has no use for, one a purpose,
+// naming only the options given.
+std::vector<std::string> UnusedOptionWarnings(const CommandTexts& texts, OutputFormat format);
+
+// The fuzzer's lines: one an option of talvo frets that takes no file, in the table's
+// order, the scale first.
+std::vector<const OptionRow*> FuzzedOptions();
+
+}  // namespace talvo
