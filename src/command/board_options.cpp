@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "command/request_options.h"
+
+#include "command/option_table.h"
 #include "formats/table_formats.h"
 #include "frets/fretboard.h"
 
@@ -96,11 +98,9 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
   }
   if (set.count == 1) set.nutWidthMm = set.bridgeSpacingMm = 0;
   if (texts.board.spacing) {
-    if (*texts.board.spacing == "proportional") {
-      set.spacing = StringSpacing::Proportional;
-    } else if (*texts.board.spacing != "equal") {
-      return Refusal{"--spacing", QuotedText(*texts.board.spacing) + " is not equal or proportional"};
-    }
+    const auto spacing = WordOption(kSpacingWords, *texts.board.spacing);
+    if (Refused(spacing)) return Refusal{"--spacing", std::get<std::string>(spacing)};
+    set.spacing = std::get<StringSpacing>(spacing);
     if (set.spacing == StringSpacing::Proportional && set.gaugesMm.empty()) {
       return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
     }
@@ -111,9 +111,7 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
 }  // namespace
 
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet) {
-  const bool wanted =
-      request.fanning || texts.strings || texts.nutWidth || texts.bridgeSpacing || texts.board.ShapeTheBoard() || texts.intonation.Any();
-  if (!wanted) return std::nullopt;
+  if (!request.fanning && !AnyGiven(texts, Purpose::Board) && !AnyGiven(texts, Purpose::Intonation)) return std::nullopt;
   StringSet set;
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);

@@ -111,14 +111,15 @@ int Refuse(const std::string& message) {
 // The CSV's table, which a board's or an intonation's options make there.
 Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
   const WorkshopRequest& request = design.request;
-  const std::optional<TableKind> table = TableKindNamed(text.value_or("frets"));
-  if (!table) return Refusal{"--table", "'" + PrintableText(*text) + "' is not frets, strings, markers, compensation or cents"};
-  if (*table != TableKind::Frets && !design.board) return Refusal{"--table", "a board without strings has only its frets' table"};
+  const auto named = WordOption(kTableWords, text.value_or("frets"));
+  if (Refused(named)) return Refusal{"--table", std::get<std::string>(named)};
+  const TableKind table = std::get<TableKind>(named);
+  if (table != TableKind::Frets && !design.board) return Refusal{"--table", "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
-  if ((*table == TableKind::Cents || (*table == TableKind::Compensation && !request.intonation)) && !fitted) {
-    return Refusal{"--table", "the " + std::string(*table == TableKind::Cents ? "cents" : "compensation") + " table needs a --string-set"};
+  if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
+    return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
   }
-  return *table;
+  return table;
 }
 
 void Warn(const std::string& warning) { std::fprintf(stderr, "talvo: warning: %s\n", warning.c_str()); }
@@ -235,9 +236,9 @@ Checked<std::string> BytesOf(OutputFormat format, const Design& design, const Co
 
 int RunFrets(const CommandTexts& texts) {
   const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
-  const std::optional<OutputFormat> named = OutputFormatNamed(formatWord);
-  if (!named) return Refuse("--format: " + QuotedText(formatWord) + " is not " + WordsOf(kFormatWords));
-  const OutputFormat format = *named;
+  const auto named = WordOption(kFormatWords, formatWord);
+  if (Refused(named)) return Refuse("--format: " + std::get<std::string>(named));
+  const OutputFormat format = std::get<OutputFormat>(named);
   const std::string output = texts.output.value_or("-");
   Checked<WorkshopRequest> checked = RequestOf(texts.request);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());

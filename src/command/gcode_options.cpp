@@ -123,11 +123,9 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& desi
   const WorkshopRequest& request = design.request;
   GcodeOptions options;
   if (texts.dialect) {
-    if (*texts.dialect == "grbl") {
-      options.dialect = GcodeDialect::Grbl;
-    } else if (*texts.dialect != "linuxcnc") {
-      return Refusal{"--dialect", QuotedText(*texts.dialect) + " is not linuxcnc or grbl"};
-    }
+    const auto dialect = WordOption(kDialectWords, *texts.dialect);
+    if (Refused(dialect)) return Refusal{"--dialect", std::get<std::string>(dialect)};
+    options.dialect = std::get<GcodeDialect>(dialect);
   }
   options.toolMm = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
   if (auto refusal = ApplyLengths(texts, options, ProgramUnit(request.outputUnit))) return *refusal;

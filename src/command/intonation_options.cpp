@@ -76,7 +76,6 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 }  // namespace
 
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet) {
-  if (!texts.Any()) return std::nullopt;
   Intonation intonation;
   const int strings = request.strings->count;
   intonation.strings = std::move(stringSet);

@@ -12,7 +12,7 @@ namespace {
 #define TALVO_FLAG(field) nullptr, [](CommandTexts& texts) -> bool& { return texts.field; }
 
 constexpr const char* kSystemPaper = "the system's: PAPERSIZE, /etc/papersize, the locale, letter";
-constexpr std::array<Purpose, 3> kForGcode = {Purpose::Gcode};
+constexpr std::array<Purpose, 3> kForGcode = {Purpose::Gcode}, kBoard = {Purpose::Board}, kIntonation = {Purpose::Intonation};
 
 const std::array kOptions = {
     OptionRow{kFrets, "--config", "WORD", "diatonic, modified or chromatic (d, m, c)", "chromatic", TALVO_TEXT(request.configuration), true},
@@ -33,41 +33,41 @@ const std::array kOptions = {
     OptionRow{kFrets, "--perpendicular", "FRET", "fanned: the fret square to the centre line, such as 7 or 7.5, or bridge",
               "0, the nut", TALVO_TEXT(request.perpendicular)},
     OptionRow{kFrets, "--scales", "LIST", "each string's own scale, bass to treble: 27in,26.5in,...,25.5in", nullptr,
-              TALVO_TEXT(request.board.scales)},
+              TALVO_TEXT(request.board.scales), false, false, kBoard},
     OptionRow{kFrets, "--strings", "N", "a board with 1 to 18 strings (a fanned one has 6 unless told)", nullptr,
-              TALVO_TEXT(request.strings)},
-    OptionRow{kFrets, "--nut-width", "LENGTH", "the outer strings' centres apart at the nut", "36mm", TALVO_TEXT(request.nutWidth)},
-    OptionRow{kFrets, "--bridge-spacing", "LENGTH", "and at the bridge", "52mm", TALVO_TEXT(request.bridgeSpacing)},
+              TALVO_TEXT(request.strings), false, false, kBoard},
+    OptionRow{kFrets, "--nut-width", "LENGTH", "the outer strings' centres apart at the nut", "36mm", TALVO_TEXT(request.nutWidth), false, false, kBoard},
+    OptionRow{kFrets, "--bridge-spacing", "LENGTH", "and at the bridge", "52mm", TALVO_TEXT(request.bridgeSpacing), false, false, kBoard},
     OptionRow{kFrets, "--spacing", "WORD", "equal (centres) or proportional (gaps between edges, needs --gauges)", nullptr,
-              TALVO_TEXT(request.board.spacing), true},
+              TALVO_TEXT(request.board.spacing), true, false, kBoard},
     OptionRow{kFrets, "--gauges", "LIST", "the strings' gauges, bass to treble: 0.046in,0.036in,...", nullptr,
-              TALVO_TEXT(request.board.gauges)},
+              TALVO_TEXT(request.board.gauges), false, false, kBoard},
     OptionRow{kFrets, "--overhang", "LIST", "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four", nullptr,
-              TALVO_TEXT(request.board.overhang)},
+              TALVO_TEXT(request.board.overhang), false, false, kBoard},
     OptionRow{kFrets, "--board-end", "END", "a length past the last fret, \"fret N\", or bridge", "bridge",
-              TALVO_TEXT(request.board.boardEnd), true},
+              TALVO_TEXT(request.board.boardEnd), true, false, kBoard},
     OptionRow{kFrets, "--slot-stop", "LENGTH", "the slots stop this short of the edges, for binding", nullptr,
-              TALVO_TEXT(request.board.slotStop)},
+              TALVO_TEXT(request.board.slotStop), false, false, kBoard},
     OptionRow{kFrets, "--tang", "LENGTH", "the fret's tang: the slot's width, such as 0.58mm", nullptr, TALVO_TEXT(request.board.tang)},
     OptionRow{kFrets, "--tang-depth", "LENGTH", "and the slot's depth, such as 1.6mm", nullptr, TALVO_TEXT(request.board.tangDepth)},
     OptionRow{kFrets, "--markers", "LIST", "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer", nullptr,
-              TALVO_TEXT(request.board.markers), true},
-    OptionRow{kFrets, "--marker-size", "LENGTH", "the markers' diameter", "6mm", TALVO_TEXT(request.board.markerSize)},
+              TALVO_TEXT(request.board.markers), true, false, kBoard},
+    OptionRow{kFrets, "--marker-size", "LENGTH", "the markers' diameter", "6mm", TALVO_TEXT(request.board.markerSize), false, false, kBoard},
     OptionRow{kFrets, "--zero-fret", "LENGTH", "a zero fret at the scale's start, the nut this far behind it", nullptr,
-              TALVO_TEXT(request.board.zeroFret)},
+              TALVO_TEXT(request.board.zeroFret), false, false, kBoard},
     OptionRow{kFrets, "--string-set", "FILE", "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks", nullptr,
-              TALVO_TEXT(request.intonation.stringSet), false, true},
+              TALVO_TEXT(request.intonation.stringSet), false, true, kIntonation},
     OptionRow{kFrets, "--action-nut", "LENGTH", "the strings above the fret tops at the nut", "0.5mm",
-              TALVO_TEXT(request.intonation.actionNut)},
-    OptionRow{kFrets, "--action-12", "LENGTH", "and at fret 12", "2mm", TALVO_TEXT(request.intonation.action12)},
+              TALVO_TEXT(request.intonation.actionNut), false, false, kIntonation},
+    OptionRow{kFrets, "--action-12", "LENGTH", "and at fret 12", "2mm", TALVO_TEXT(request.intonation.action12), false, false, kIntonation},
     OptionRow{kFrets, "--saddle-height", "LENGTH", "or at the saddle, in place of --action-12", nullptr,
-              TALVO_TEXT(request.intonation.saddleHeight)},
-    OptionRow{kFrets, "--fit-frets", "N", "the setbacks fitted over frets 1 to N", "12", TALVO_TEXT(request.intonation.fitFrets)},
-    OptionRow{kFrets, "--compensate-nut", nullptr, "fit the nut's compensation too", nullptr, TALVO_FLAG(request.intonation.compensateNut)},
+              TALVO_TEXT(request.intonation.saddleHeight), false, false, kIntonation},
+    OptionRow{kFrets, "--fit-frets", "N", "the setbacks fitted over frets 1 to N", "12", TALVO_TEXT(request.intonation.fitFrets), false, false, kIntonation},
+    OptionRow{kFrets, "--compensate-nut", nullptr, "fit the nut's compensation too", nullptr, TALVO_FLAG(request.intonation.compensateNut), false, false, kIntonation},
     OptionRow{kFrets, "--saddle-setback", "LIST", "given setbacks, treble,bass: 2mm,4mm", nullptr,
-              TALVO_TEXT(request.intonation.saddleSetback)},
+              TALVO_TEXT(request.intonation.saddleSetback), false, false, kIntonation},
     OptionRow{kFrets, "--measured-12", "LIST", "cents each string is off at fret 12, bass to treble: +3,+5,...", nullptr,
-              TALVO_TEXT(request.intonation.measured12)},
+              TALVO_TEXT(request.intonation.measured12), false, false, kIntonation},
     OptionRow{kFrets, "--dialect", "WORD", "G-code for linuxcnc or grbl", "linuxcnc", TALVO_TEXT(gcode.dialect), true, false, kForGcode},
     OptionRow{kFrets, "--tool-diameter", "LENGTH", "G-code: the cutter's diameter", "the --tang or the --kerf", TALVO_TEXT(gcode.tool),
               false, false, kForGcode},
@@ -118,6 +118,10 @@ bool Given(const OptionRow& row, CommandTexts& texts) { return row.flag ? row.fl
 
 bool HasPurpose(const OptionRow& row, Purpose purpose) {
   return std::find(row.purposes.begin(), row.purposes.end(), purpose) != row.purposes.end();
+}
+
+bool AnyGivenOf(CommandTexts texts, Purpose purpose) {
+  return std::any_of(kOptions.begin(), kOptions.end(), [&](const OptionRow& row) { return HasPurpose(row, purpose) && Given(row, texts); });
 }
 
 // The options given of a purpose, named as a sentence does: "--kerf", "--kerf and --paper",
@@ -171,6 +175,12 @@ std::string LongName(const OptionRow& row) {
 
 std::string HelpOf(const OptionRow& row) {
   return std::string(row.help) + (row.defaultText != nullptr ? "; default " + std::string(row.defaultText) : "");
+}
+
+bool AnyGiven(const RequestTexts& texts, Purpose purpose) {
+  CommandTexts whole;
+  whole.request = texts;
+  return AnyGivenOf(std::move(whole), purpose);
 }
 
 CommandTexts WithWordsInLowerCase(CommandTexts texts) {

@@ -39,7 +39,8 @@ struct CommandTexts {
 enum Commands : unsigned { kFrets = 1, kCalibrate = 2, kBoth = kFrets | kCalibrate };
 
 // What an option is for, where a format has no use for it: each with its one warning.
-enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfPaper, SvgStyle };
+// And what makes a board with strings of a plain strip, and asks for intonation.
+enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfPaper, SvgStyle, Board, Intonation };
 
 struct OptionRow {
   Commands commands;
@@ -61,6 +62,9 @@ std::span<const OptionRow> OptionTable();
 std::string LongName(const OptionRow& row);
 // The help beside the row's names: its help and, where it has one, its default.
 std::string HelpOf(const OptionRow& row);
+
+// Whether any option of the purpose is given.
+bool AnyGiven(const RequestTexts& texts, Purpose purpose);
 
 // The words of a given option in lower case, for every option that chooses among words.
 CommandTexts WithWordsInLowerCase(CommandTexts texts);

@@ -1,6 +1,8 @@
 // Option texts to request values: every rule of the workshop command's input.
 #include "command/request_options.h"
 
+#include "command/option_table.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -37,10 +39,7 @@ constexpr double kMostCorrection = 1.1;
 }  // namespace
 
 Parsed<Paper> PaperOption(std::string_view text) {
-  for (const PaperEntry& entry : kPapers) {
-    if (text == entry.word) return entry.paper;
-  }
-  return QuotedText(text) + " is not letter, a4, legal or a3";
+  return WordOption(kPapers, text);
 }
 
 Parsed<Correction> CorrectionOption(std::string_view text) {
@@ -61,12 +60,13 @@ Parsed<Configuration> ConfigurationOption(std::string_view text) {
   for (const auto& named : kConfigurationWords) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
   }
-  return QuotedText(text) + " is not diatonic, modified or chromatic (or d, m, c)";
+  std::string initials;
+  for (const auto& named : kConfigurationWords) initials += (initials.empty() ? "" : ", ") + std::string(1, named.word[0]);
+  return QuotedText(text) + " is not " + WordsOf(kConfigurationWords) + " (or " + initials + ")";
 }
 
 Parsed<MeasureUnit> UnitsOption(std::string_view text) {
-  if (const auto unit = ValueNamed(kUnitWords, text)) return *unit;
-  return QuotedText(text) + " is not in, cm or mm";
+  return WordOption(kUnitWords, text);
 }
 
 Parsed<GivenLength> ScaleOption(std::string_view text) {
@@ -165,8 +165,9 @@ Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
 // a dulcimer scale then ends at its diatonic fret with every added fret below it.
 std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.labels) {
-    if (*texts.labels != "half" && *texts.labels != "plus") return Refusal{"--labels", QuotedText(*texts.labels) + " is not half or plus"};
-    request.plusLabels = *texts.labels == "plus";
+    const auto plus = WordOption(kLabelWords, *texts.labels);
+    if (Refused(plus)) return Refusal{"--labels", std::get<std::string>(plus)};
+    request.plusLabels = std::get<bool>(plus);
   }
   if (!texts.added) return std::nullopt;
   if (request.configuration == Configuration::Chromatic) return Refusal{"--add", "added frets are for the diatonic configurations"};
@@ -325,6 +326,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
+  if (!AnyGiven(texts, Purpose::Intonation)) return request;
   if (auto refusal = ApplyIntonation(texts.intonation, request, std::move(stringSet))) return *refusal;
   return request;
 }
@@ -376,7 +378,7 @@ std::optional<Paper> LocalePaper() {
   const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
   std::setlocale(LC_PAPER, "C");
   for (const PaperEntry& entry : kPapers) {
-    if (std::lround(entry.size.widthMm) == width && std::lround(entry.size.heightMm) == height) return entry.paper;
+    if (std::lround(entry.size.widthMm) == width && std::lround(entry.size.heightMm) == height) return entry.value;
   }
   return std::nullopt;
 }
@@ -406,7 +408,7 @@ SystemPaperChoice LibpaperPaper() {
   if (variable != nullptr && *variable != '\0') {
     choice.paper = PaperNamed(variable);
     if (choice.paper) return choice;
-    choice.warning = "PAPERSIZE '" + PrintableText(variable) + "' is not letter, a4, legal or a3; it is passed over";
+    choice.warning = "PAPERSIZE " + std::get<std::string>(WordOption(kPapers, variable)) + "; it is passed over";
   }
   if (!PaperFileReadable()) return choice;
   const std::string kept = variable != nullptr ? variable : "";

@@ -42,10 +42,6 @@ struct BoardTexts {
   std::optional<std::string> markers;  // "3,5,7,12:2", guitar, dulcimer
   std::optional<std::string> markerSize;
   std::optional<std::string> zeroFret;
-  // Whether they describe a board with strings: the tang's slot is a plain strip's too.
-  bool ShapeTheBoard() const {
-    return spacing || gauges || scales || overhang || boardEnd || slotStop || markers || markerSize || zeroFret;
-  }
 };
 
 // Intonation: a string set, the action and the setbacks asked for.
@@ -58,7 +54,6 @@ struct IntonationTexts {
   bool compensateNut = false;
   std::optional<std::string> saddleSetback;  // "2mm,4mm": treble, bass
   std::optional<std::string> measured12;     // "+3,+5,...": cents, bass to treble
-  bool Any() const { return stringSet || actionNut || action12 || saddleHeight || fitFrets || compensateNut || saddleSetback || measured12; }
 };
 
 // The whole request from the options' texts: the first refusal names its option.
@@ -89,7 +84,7 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
 // scale, frets and fanning.
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
-// Intonation (intonation_options.cpp), applied to a request that has its strings.
+// Intonation (intonation_options.cpp), where it is asked for, applied to a request that has its strings.
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
@@ -133,7 +128,6 @@ struct GcodeTexts {
   std::optional<std::string> clearance;
   std::optional<std::string> radius;  // "12in", or "10in,16in" at the nut and at the board's end
   std::optional<std::string> maxTravel;
-  bool Any() const { return dialect || tool || feed || plungeFeed || passDepth || safeHeight || clearance || radius || maxTravel; }
 };
 Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing);
 

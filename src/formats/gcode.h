@@ -4,6 +4,7 @@
 // split into jobs where the board is longer than the machine's travel.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace talvo {
 
 enum class GcodeDialect { LinuxCnc, Grbl };
+inline constexpr std::array<Named<GcodeDialect>, 2> kDialectWords = {{{GcodeDialect::LinuxCnc, "linuxcnc", "LinuxCNC"},
+                                                                      {GcodeDialect::Grbl, "grbl", "grbl"}}};
 
 struct GcodeOptions {
   GcodeDialect dialect = GcodeDialect::LinuxCnc;

@@ -22,7 +22,6 @@ inline constexpr std::array<Named<OutputFormat>, 7> kFormatWords = {{
     {OutputFormat::Gcode, "gcode", "G-code program"},
 }};
 
-inline std::optional<OutputFormat> OutputFormatNamed(std::string_view word) { return ValueNamed(kFormatWords, word); }
 inline const char* OutputFormatWord(OutputFormat format) { return NamedOf(kFormatWords, format)->word; }
 inline const char* OutputFormatTitle(OutputFormat format) { return NamedOf(kFormatWords, format)->title; }
 

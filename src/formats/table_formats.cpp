@@ -288,15 +288,6 @@ std::string RequestTitle(const WorkshopRequest& request) {
 
 int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
-std::optional<TableKind> TableKindNamed(std::string_view word) {
-  if (word == "frets") return TableKind::Frets;
-  if (word == "strings") return TableKind::Strings;
-  if (word == "markers") return TableKind::Markers;
-  if (word == "compensation") return TableKind::Compensation;
-  if (word == "cents") return TableKind::Cents;
-  return std::nullopt;
-}
-
 std::string CsvOf(const Design& design, TableKind table) {
   const auto rowsOf = [&]() {
     switch (table) {

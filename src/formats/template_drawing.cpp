@@ -37,11 +37,11 @@ std::string CorrectionText(const Correction& correction) {
 }
 
 PaperSize PaperSizeOf(Paper paper) {
-  return std::find_if(kPapers.begin(), kPapers.end(), [paper](const PaperEntry& entry) { return entry.paper == paper; })->size;
+  return NamedOf(kPapers, paper)->size;
 }
 
 const char* PaperName(Paper paper) {
-  return std::find_if(kPapers.begin(), kPapers.end(), [paper](const PaperEntry& entry) { return entry.paper == paper; })->word;
+  return NamedOf(kPapers, paper)->word;
 }
 
 double SmallestSpacingMm(const std::vector<FretPosition>& positions) {

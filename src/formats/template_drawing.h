@@ -103,7 +103,7 @@ struct PaperSize {
 
 // Every paper, by its word (as --paper takes it and the title says it) and its size.
 struct PaperEntry {
-  Paper paper;
+  Paper value;
   const char* word;
   PaperSize size;
 };

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "entry/request_state.h"
+#include "frets/board_request.h"
 #include "measure/named.h"
 
 namespace talvo {
@@ -23,6 +24,11 @@ inline constexpr std::array<Named<DulcimerScale>, 2> kDulcimerScaleWords = {{
     {DulcimerScale::Short, "short", "short"},
     {DulcimerScale::Long, "long", "long"},
 }};
+
+inline constexpr std::array<Named<bool>, 2> kLabelWords = {{{false, "half", "half"}, {true, "plus", "plus"}}};
+
+inline constexpr std::array<Named<StringSpacing>, 2> kSpacingWords = {{{StringSpacing::Equal, "equal", "equal"},
+                                                                       {StringSpacing::Proportional, "proportional", "proportional"}}};
 
 inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
 inline const char* ConfigurationTitle(Configuration configuration) {

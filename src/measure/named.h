@@ -1,5 +1,6 @@
 // The one idiom for the words a kind of value goes by: a table of the values with their
-// words, read both ways, and the list of its words a message gives.
+// words (any entry with a value and a word), read both ways, and the list of its words a
+// refusal gives.
 #pragma once
 
 #include <array>
@@ -7,6 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "measure/outside_text.h"
+#include "measure/refusal.h"
 
 namespace talvo {
 
@@ -17,29 +22,41 @@ struct Named {
   const char* title;  // as a title says it: "modified diatonic", "centimetres"
 };
 
-template <typename Value, std::size_t N>
-std::optional<Value> ValueNamed(const std::array<Named<Value>, N>& table, std::string_view word) {
-  for (const Named<Value>& named : table) {
-    if (word == named.word) return named.value;
+template <typename Table>
+using ValueOf = std::remove_cv_t<decltype(std::declval<Table>()[0].value)>;
+
+template <typename Table>
+std::optional<ValueOf<Table>> ValueNamed(const Table& table, std::string_view word) {
+  for (const auto& entry : table) {
+    if (word == entry.word) return entry.value;
   }
   return std::nullopt;
 }
 
 // The entry of a value; none for a value the table has no word for.
-template <typename Value, std::size_t N>
-const Named<Value>* NamedOf(const std::array<Named<Value>, N>& table, Value value) {
-  for (const Named<Value>& named : table) {
-    if (named.value == value) return &named;
+template <typename Table>
+const auto* NamedOf(const Table& table, ValueOf<Table> value) {
+  for (const auto& entry : table) {
+    if (entry.value == value) return &entry;
   }
-  return nullptr;
+  return static_cast<decltype(&table[0])>(nullptr);
 }
 
 // "in, cm or mm": every word of the table, as a message lists the words it takes.
-template <typename Value, std::size_t N>
-std::string WordsOf(const std::array<Named<Value>, N>& table, const char* last = " or ") {
+template <typename Table>
+std::string WordsOf(const Table& table) {
   std::string words;
-  for (std::size_t i = 0; i < N; ++i) words += (i == 0 ? "" : i + 1 == N ? last : ", ") + std::string(table[i].word);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == table.size() ? " or " : ", ") + std::string(table[i].word);
+  }
   return words;
+}
+
+// The value a word names, or the refusal that lists the words: "'x' is not equal or proportional".
+template <typename Table>
+Parsed<ValueOf<Table>> WordOption(const Table& table, std::string_view text) {
+  if (const auto value = ValueNamed(table, text)) return *value;
+  return "'" + PrintableText(text) + "' is not " + WordsOf(table);
 }
 
 }  // namespace talvo
