@@ -17,6 +17,7 @@ import termios
 import unittest
 
 BINARY = os.path.realpath(sys.argv.pop(1))
+EXAMPLES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "examples", "strings")
 HEADER = ("fret,label,semitones,from_bridge,from_nut,spacing,from_bridge_mm,from_nut_mm,"
           "shown,shown_value,error_mm,error_cents").split(",")
 
@@ -198,6 +199,47 @@ class ProgramArgumentsTest(unittest.TestCase):
         frets = talvo("frets", "--help").stdout.decode()
         for shown in ("--scale LENGTH", "--frets N", "--markers LIST", "--string-set FILE", "-o,--output FILE"):
             self.assertIn(shown, frets)
+
+    def test_every_default_the_help_names_as_a_value_is_what_the_option_left_out_gives(self):
+        """The help says "; default X": giving X writes the same bytes as leaving it out, in
+        the formats that use it. Defaults that are words about a value ("the scale's own
+        unit") are not values and are refused, so they are passed over, as is the output's."""
+        entries = []  # each option's line with the lines that continue its description
+        for line in talvo("frets", "--help").stdout.decode().splitlines():
+            if line.startswith("  -"):
+                entries.append(line)
+            elif line.startswith(" " * 28) and entries:
+                entries[-1] += " " + line.strip()
+        defaults = {}
+        for entry in entries:
+            name, _, description = entry.strip().partition(" ")
+            if "; default " in description:
+                defaults[name.split(",")[-1]] = description.split("; default ", 1)[1].split(" ")[0].rstrip(",")
+        # In millimetres, where a feed's bare number is millimetres a minute as the help says.
+        board = ["--scale", "650mm", "--strings", "6", "--tang", "0.6mm", "--string-set", os.path.join(EXAMPLES, "light-steel.csv")]
+        strip = ["--scale", "650mm", "--tang", "0.6mm"]
+        checked = []
+        with tempfile.TemporaryDirectory() as folder:
+            for option, value in sorted(defaults.items()):
+                if option == "--output":
+                    continue  # its default is no file's name
+                # On the board, or on the plain strip where the board refuses it (--width).
+                request = board if talvo("frets", *board, option, value, cwd=folder).returncode == 0 else strip
+                forms = [[]] if option == "--format" else [["--format", form] for form in ("json", "svg", "gcode")]
+                for form in forms:
+                    left_out = talvo("frets", *request, *form, cwd=folder)
+                    given = talvo("frets", *request, *form, option, value, cwd=folder)
+                    if given.returncode != 0:
+                        continue
+                    with self.subTest(option=option, value=value, request=request, form=form):
+                        self.assertEqual(left_out.returncode, 0, left_out.stderr)
+                        self.assertEqual(given.stdout, left_out.stdout)
+                    checked.append(option)
+            self.assertEqual(os.listdir(folder), [])
+        for option in ("--nut-width", "--bridge-spacing", "--marker-size", "--action-nut", "--action-12", "--fit-frets",
+                       "--pass-depth", "--safe-height", "--clearance", "--feed", "--plunge-feed", "--dialect", "--width",
+                       "--labels", "--board-end", "--divisions", "--table", "--format", "--config"):
+            self.assertIn(option, checked)
 
     def test_option_words_in_any_case_and_the_double_dash(self):
         upper = talvo("frets", "--scale", "25.5in", "--format", "CSV", "--config", "Diatonic", "--frets", "LONG", "--units", "MM")
