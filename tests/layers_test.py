@@ -42,9 +42,15 @@ def refusals(source, edges):
 
 if __name__ == "__main__":
     edges = allowed_edges(os.path.join(SOURCE, "README.md"))
-    missing = [folder for folder in ("measure/", "console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
+    missing = [folder for folder in ("measure/", "marks/", "console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
                                      "command/", "main.cpp") if folder not in edges]
     problems = [f"README.md: the layout table has no row for {folder}" for folder in missing] + refusals(SOURCE, edges)
+    # The workshop stands beside the screens, never on them, and the measures on nothing.
+    screens_side = ("console/", "terminal/", "entry/", "layout/", "screens/")
+    for folder in ("frets/", "formats/", "command/"):
+        problems += [f"README.md: {folder} may not include {edge}, the screens' side" for edge in edges.get(folder, [])
+                     if edge.startswith(screens_side)]
+    problems += [f"README.md: measure/ may include nothing of the project's, not {edge}" for edge in edges.get("measure/", [])]
     for problem in problems:
         print(problem)
     if problems:

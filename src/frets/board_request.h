@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/request_state.h"
+#include "marks/fret_request.h"
 #include "frets/string_set.h"
 
 namespace talvo {

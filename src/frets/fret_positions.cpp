@@ -2,45 +2,15 @@
 // for the octave in 12 or any number of equal steps or a Scala tuning, straight or fanned.
 #include "frets/fret_positions.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "console/cp437.h"
-#include "measure/number_format.h"
 #include "frets/dulcimer_frets.h"
-#include "layout/fret_table.h"
+#include "marks/fret_walk.h"
 
 namespace talvo {
 namespace {
-
-// The program's number text without its sign position and trailing blank: "64.78".
-std::string Trimmed(std::string text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::string MarkText(const ShownLength& shown) {
-  const std::string whole = Trimmed(FormatNumber(shown.whole));
-  if (shown.numerator == 0) return whole;
-  return whole + " " + Trimmed(FormatNumber(shown.numerator)) + "/" + Trimmed(FormatNumber(shown.denominator));
-}
-
-// The decimal the mark shows, 64.78 for the single behind "64.78"; 22 23/32 is 22.71875.
-double MarkValue(const ShownLength& shown) {
-  const std::string whole = Trimmed(FormatNumber(shown.whole));
-  double value = 0;
-  std::from_chars(whole.data(), whole.data() + whole.size(), value);
-  return value + static_cast<double>(shown.numerator) / shown.denominator;
-}
-
-std::string Utf8Of(const std::string& cp437) {
-  std::string text;
-  for (const char character : cp437) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(character)));
-  return text;
-}
 
 struct Step {
   int fret;
@@ -67,18 +37,23 @@ FretPosition PositionOf(const Step& step, double scale, double millimetres) {
   return position;
 }
 
+// "nut", "7", and in the modified diatonic the added fret of each octave as the screen
+// numbers it, with the half sign or the plus.
+std::string TwelveToneLabel(const WorkshopRequest& request, int counter) {
+  if (counter == 0) return "nut";
+  if (request.configuration != Configuration::ModifiedDiatonic) return std::to_string(counter);
+  const FretNumber fret = ModifiedDiatonicNumber(counter);
+  return fret.half ? AddedFretLabel(fret.number, request.plusLabels) : std::to_string(fret.number);
+}
+
 // The full-screen program's own generator and rounding, for the octave in 12 semitones.
 // 2^(s/12) is exact where s is a multiple of 12: fret 12 of a chromatic scale is at half.
 std::vector<Step> TwelveToneSteps(const WorkshopRequest& request) {
   const FretRequest screenRequest{request.configuration, request.fretCount, ScaleSingleInOutputUnit(request),
                                   request.outputUnit};
   std::vector<Step> steps;
-  for (const FretRow& row : FretRowsOf(screenRequest)) {
-    std::string label = row.counter == 0 ? "nut" : Utf8Of(row.name);
-    // The screen names the modified diatonic's added frets with the half sign.
-    const bool added = label.size() > kHalfSign.size() && label.compare(label.size() - kHalfSign.size(), kHalfSign.size(), kHalfSign) == 0;
-    if (added) label = AddedFretLabel(std::stoi(label), request.plusLabels);
-    steps.push_back({row.counter, label, row.semitone, std::exp2(row.semitone / 12.0), row.shown});
+  for (const FretMark& mark : FretMarksOf(screenRequest)) {
+    steps.push_back({mark.counter, TwelveToneLabel(request, mark.counter), mark.semitone, std::exp2(mark.semitone / 12.0), mark.shown});
   }
   return steps;
 }
@@ -89,11 +64,11 @@ std::vector<Step> DulcimerSteps(const WorkshopRequest& request) {
   const std::vector<DulcimerFret> frets = DulcimerFrets(request.addedFrets, request.fretCount);
   const FretRequest everySemitone{Configuration::Chromatic, frets.back().semitone, ScaleSingleInOutputUnit(request),
                                   request.outputUnit};
-  const std::vector<FretRow> rows = FretRowsOf(everySemitone);
-  std::vector<Step> steps{{0, "nut", 0, 1, rows.front().shown}};
+  const std::vector<FretMark> marks = FretMarksOf(everySemitone);
+  std::vector<Step> steps{{0, "nut", 0, 1, marks.front().shown}};
   for (const DulcimerFret& fret : frets) {
     steps.push_back({static_cast<int>(steps.size()), DulcimerLabel(fret, request.plusLabels), fret.semitone,
-                     std::exp2(fret.semitone / 12.0), rows[static_cast<std::size_t>(fret.semitone)].shown});
+                     std::exp2(fret.semitone / 12.0), marks[static_cast<std::size_t>(fret.semitone)].shown});
   }
   return steps;
 }

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "entry/request_state.h"
+#include "marks/fret_request.h"
 #include "frets/board_request.h"
 #include "frets/request_words.h"
 #include "frets/scala_tuning.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "entry/request_state.h"
+#include "marks/fret_request.h"
 #include "frets/board_request.h"
 #include "measure/named.h"
 

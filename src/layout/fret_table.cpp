@@ -1,4 +1,4 @@
-// The semitone walk with the skip rules of the three configurations.
+// The walk's marks as the screen shows them: each at its place after its prefix.
 #include "layout/fret_table.h"
 
 #include "console/console.h"
@@ -7,22 +7,9 @@
 #include "layout/fret_labels.h"
 
 namespace talvo {
-namespace {
-
-bool FretStandsAt(Configuration configuration, int patternCode) {
-  if (configuration == Configuration::ModifiedDiatonic) return patternCode != 1;
-  if (configuration == Configuration::Diatonic) return patternCode != 1 && patternCode != 2;
-  return true;
-}
-
-}  // namespace
-
 FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float runningLength) {
   FretRow row;
-  row.counter = counter;
-  row.semitone = semitone;
-  row.runningLength = runningLength;
-  row.shown = ShownLengthOf(runningLength, request.unit.value_or(MeasureUnitOf(request.scaleLength)));
+  static_cast<FretMark&>(row) = FretMarkAt(request, counter, semitone, runningLength);
   row.place = RowPlace(counter);
   if (counter == 0) {
     row.prefix = " LEN...";
@@ -38,20 +25,9 @@ FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float r
   return row;
 }
 
-float NextSemitoneLength(float runningLength) {
-  const double length = runningLength;
-  return static_cast<float>(length - length * kSemitoneStep);
-}
-
 std::vector<FretRow> FretRowsOf(const FretRequest& request) {
-  std::vector<FretRow> rows{FretRowAt(request, 0, 0, request.scaleLength)};
-  float runningLength = request.scaleLength;
-  for (int semitone = 1; static_cast<int>(rows.size()) <= request.fretCount; ++semitone) {
-    runningLength = NextSemitoneLength(runningLength);
-    const int patternCode = kSemitonePattern[static_cast<std::size_t>(semitone - 1) % kSemitonePattern.size()];
-    if (!FretStandsAt(request.configuration, patternCode)) continue;
-    rows.push_back(FretRowAt(request, static_cast<int>(rows.size()), semitone, runningLength));
-  }
+  std::vector<FretRow> rows;
+  for (const FretMark& mark : FretMarksOf(request)) rows.push_back(FretRowAt(request, mark.counter, mark.semitone, mark.runningLength));
   return rows;
 }
 

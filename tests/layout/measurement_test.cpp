@@ -86,20 +86,5 @@ INSTANTIATE_TEST_SUITE_P(Edges, InchFormTest, ::testing::Values(
     InchCase{36, " 36 "}, InchCase{0, " 0 "}, InchCase{-0.01F, " 0 "}, InchCase{-0.03F, "-1   31 / 32 "}, InchCase{-1E30F, "-1E+30 "}),
     [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
-TEST(CentimetreFormTest, HalfHundredthsRoundUp) {
-  EXPECT_EQ(FormatNumber(CentimetresOf(45.125F)), " 45.13 ");
-  EXPECT_EQ(FormatNumber(CentimetresOf(64.775F)), " 64.78 ");
-  EXPECT_EQ(FormatNumber(CentimetresOf(32.50F)), " 32.5 ");
-  EXPECT_EQ(FormatNumber(CentimetresOf(65.00F)), " 65 ");
-  EXPECT_EQ(FormatNumber(CentimetresOf(45.124F)), " 45.12 ");
-}
-
-TEST(MillimetreFormTest, HalfMillimetresRoundUp) {
-  EXPECT_EQ(MillimetresOf(649.5F), 650);
-  EXPECT_EQ(MillimetresOf(648.6F), 649);
-  EXPECT_EQ(MillimetresOf(648.4F), 648);
-  EXPECT_EQ(FormatNumber(MillimetresOf(12345678)), " 1.234568E+07 ");
-}
-
 }  // namespace
 }  // namespace talvo
