@@ -140,7 +140,7 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
     most = std::max(most, point.y);
   }
   // Every PDF page, the board's own too, has the strip's edge this far from its left side.
-  if (-least * board.unitMm > kStripLeftMm - kMarginMm) {
+  if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
     return Refusal{"--extend", ExactNumber(drawing.extendMm) + " mm past the edge reaches the page's left margin; a PDF has room for " +
                                    ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
   }
@@ -152,8 +152,8 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const char* option = hasStrings ? "--bridge-spacing" : "--width";
-  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") + FixedNumber((most - least) * board.unitMm, 1) + " mm across, ";
-  if (most * board.unitMm > widest) {
+  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") + FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
+  if (board.InMillimetres(most) > widest) {
     return Refusal{option, what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " +
                                FixedNumber(widest, 1) + " mm; give a larger --paper"};
   }
@@ -162,7 +162,7 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
     return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
                                " paper; give a narrower " + (hasStrings ? "spread" : "--width") + " or a larger --paper"};
   }
-  const std::size_t pages = PageLayoutOf(board.start * board.unitMm, DrawingEndMm(board), PaperSizeOf(drawing.paper),
+  const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board), PaperSizeOf(drawing.paper),
                                          drawing.correction, AcrossLinesOf(board)).tiles.size();
   if (pages > kMostPages) {
     return Refusal{"", "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) + " paper, more than " +

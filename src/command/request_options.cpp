@@ -80,7 +80,7 @@ Parsed<GivenLength> ScaleOption(std::string_view text) {
   const ReadNumber value = std::get<ReadNumber>(number);
   if (!(value.value > 0) || !(value.single > 0)) return QuotedText(text) + " is not above 0: " + kScaleForms;
   const MeasureUnit unit = split.unit.value_or(MeasureUnitOf(value.single));
-  if (value.value * MillimetresPer(unit) > kLongestScaleMm) return QuotedText(text) + " is longer than 10 m, the longest scale";
+  if (InMillimetres(value.value, unit) > kLongestScaleMm) return QuotedText(text) + " is longer than 10 m, the longest scale";
   return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
@@ -347,7 +347,7 @@ void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::st
   if (millimetres >= kShortestLikelyScaleMm && millimetres <= kLongestLikelyScaleMm) return;
   std::string meant;
   for (const MeasureUnit unit : {MeasureUnit::Inches, MeasureUnit::Centimetres, MeasureUnit::Millimetres}) {
-    const double other = given.value * MillimetresPer(unit);
+    const double other = InMillimetres(given.value, unit);
     if (unit != given.unit && other >= kShortestLikelyScaleMm && other <= kLongestLikelyScaleMm) {
       meant += (meant.empty() ? "; did you mean " : " or ") + std::string(split.number) + UnitSymbol(unit);
     }

@@ -108,16 +108,16 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
   }
   // Labels run across the board, at 90 degrees to the x axis (dxflib takes radians).
   const auto addText = [&](double x, double y, double heightMm, const std::string& text) {
-    const double height = heightMm / drawing.unitMm;
+    const double height = drawing.InItsUnit(heightMm);
     dxf.writeText(writer, DL_TextData(x, y - centre, 0.0, x, y - centre, 0.0, height, 1.0, 0, 0, 0, DxfText(text), "Standard",
                                       std::numbers::pi / 2),
                   OnLayer(Layer::Labels));
   };
   for (const BoardText& label : drawing.labels) addText(label.x, label.y, label.heightMm, label.text);
-  double x = -10 / drawing.unitMm;
+  double x = drawing.InItsUnit(-10);
   for (const std::string& line : drawing.titleBlock) {
     addText(x, 0, 3.5, line);
-    x -= 5.25 / drawing.unitMm;
+    x -= drawing.InItsUnit(5.25);
   }
   writer.sectionEnd();
 }

@@ -38,16 +38,16 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
   std::vector<Span> across;
   for (const BoardLine& line : drawing.lines) {
     if (std::abs(line.y2 - line.y1) <= std::abs(line.x2 - line.x1)) continue;  // along the board
-    across.push_back({std::min(line.x1, line.x2) * drawing.unitMm, std::max(line.x1, line.x2) * drawing.unitMm});
+    across.push_back({drawing.InMillimetres(std::min(line.x1, line.x2)), drawing.InMillimetres(std::max(line.x1, line.x2))});
   }
   for (const BoardSlot& slot : drawing.slots) {
     const auto [least, most] = std::minmax({slot.corners[0].x, slot.corners[1].x, slot.corners[2].x, slot.corners[3].x});
-    across.push_back({least * drawing.unitMm, most * drawing.unitMm});
+    across.push_back({drawing.InMillimetres(least), drawing.InMillimetres(most)});
   }
   for (std::size_t i = 0; i < drawing.outline.size(); ++i) {  // the nut and the board's end
     const BoardPoint from = drawing.outline[i], to = drawing.outline[(i + 1) % drawing.outline.size()];
     if (std::abs(to.y - from.y) <= std::abs(to.x - from.x)) continue;
-    across.push_back({std::min(from.x, to.x) * drawing.unitMm, std::max(from.x, to.x) * drawing.unitMm});
+    across.push_back({drawing.InMillimetres(std::min(from.x, to.x)), drawing.InMillimetres(std::max(from.x, to.x))});
   }
   return across;
 }
@@ -57,15 +57,15 @@ double LabelsReachMm(const BoardDrawing& drawing) {
   for (const BoardText& label : drawing.labels) {
     std::size_t characters = 0;
     for (const char byte : label.text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    reach = std::max(reach, kStripLeftMm + label.y * drawing.unitMm + 0.52 * label.heightMm * static_cast<double>(characters));
+    reach = std::max(reach, kStripLeftMm + drawing.InMillimetres(label.y) + 0.52 * label.heightMm * static_cast<double>(characters));
   }
   return reach;
 }
 
 double DrawingEndMm(const BoardDrawing& drawing) {
   double end = drawing.length;
-  for (const BoardText& label : drawing.labels) end = std::max(end, label.x + label.heightMm / 3 / drawing.unitMm);
-  return end * drawing.unitMm;
+  for (const BoardText& label : drawing.labels) end = std::max(end, label.x + drawing.InItsUnit(label.heightMm / 3));
+  return drawing.InMillimetres(end);
 }
 
 double BoardWidthMm(const BoardDrawing& drawing) {
@@ -74,13 +74,13 @@ double BoardWidthMm(const BoardDrawing& drawing) {
     if (line.layer != Layer::Labels) most = std::max({most, line.y1, line.y2});
   }
   for (const BoardPoint point : drawing.outline) most = std::max(most, point.y);
-  return most * drawing.unitMm;
+  return drawing.InMillimetres(most);
 }
 
 PaperSize PaperOfTheBoard(const BoardDrawing& drawing) {
   constexpr double kLeastWidthMm = 2 * kMarginMm + kInchBarMm + 20;  // the bars and their lengths
   const double across = std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
-  const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.start * drawing.unitMm + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
+  const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.InMillimetres(drawing.start) + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
   return {std::ceil(std::max(across, kLeastWidthMm)), std::ceil(along)};
 }
 

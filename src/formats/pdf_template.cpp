@@ -17,7 +17,7 @@
 namespace talvo {
 namespace {
 
-constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kPointsPerMm = 72 / kMillimetresPerInch;
 constexpr double kTitleHeightMm = 3.5;
 constexpr double kNoteHeightMm = 3;
 constexpr double kLeastLabelMm = 1.2;
@@ -127,7 +127,7 @@ void DrawHeader(cairo_t* cairo, const Title& title) {
   ShowText(cairo, kMarginMm, inchTop + 14, kNoteHeightMm, kActualSizeNotice);
 }
 
-double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + y * drawing.unitMm; }
+double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + drawing.InMillimetres(y); }
 
 // A stretch of the board, as board x from one to the other: on this tile's page or not.
 bool OnTile(const Tile& tile, double fromMm, double toMm) {
@@ -150,22 +150,22 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
   Cairo().cairo_save(cairo);
   Cairo().cairo_rectangle(cairo, 0, layout.stripTopMm, layout.widthMm, layout.stripBottomMm - layout.stripTopMm);
   Cairo().cairo_clip(cairo);
-  const double mm = drawing.unitMm;
-  const auto pageY = [&](double x) { return PageYOf(layout, tile, x * mm); };
+  const auto mm = [&](double length) { return drawing.InMillimetres(length); };
+  const auto pageY = [&](double x) { return PageYOf(layout, tile, mm(x)); };
   for (const BoardLine& line : drawing.lines) {
-    if (!OnTile(tile, line.x1 * mm, line.x2 * mm)) continue;
+    if (!OnTile(tile, mm(line.x1), mm(line.x2))) continue;
     DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
   }
   for (const BoardSlot& slot : drawing.slots) {
-    if (!OnTile(tile, slot.corners[0].x * mm, slot.corners[2].x * mm)) continue;
+    if (!OnTile(tile, mm(slot.corners[0].x), mm(slot.corners[2].x))) continue;
     DrawClosed(cairo, drawing, pageY, slot.corners, slot.widthMm);
   }
   if (!drawing.outline.empty()) DrawClosed(cairo, drawing, pageY, drawing.outline, drawing.outlineWidthMm);
   for (const BoardCircle& circle : drawing.markers) {
-    if (!OnTile(tile, (circle.centre.x - circle.radius) * mm, (circle.centre.x + circle.radius) * mm)) continue;
+    if (!OnTile(tile, mm(circle.centre.x - circle.radius), mm(circle.centre.x + circle.radius))) continue;
     Cairo().cairo_set_line_width(cairo, circle.widthMm);
     Cairo().cairo_new_sub_path(cairo);
-    Cairo().cairo_arc(cairo, PageXOf(drawing, circle.centre.y), pageY(circle.centre.x), circle.radius * mm, 0, 2 * std::numbers::pi);
+    Cairo().cairo_arc(cairo, PageXOf(drawing, circle.centre.y), pageY(circle.centre.x), mm(circle.radius), 0, 2 * std::numbers::pi);
     Cairo().cairo_stroke(cairo);
   }
   // A label that would reach the crosses on the right is set smaller, down to a least size.
@@ -265,7 +265,7 @@ void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const PaperSize paper = TemplatePaper(drawing, options);
   const PageLayout layout =
-      PageLayoutOf(drawing.start * drawing.unitMm, DrawingEndMm(drawing), paper, options.correction, AcrossLinesOf(drawing));
+      PageLayoutOf(drawing.InMillimetres(drawing.start), DrawingEndMm(drawing), paper, options.correction, AcrossLinesOf(drawing));
   PdfDocument document(paper, options.correction, drawing.titleBlock.front());
   cairo_t* cairo = document.Cairo_();
   const Title title = TitleOf(cairo, drawing, layout.widthMm, options);

@@ -62,8 +62,8 @@ void AddBar(std::string& svg, double top, double lengthMm, const std::string& na
 struct OnPage {
   const BoardDrawing& drawing;
   double nutY;
-  double X(double boardY) const { return kStripLeftMm + boardY * drawing.unitMm; }
-  double Y(double boardX) const { return nutY + boardX * drawing.unitMm; }
+  double X(double boardY) const { return kStripLeftMm + drawing.InMillimetres(boardY); }
+  double Y(double boardX) const { return nutY + drawing.InMillimetres(boardX); }
 };
 
 // The title's lines broken at their commas where they would run past the header's width,
@@ -111,7 +111,7 @@ void AddShapes(std::string& svg, const OnPage& page, Layer layer, bool cut) {
   if (layer != Layer::Markers) return;
   for (const BoardCircle& circle : drawing.markers) {
     svg += "<circle cx=\"" + Number(page.X(circle.centre.y)) + "\" cy=\"" + Number(page.Y(circle.centre.x)) + "\" r=\"" +
-           Number(circle.radius * drawing.unitMm) + "\" stroke-width=\"" + Number(cut ? kHairlineMm : circle.widthMm) + "\"/>\n";
+           Number(drawing.InMillimetres(circle.radius)) + "\" stroke-width=\"" + Number(cut ? kHairlineMm : circle.widthMm) + "\"/>\n";
   }
 }
 
@@ -141,12 +141,12 @@ void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
 }  // namespace
 
 std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
-  const double lengthMm = DrawingEndMm(drawing) - drawing.start * drawing.unitMm;
+  const double lengthMm = DrawingEndMm(drawing) - drawing.InMillimetres(drawing.start);
   const double stripTop = kMarginMm + kHeaderMm;
   // Room for the widest label past the furthest column of them.
   double labelsFrom = drawing.width;
   for (const BoardText& label : drawing.labels) labelsFrom = std::max(labelsFrom, label.y);
-  const double width = std::max(kHeaderWidthMm, kStripLeftMm + labelsFrom * drawing.unitMm + kLabelsWidthMm);
+  const double width = std::max(kHeaderWidthMm, kStripLeftMm + drawing.InMillimetres(labelsFrom) + kLabelsWidthMm);
   const double height = stripTop + lengthMm + 2 * kBeforeNutMm + kMarginMm;
   const Correction& factor = options.correction;
   // Scaled differently across and along, the drawing must stretch rather than keep its aspect.
@@ -160,7 +160,7 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     AddHeader(svg, drawing, options.correction);
   }
-  const OnPage page{drawing, stripTop + kBeforeNutMm - drawing.start * drawing.unitMm};
+  const OnPage page{drawing, stripTop + kBeforeNutMm - drawing.InMillimetres(drawing.start)};
   for (const LayerEntry& entry : kLayers) AddLayer(svg, page, entry.layer, options.cut);
   return svg + "</svg>\n";
 }

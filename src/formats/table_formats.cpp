@@ -198,10 +198,10 @@ Rows MarkerRowsOf(const Fretboard& board) {
 
 // The strings' setbacks in the output unit; the RMS figures where a string set gives them.
 Rows CompensationRowsOf(const WorkshopRequest& request, const IntonationResult& intonation) {
-  const double millimetres = MillimetresPer(request.outputUnit);
+  const MeasureUnit unit = request.outputUnit;
   Rows rows{{"string", "pitch", "saddle_setback", "nut_compensation", "rms_cents_before", "rms_cents_after"}, {}};
   for (const StringIntonation& string : intonation.strings) {
-    rows.cells.push_back({string.string, string.pitch, string.setbacks.saddleMm / millimetres, string.setbacks.nutMm / millimetres,
+    rows.cells.push_back({string.string, string.pitch, FromMillimetres(string.setbacks.saddleMm, unit), FromMillimetres(string.setbacks.nutMm, unit),
                           intonation.physics ? Cell(string.rmsBefore) : Cell(std::string()),
                           intonation.physics ? Cell(string.rmsAfter) : Cell(std::string())});
   }
@@ -256,7 +256,7 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   json["measured_12"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
     json["measured_12"].push_back({{"string", i + 1}, {"cents", request.intonation->measured12Cents[i]},
-                                   {"saddle_move", TidyNumber(intonation.measuredMovesMm[i] / MillimetresPer(request.outputUnit))}});
+                                   {"saddle_move", TidyNumber(FromMillimetres(intonation.measuredMovesMm[i], request.outputUnit))}});
   }
   json["intonation_notes"] = intonation.notes;
 }
@@ -442,7 +442,7 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   const Intonation& asked = *request.intonation;
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  const double millimetres = MillimetresPer(request.outputUnit);
+  const MeasureUnit outputUnit = request.outputUnit;
   std::string text;
   if (!intonation.strings.empty()) {
     text += "\n" + std::string(intonation.physics ? "compensation fitted over frets 1 to " + std::to_string(asked.fitFrets) + " from " +
@@ -452,8 +452,8 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
             "; setbacks in " + unit + ", RMS in cents\n";
     std::vector<std::vector<std::string>> lines;
     for (const StringIntonation& string : intonation.strings) {
-      lines.push_back({std::to_string(string.string), string.pitch, FixedNumber(string.setbacks.saddleMm / millimetres, decimals),
-                       FixedNumber(string.setbacks.nutMm / millimetres, decimals),
+      lines.push_back({std::to_string(string.string), string.pitch, FixedNumber(FromMillimetres(string.setbacks.saddleMm, outputUnit), decimals),
+                       FixedNumber(FromMillimetres(string.setbacks.nutMm, outputUnit), decimals),
                        intonation.physics ? FixedNumber(string.rmsBefore, 2) : "", intonation.physics ? FixedNumber(string.rmsAfter, 2) : ""});
     }
     text += AlignedTable({"string", "pitch", "saddle setback", "nut", "RMS before", "RMS after"}, lines);
@@ -471,7 +471,7 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   if (!intonation.measuredMovesMm.empty()) {
     std::vector<std::vector<std::string>> lines;
     for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
-      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1), SignedNumber(intonation.measuredMovesMm[i] / millimetres, decimals)});
+      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1), SignedNumber(FromMillimetres(intonation.measuredMovesMm[i], outputUnit), decimals)});
     }
     text += "\nsaddle moves from the errors measured at fret 12 (" + unit + ", positive: away from the nut)\n" +
             AlignedTable({"string", "cents", "move"}, lines);

@@ -93,10 +93,10 @@ void AddExtension(BoardDrawing& drawing, BoardPoint inner, BoardPoint end, doubl
 // The fret's number inside the strip, just past its slot on the bridge side, so that it
 // is still there once the strip is cut out; left off where the next fret leaves no room.
 void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext, double halfKerf, const std::string& label) {
-  const double capHeight = 0.75 * kStripNumberHeightMm / drawing.unitMm;
-  const double gap = kStripNumberGapMm / drawing.unitMm;
+  const double capHeight = drawing.InItsUnit(0.75 * kStripNumberHeightMm);
+  const double gap = drawing.InItsUnit(kStripNumberGapMm);
   if (towardNext < halfKerf * 2 + gap * 2 + capHeight) return;
-  drawing.labels.push_back({fretEnd.x + halfKerf + gap + capHeight, fretEnd.y + kStripNumberInsetMm / drawing.unitMm,
+  drawing.labels.push_back({fretEnd.x + halfKerf + gap + capHeight, fretEnd.y + drawing.InItsUnit(kStripNumberInsetMm),
                             kStripNumberHeightMm, label});
 }
 
@@ -107,16 +107,16 @@ void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
   std::vector<std::size_t> order;
   for (std::size_t i = first; i < drawing.labels.size(); ++i) order.push_back(i);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return drawing.labels[a].x < drawing.labels[b].x; });
-  const double gap = kLabelGapMm / drawing.unitMm;
+  const double gap = drawing.InItsUnit(kLabelGapMm);
   double last = -std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
     BoardText& label = drawing.labels[i];
-    const double apart = (label.heightMm + 0.4) / drawing.unitMm, shift = label.heightMm / 2 / drawing.unitMm;
+    const double apart = drawing.InItsUnit(label.heightMm + 0.4), shift = drawing.InItsUnit(label.heightMm / 2);
     const double wanted = label.x;
     label.x = std::max(wanted, last + apart);
     last = label.x;
-    if (label.x - wanted < 0.1 / drawing.unitMm) continue;
-    drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - 0.3 / drawing.unitMm, kThinCentreLineMm, Layer::Labels});
+    if (label.x - wanted < drawing.InItsUnit(0.1)) continue;
+    drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - drawing.InItsUnit(0.3), kThinCentreLineMm, Layer::Labels});
   }
 }
 
@@ -130,8 +130,8 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   drawing.lines.push_back({0, drawing.centre, drawing.length, drawing.centre, kThinCentreLineMm, Layer::Centre});
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  const double labelY = width + kLabelGapMm / drawing.unitMm + extend;
-  const double labelShift = kLabelHeightMm / 2 / drawing.unitMm;
+  const double labelY = width + drawing.InItsUnit(kLabelGapMm) + extend;
+  const double labelShift = drawing.InItsUnit(kLabelHeightMm / 2);
   const std::size_t first = drawing.labels.size();
   for (const FretPosition& position : positions) {
     const double x = position.fromNut;
@@ -202,7 +202,7 @@ void AddBoardFret(BoardDrawing& drawing, const BoardFret& fret, const OnStrip& o
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
 void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& onStrip, double sizeMm) {
   constexpr double kSideDotMm = 2;
-  const double radius = sizeMm / 2 / drawing.unitMm, arm = radius / 2;
+  const double radius = drawing.InItsUnit(sizeMm / 2), arm = radius / 2;
   for (const BoardMarker& marker : board.markers) {
     for (const BoardPoint dot : marker.dots) {
       const BoardPoint at = onStrip(dot);
@@ -210,7 +210,7 @@ void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& on
       drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Markers});
       drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Markers});
     }
-    for (const BoardPoint dot : marker.sideDots) drawing.markers.push_back({onStrip(dot), kSideDotMm / 2 / drawing.unitMm, kKerfEdgeMm});
+    for (const BoardPoint dot : marker.sideDots) drawing.markers.push_back({onStrip(dot), drawing.InItsUnit(kSideDotMm / 2), kKerfEdgeMm});
   }
 }
 
@@ -220,7 +220,7 @@ void AddCompensation(BoardDrawing& drawing, const Design& design, const OnStrip&
   if (!design.intonation || !design.intonation->saddleLine) return;
   const WorkshopRequest& request = design.request;
   const IntonationResult& intonation = *design.intonation;
-  const double arm = 1.5 / drawing.unitMm;
+  const double arm = drawing.InItsUnit(1.5);
   const auto cross = [&](BoardPoint at) {
     drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Compensation});
     drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Compensation});
@@ -235,7 +235,7 @@ void AddCompensation(BoardDrawing& drawing, const Design& design, const OnStrip&
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const BoardPoint right = bass.y > treble.y ? bass : treble;
-  drawing.labels.push_back({right.x + 2 * kLabelHeightMm / drawing.unitMm, right.y + kLabelGapMm / drawing.unitMm, kLabelHeightMm,
+  drawing.labels.push_back({right.x + drawing.InItsUnit(2 * kLabelHeightMm), right.y + drawing.InItsUnit(kLabelGapMm), kLabelHeightMm,
                             "saddle   bass " + FixedNumber(line.bassBehind, decimals) + "   treble " + FixedNumber(line.trebleBehind, decimals) +
                                 " " + unit + " behind the bridge   " + FixedNumber(line.angleDegrees, 2) + " degrees"});
 }
@@ -263,7 +263,7 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   }
   AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
   AddCompensation(drawing, design, onStrip);
-  const double gap = kLabelGapMm / drawing.unitMm, shift = kLabelHeightMm / 2 / drawing.unitMm;
+  const double gap = drawing.InItsUnit(kLabelGapMm), shift = drawing.InItsUnit(kLabelHeightMm / 2);
   // Labels stand past the right-hand edge (the treble's, right-handed); the small numbers inside the left-hand one.
   const auto rightEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.bassEnd : line.trebleEnd); };
   const auto leftEnd = [&](const CrossLine& line) { return onStrip(leftHanded ? line.trebleEnd : line.bassEnd); };
@@ -287,8 +287,8 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   SpreadLabels(drawing, first);
   // The edges named just inside the board below the nut; a word's width back from the right edge.
   for (const auto& [name, at] : {std::pair{"bass", onStrip(board.nut.bassEnd)}, std::pair{"treble", onStrip(board.nut.trebleEnd)}}) {
-    const double below = (kLabelGapMm + kLabelHeightMm) / drawing.unitMm;
-    const double inward = (at.y > drawing.width / 2 ? -12.0 : kStripNumberInsetMm) / drawing.unitMm;
+    const double below = drawing.InItsUnit(kLabelGapMm + kLabelHeightMm);
+    const double inward = drawing.InItsUnit(at.y > drawing.width / 2 ? -12.0 : kStripNumberInsetMm);
     drawing.labels.push_back({at.x + below, at.y + inward, kLabelHeightMm, name});
   }
   for (std::size_t i = 1; i < positions.size(); ++i) {
@@ -303,13 +303,13 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
 BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options) {
   const WorkshopRequest& request = design.request;
   BoardDrawing drawing;
-  drawing.unitMm = MillimetresPer(request.outputUnit);
+  drawing.unit = request.outputUnit;
   drawing.length = ScaleInOutputUnit(request);
-  drawing.width = options.stripWidthMm / drawing.unitMm;
-  const double halfKerf = options.kerfMm / 2 / drawing.unitMm;
+  drawing.width = drawing.InItsUnit(options.stripWidthMm);
+  const double halfKerf = drawing.InItsUnit(options.kerfMm / 2);
   const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
   if (design.board) {
-    DrawBoard(drawing, design, halfKerf, lineWidth, options.leftHanded, options.extendMm / drawing.unitMm);
+    DrawBoard(drawing, design, halfKerf, lineWidth, options.leftHanded, drawing.InItsUnit(options.extendMm));
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
@@ -317,9 +317,9 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
     }
     for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {
-    DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, options.extendMm / drawing.unitMm);
+    DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, drawing.InItsUnit(options.extendMm));
   }
-  drawing.titleBlock = TitleBlockOf(request, options, drawing.width * drawing.unitMm);
+  drawing.titleBlock = TitleBlockOf(request, options, drawing.InMillimetres(drawing.width));
   return drawing;
 }
 

@@ -86,7 +86,9 @@ struct BoardDrawing {
   double length = 0;  // the greatest x drawn: the scale length, or a fanned bridge's far end
   double width = 0;   // the strip's width
   double centre = 0;  // the centre line's y
-  double unitMm = 1;  // millimetres in one output unit
+  MeasureUnit unit = MeasureUnit::Millimetres;  // the drawing's lengths are in the output unit
+  double InMillimetres(double drawn) const { return talvo::InMillimetres(drawn, unit); }
+  double InItsUnit(double millimetres) const { return FromMillimetres(millimetres, unit); }
   std::vector<BoardPoint> outline;  // the board's edge, closed, on the outline layer
   double outlineWidthMm = 0.3;      // as printed
   std::vector<BoardLine> lines;

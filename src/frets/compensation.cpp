@@ -174,7 +174,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   if (!request.intonation || !request.strings) return result;
   const Intonation& asked = *request.intonation;
   const StringGeometry strings = StringGeometryOf(request, positions);
-  const double millimetres = MillimetresPer(request.outputUnit);
+  const MeasureUnit unit = request.outputUnit;
   const Action action{asked.actionNutMm, asked.saddleHeightMm};
   std::vector<double> fitted, every;
   for (std::size_t k = 1; k < positions.size(); ++k) {
@@ -186,7 +186,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   for (std::size_t i = 0; saddles && i < strings.scales.size(); ++i) {
     StringIntonation string;
     string.string = static_cast<int>(i + 1);
-    const double scaleMm = strings.scales[i] * millimetres;
+    const double scaleMm = InMillimetres(strings.scales[i], unit);
     if (asked.givenSetbackMm) string.setbacks.saddleMm = GivenSetback(*asked.givenSetbackMm, strings, i);
     if (result.physics) {
       const StringSpec& spec = asked.strings[i];
@@ -197,13 +197,13 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
       string.rmsBefore = RmsOf(string.before, fitted.size());
       string.rmsAfter = RmsOf(string.after, fitted.size());
     }
-    string.saddle = AlongString(strings, i, strings.bridge[i], string.setbacks.saddleMm / millimetres);
-    string.nut = AlongString(strings, i, strings.nut[i], string.setbacks.nutMm / millimetres);
+    string.saddle = AlongString(strings, i, strings.bridge[i], FromMillimetres(string.setbacks.saddleMm, unit));
+    string.nut = AlongString(strings, i, strings.nut[i], FromMillimetres(string.setbacks.nutMm, unit));
     result.strings.push_back(string);
   }
   if (saddles) result.saddleLine = SaddleLineOf(strings, result.strings);
   for (std::size_t i = 0; i < asked.measured12Cents.size() && i < strings.scales.size(); ++i) {
-    const double lengthMm = strings.scales[i] * millimetres + (result.strings.empty() ? 0 : result.strings[i].setbacks.saddleMm);
+    const double lengthMm = InMillimetres(strings.scales[i], unit) + (result.strings.empty() ? 0 : result.strings[i].setbacks.saddleMm);
     result.measuredMovesMm.push_back(SaddleMoveMm(lengthMm, asked.measured12Cents[i]));
   }
   result.notes = NotesOf(asked);

@@ -34,15 +34,16 @@ double DistanceToLine(BoardPoint point, const CrossLine& line) { return Distance
 
 // Each marker's dots between its frets, and a double's two apart.
 std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
-  const double mmPerUnit = MillimetresPer(request.outputUnit), size = request.board.markerSizeMm;
+  const MeasureUnit unit = request.outputUnit;
+  const double size = request.board.markerSizeMm;
   for (const BoardMarker& marker : board.markers) {
     const std::size_t at = *FretLabelled(positions, marker.fret);
     double room = std::numeric_limits<double>::infinity();
     for (const BoardPoint dot : marker.dots) {
-      room = std::min(room, (DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line)) * mmPerUnit);
+      room = std::min(room, InMillimetres(DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line), unit));
     }
     if (marker.dots.size() == 2) {
-      room = std::min(room, std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y) * mmPerUnit);
+      room = std::min(room, InMillimetres(std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y), unit));
     }
     if (!(size < room)) {
       return Refusal{"--markers",
@@ -86,7 +87,7 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
   for (const BoardFret& fret : board.frets) {
     if (fret.fret > 0 && !(fret.slotLength > 0)) {
       return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +
-                                        FixedNumber(fret.slotLength + 2 * request.board.slotStopMm / MillimetresPer(request.outputUnit), 2) +
+                                        FixedNumber(fret.slotLength + FromMillimetres(2 * request.board.slotStopMm, request.outputUnit), 2) +
                                         " " + UnitSymbol(request.outputUnit) + " across"};
     }
   }

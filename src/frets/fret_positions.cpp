@@ -20,7 +20,7 @@ struct Step {
   ShownLength shown;
 };
 
-FretPosition PositionOf(const Step& step, double scale, double millimetres) {
+FretPosition PositionOf(const Step& step, double scale, MeasureUnit unit) {
   FretPosition position;
   position.fret = step.fret;
   position.label = step.label;
@@ -28,11 +28,11 @@ FretPosition PositionOf(const Step& step, double scale, double millimetres) {
   position.pitchRatio = step.ratio;
   position.fromBridge = scale / step.ratio;
   position.fromNut = scale - position.fromBridge;
-  position.fromBridgeMm = position.fromBridge * millimetres;
-  position.fromNutMm = position.fromNut * millimetres;
+  position.fromBridgeMm = InMillimetres(position.fromBridge, unit);
+  position.fromNutMm = InMillimetres(position.fromNut, unit);
   position.shown = MarkText(step.shown);
   position.shownValue = MarkValue(step.shown);
-  position.errorMm = (position.fromBridge - position.shownValue) * millimetres;
+  position.errorMm = InMillimetres(position.fromBridge - position.shownValue, unit);
   position.errorCents = 1200 * std::log2(position.fromBridge / position.shownValue);
   return position;
 }
@@ -103,7 +103,7 @@ void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& 
 
 double LengthIn(const GivenLength& length, MeasureUnit unit) {
   if (length.unit == unit) return length.value;
-  return length.value * MillimetresPer(length.unit) / MillimetresPer(unit);
+  return FromMillimetres(InMillimetres(length.value, length.unit), unit);
 }
 
 double ShortestScaleMm(const WorkshopRequest& request) {
@@ -132,14 +132,13 @@ double RatioOfFret(const Tuning& tuning, int fret) {
 
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   const double scale = ScaleInOutputUnit(request);
-  const double millimetres = MillimetresPer(request.outputUnit);
   const bool twelveTone = IsTwelveTone(request.tuning);
   std::vector<FretPosition> positions;
   const std::vector<Step> steps = !twelveTone                  ? TuningSteps(request, scale)
                                   : request.addedFrets.empty() ? TwelveToneSteps(request)
                                                                : DulcimerSteps(request);
   for (const Step& step : steps) {
-    positions.push_back(PositionOf(step, scale, millimetres));
+    positions.push_back(PositionOf(step, scale, request.outputUnit));
     if (positions.size() > 1) {
       positions.back().spacing = positions[positions.size() - 2].fromBridge - positions.back().fromBridge;
     }
@@ -197,27 +196,27 @@ std::vector<double> ScalesOfStrings(const WorkshopRequest& request, int count) {
 // the frets' pitch ratios, which is all this needs of them.
 StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const StringSet& set = *request.strings;
-  const double millimetres = MillimetresPer(request.outputUnit);
+  const MeasureUnit unit = request.outputUnit;
   StringGeometry geometry;
-  for (const double gauge : set.gaugesMm) geometry.gauges.push_back(gauge / millimetres);
+  for (const double gauge : set.gaugesMm) geometry.gauges.push_back(FromMillimetres(gauge, unit));
   geometry.scales = ScalesOfStrings(request, set.count);
   const std::vector<double> nutY = StringCentres(set.count, set.nutWidthMm, set.spacing, set.gaugesMm);
   const std::vector<double> bridgeY = StringCentres(set.count, set.bridgeSpacingMm, set.spacing, set.gaugesMm);
   const std::size_t count = geometry.scales.size();
   if (!request.fanning) {
     for (std::size_t i = 0; i < count; ++i) {
-      geometry.nut.push_back({0, nutY[i] / millimetres});
-      geometry.bridge.push_back({geometry.scales[i], bridgeY[i] / millimetres});
+      geometry.nut.push_back({0, FromMillimetres(nutY[i], unit)});
+      geometry.bridge.push_back({geometry.scales[i], FromMillimetres(bridgeY[i], unit)});
     }
     return geometry;
   }
   const double perpendicular = PerpendicularRatio(request, positions);
   std::vector<BoardPoint> along;  // from the bridge point to the nut point
   for (std::size_t i = 0; i < count; ++i) {
-    const double across = (nutY[i] - bridgeY[i]) / millimetres;
+    const double across = FromMillimetres(nutY[i] - bridgeY[i], unit);
     along.push_back({-std::sqrt(geometry.scales[i] * geometry.scales[i] - across * across), across});
-    geometry.nut.push_back({0, nutY[i] / millimetres});
-    geometry.bridge.push_back({0, bridgeY[i] / millimetres});
+    geometry.nut.push_back({0, FromMillimetres(nutY[i], unit)});
+    geometry.bridge.push_back({0, FromMillimetres(bridgeY[i], unit)});
   }
   // Where every string's fret point P = B + (N - B) / ratio has the treble one's x.
   for (std::size_t i = 0; i < count; ++i) {
