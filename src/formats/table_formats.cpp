@@ -131,19 +131,19 @@ const std::array<Column, 12> kColumns = {{
     {"error_cents", [](const FretPosition& p) -> Cell { return p.errorCents; }},
 }};
 
-const std::array<Column, 5> kFannedColumns = {{
-    {"treble_from_nut", [](const FretPosition& p) -> Cell { return p.trebleFromNut; }},
-    {"treble_from_bridge", [](const FretPosition& p) -> Cell { return p.trebleFromBridge; }},
-    {"bass_from_nut", [](const FretPosition& p) -> Cell { return p.bassFromNut; }},
-    {"bass_from_bridge", [](const FretPosition& p) -> Cell { return p.bassFromBridge; }},
-    {"angle_degrees", [](const FretPosition& p) -> Cell { return p.angleDegrees; }},
-}};
-
-// A board's columns after them: the fret across the board, from edge to edge.
+// A board's columns after them: for fanned frets their ends, then the fret across the
+// board from edge to edge.
 struct BoardColumn {
   const char* name;
   double (*of)(const BoardFret&);
 };
+const std::array<BoardColumn, 5> kFannedColumns = {{
+    {"treble_from_nut", [](const BoardFret& f) { return f.fanned->trebleFromNut; }},
+    {"treble_from_bridge", [](const BoardFret& f) { return f.fanned->trebleFromBridge; }},
+    {"bass_from_nut", [](const BoardFret& f) { return f.fanned->bassFromNut; }},
+    {"bass_from_bridge", [](const BoardFret& f) { return f.fanned->bassFromBridge; }},
+    {"angle_degrees", [](const BoardFret& f) { return f.fanned->angleDegrees; }},
+}};
 const std::array<BoardColumn, 6> kBoardColumns = {{
     {"width", [](const BoardFret& f) { return f.width; }},
     {"bass_end_x", [](const BoardFret& f) { return f.line.bassEnd.x; }},
@@ -160,17 +160,16 @@ struct Rows {
 };
 
 Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const std::optional<Fretboard>& board) {
-  std::vector<Column> columns(kColumns.begin(), kColumns.end());
-  if (request.fanning) columns.insert(columns.end(), kFannedColumns.begin(), kFannedColumns.end());
+  std::vector<BoardColumn> boardColumns;
+  if (request.fanning) boardColumns.insert(boardColumns.end(), kFannedColumns.begin(), kFannedColumns.end());
+  if (board) boardColumns.insert(boardColumns.end(), kBoardColumns.begin(), kBoardColumns.end());
   Rows rows;
-  for (const Column& column : columns) rows.names.push_back(column.name);
-  for (const BoardColumn& column : kBoardColumns) {
-    if (board) rows.names.push_back(column.name);
-  }
+  for (const Column& column : kColumns) rows.names.push_back(column.name);
+  for (const BoardColumn& column : boardColumns) rows.names.push_back(column.name);
   for (std::size_t i = 0; i < positions.size(); ++i) {
     std::vector<Cell> row(rows.names.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) row[k] = columns[k].of(positions[i]);
-    for (std::size_t k = 0; board && k < kBoardColumns.size(); ++k) row[columns.size() + k] = kBoardColumns[k].of(board->frets[i]);
+    for (std::size_t k = 0; k < kColumns.size(); ++k) row[k] = kColumns[k].of(positions[i]);
+    for (std::size_t k = 0; k < boardColumns.size(); ++k) row[kColumns.size() + k] = boardColumns[k].of(board->frets[i]);
     rows.cells.push_back(std::move(row));
   }
   return rows;
@@ -498,7 +497,8 @@ std::string TextOf(const Design& design) {
                      SignedNumber(p.errorCents, 2)});
     if (request.fanning) {
       lines.back().insert(lines.back().end(),
-                          {FixedNumber(p.trebleFromNut, decimals), FixedNumber(p.bassFromNut, decimals), FixedNumber(p.angleDegrees, 2)});
+                          {FixedNumber(board->frets[i].fanned->trebleFromNut, decimals), FixedNumber(board->frets[i].fanned->bassFromNut, decimals),
+                           FixedNumber(board->frets[i].fanned->angleDegrees, 2)});
     }
     if (board) lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals), FixedNumber(board->frets[i].slotLength, decimals)});
   }

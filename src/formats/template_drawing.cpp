@@ -175,12 +175,12 @@ OnStrip PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHan
 }
 
 // A fret's label: its distances along the board, or on a fanned one along its outer strings.
-std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& position) {
+std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& position, const BoardFret& fret) {
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   if (!request.fanning) return LabelOf(position, decimals, unit);
-  std::string text = position.label + "   treble " + FixedNumber(position.trebleFromNut, decimals) + "   bass " +
-                     FixedNumber(position.bassFromNut, decimals) + " " + unit + " from the nut";
+  std::string text = position.label + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) + "   bass " +
+                     FixedNumber(fret.fanned->bassFromNut, decimals) + " " + unit + " from the nut";
   if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular) text += "   square to the centre line";
   return text;
 }
@@ -270,7 +270,7 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const std::size_t first = drawing.labels.size();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const BoardPoint end = rightEnd(board.frets[i].line);
-    drawing.labels.push_back({end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i])});
+    drawing.labels.push_back({end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i], board.frets[i])});
   }
   const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
   const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;

@@ -16,11 +16,8 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
                              : IsTwelveTone(request.tuning)                     ? "--frets"
                                                                                 : "--divisions";
   for (const FretPosition& position : positions) {
-    const double figures[] = {position.fromBridge,    position.fromNut,          position.spacing,
-                              position.fromBridgeMm,  position.fromNutMm,        position.shownValue,
-                              position.errorMm,       position.errorCents,       position.trebleFromNut,
-                              position.trebleFromBridge, position.bassFromNut,   position.bassFromBridge,
-                              position.angleDegrees};
+    const double figures[] = {position.fromBridge, position.fromNut, position.spacing,  position.fromBridgeMm,
+                              position.fromNutMm,  position.shownValue, position.errorMm, position.errorCents};
     const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
     if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
       return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
@@ -72,6 +69,13 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
 // The board worked out: its end short of the bridge, some width at both ends, room for its
 // markers and a slot at every fret.
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+  for (const BoardFret& fret : board.frets) {
+    const FannedEnds ends = fret.fanned.value_or(FannedEnds{});
+    const double figures[] = {ends.trebleFromNut, ends.trebleFromBridge, ends.bassFromNut, ends.bassFromBridge, ends.angleDegrees};
+    if (!std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); })) {
+      return Refusal{"--bass-scale", "fret " + fret.label + " would have no finite ends on the outer strings"};
+    }
+  }
   const BoardEnd& end = request.board.end;
   for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {
     if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "frets/dulcimer_frets.h"
 #include "marks/fret_walk.h"
@@ -85,20 +84,6 @@ std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
   return steps;
 }
 
-void AddFannedEnds(std::vector<FretPosition>& positions, const WorkshopRequest& request) {
-  const StringGeometry geometry = StringGeometryOf(request, positions);
-  const std::size_t treble = geometry.scales.size() - 1;
-  for (FretPosition& position : positions) {
-    position.trebleFromBridge = geometry.scales.back() / position.pitchRatio;
-    position.trebleFromNut = geometry.scales.back() - position.trebleFromBridge;
-    position.bassFromBridge = geometry.scales.front() / position.pitchRatio;
-    position.bassFromNut = geometry.scales.front() - position.bassFromBridge;
-    const BoardPoint high = geometry.At(treble, position.pitchRatio);
-    const BoardPoint low = geometry.At(0, position.pitchRatio);
-    position.angleDegrees = std::atan2(low.x - high.x, high.y - low.y) * 180 / std::numbers::pi;
-  }
-}
-
 }  // namespace
 
 double LengthIn(const GivenLength& length, MeasureUnit unit) {
@@ -143,7 +128,6 @@ std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
       positions.back().spacing = positions[positions.size() - 2].fromBridge - positions.back().fromBridge;
     }
   }
-  if (request.fanning) AddFannedEnds(positions, request);
   return positions;
 }
 

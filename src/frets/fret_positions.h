@@ -66,13 +66,6 @@ struct FretPosition {
   double errorMm = 0;
   double errorCents = 0;
   double pitchRatio = 1;  // of the fret's note to the open string's
-  // Fanned frets: the ends of the fret on the treble and the bass edge, and its angle to
-  // the square (positive: the bass end stands further from the nut).
-  double trebleFromNut = 0;
-  double trebleFromBridge = 0;
-  double bassFromNut = 0;
-  double bassFromBridge = 0;
-  double angleDegrees = 0;
 };
 
 struct BoardPoint {

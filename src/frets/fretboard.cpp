@@ -2,6 +2,7 @@
 #include "frets/fretboard.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace talvo {
 namespace {
@@ -71,6 +72,18 @@ BoardFret FretOf(const FretPosition& position, const CrossLine& line, double slo
   fret.trebleSlotEnd = Between(line.trebleEnd, line.bassEnd, slotStop / length);
   fret.slotLength = length - 2 * slotStop;
   return fret;
+}
+
+FannedEnds FannedEndsOf(const StringGeometry& geometry, double ratio) {
+  FannedEnds ends;
+  ends.trebleFromBridge = geometry.scales.back() / ratio;
+  ends.trebleFromNut = geometry.scales.back() - ends.trebleFromBridge;
+  ends.bassFromBridge = geometry.scales.front() / ratio;
+  ends.bassFromNut = geometry.scales.front() - ends.bassFromBridge;
+  const BoardPoint high = geometry.At(geometry.scales.size() - 1, ratio);
+  const BoardPoint low = geometry.At(0, ratio);
+  ends.angleDegrees = std::atan2(low.x - high.x, high.y - low.y) * 180 / std::numbers::pi;
+  return ends;
 }
 
 // Midway between the fret and the one before it, on the line across the board there:
@@ -162,6 +175,7 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   for (std::size_t i = 0; i < positions.size(); ++i) {
     EndOnEdges(lines[i], board.bassEdge, board.trebleEdge);
     board.frets.push_back(FretOf(positions[i], lines[i], slotStop));
+    if (request.fanning) board.frets.back().fanned = FannedEndsOf(strings, positions[i].pitchRatio);
   }
   board.outline = OutlineOf(board.nut, board.end);
   board.centreFrom = OnCentre(board.nut);

@@ -25,6 +25,17 @@ struct BoardEdge {
   BoardPoint from, to;
 };
 
+// A fanned fret's ends on the treble and the bass string, along each from the nut and from
+// the bridge, and its angle to the square (positive: the bass end stands further from the
+// nut).
+struct FannedEnds {
+  double trebleFromNut = 0;
+  double trebleFromBridge = 0;
+  double bassFromNut = 0;
+  double bassFromBridge = 0;
+  double angleDegrees = 0;
+};
+
 struct BoardFret {
   int fret = 0;       // as in the positions: 0 the nut, or the zero fret
   std::string label;  // "7", "6½"
@@ -33,6 +44,7 @@ struct BoardFret {
   BoardPoint trebleSlotEnd;
   double width = 0;  // the board across at the fret: its ends' y apart
   double slotLength = 0;
+  std::optional<FannedEnds> fanned = std::nullopt;  // fanned frets only
 };
 
 struct BoardMarker {

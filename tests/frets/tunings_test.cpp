@@ -2,6 +2,8 @@
 // format's rules on small fixtures, and every way a file is refused.
 #include <gtest/gtest.h>
 
+#include "support/design_for.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -183,26 +185,31 @@ RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicu
 TEST(FannedTest, EqualScalesGiveTheStraightFrets) {
   WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
   request.fanning->bassScale = request.scale;
-  const auto fanned = FretPositionsOf(request);
+  const Design design = testing::DesignFor(request);
+  const auto& fanned = design.positions;
   const auto straight = FretPositionsOf(Accepted(Texts("25.5in")));
   for (std::size_t i = 0; i < fanned.size(); ++i) {
     EXPECT_EQ(fanned[i].fromBridge, straight[i].fromBridge);
     EXPECT_EQ(fanned[i].shown, straight[i].shown);
-    EXPECT_EQ(fanned[i].trebleFromNut, fanned[i].bassFromNut);
-    EXPECT_NEAR(fanned[i].angleDegrees, 0, 1e-9);
+    const FannedEnds ends = *design.board->frets[i].fanned;
+    EXPECT_EQ(ends.trebleFromNut, ends.bassFromNut);
+    EXPECT_NEAR(ends.angleDegrees, 0, 1e-9);
   }
 }
 
 // 25.5 in on the treble side, 27 in on the bass side, fret 7 square to the centre line.
 TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
   const WorkshopRequest request = Accepted(Fanned("25.5in", "27in", "7"));
-  const auto positions = FretPositionsOf(request);
+  const Design design = testing::DesignFor(request);
+  const auto& positions = design.positions;
   const StringGeometry geometry = StringGeometryOf(request, positions);
   constexpr std::size_t B = 0, T = 5;  // bass first
-  for (const FretPosition& position : positions) {
+  const auto angle = [&](std::size_t fret) { return design.board->frets[fret].fanned->angleDegrees; };
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const FretPosition& position = positions[i];
     const double fromNut = 1 - std::exp2(-position.semitones / 12.0);
-    EXPECT_NEAR(position.trebleFromNut, 25.5 * fromNut, 1e-12);
-    EXPECT_NEAR(position.bassFromNut, 27 * fromNut, 1e-12);
+    EXPECT_NEAR(design.board->frets[i].fanned->trebleFromNut, 25.5 * fromNut, 1e-12);
+    EXPECT_NEAR(design.board->frets[i].fanned->bassFromNut, 27 * fromNut, 1e-12);
     const BoardPoint treble = geometry.At(T, position.pitchRatio);
     const BoardPoint bass = geometry.At(B, position.pitchRatio);
     EXPECT_NEAR(std::hypot(treble.x - geometry.bridge[T].x, treble.y - geometry.bridge[T].y),
@@ -210,10 +217,10 @@ TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
     EXPECT_NEAR(std::hypot(bass.x - geometry.bridge[B].x, bass.y - geometry.bridge[B].y),
                 27 * std::exp2(-position.semitones / 12.0), 1e-12);
   }
-  EXPECT_NEAR(positions[7].angleDegrees, 0, 1e-9);
+  EXPECT_NEAR(angle(7), 0, 1e-9);
   EXPECT_NEAR(geometry.At(T, positions[7].pitchRatio).x, geometry.At(B, positions[7].pitchRatio).x, 1e-12);
-  EXPECT_LT(positions[0].angleDegrees, 0);  // the bass end of the nut stands nearer the headstock
-  EXPECT_GT(positions[12].angleDegrees, 0);
+  EXPECT_LT(angle(0), 0);  // the bass end of the nut stands nearer the headstock
+  EXPECT_GT(angle(12), 0);
   EXPECT_EQ(geometry.nut[T].x, 0);
 }
 
