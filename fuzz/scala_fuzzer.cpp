@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto result = talvo::ReadScala(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto* tuning = std::get_if<talvo::ScalaTuning>(&result);
   if (tuning == nullptr) {
-    Require(!std::get<talvo::ScalaRefusal>(result).why.empty());
+    Require(!std::get<talvo::LineRefusal>(result).why.empty());
     return 0;
   }
   Require(!tuning->ratios.empty());

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto result = talvo::ReadStringSet(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto* set = std::get_if<std::vector<talvo::StringSpec>>(&result);
   if (set == nullptr) {
-    Require(!std::get<talvo::StringSetRefusal>(result).why.empty());
+    Require(!std::get<talvo::LineRefusal>(result).why.empty());
     return 0;
   }
   Require(!set->empty() && set->size() <= 18);

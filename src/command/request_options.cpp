@@ -228,18 +228,14 @@ namespace {
 
 // The whole of a file, or of standard input for "-", up to one byte past the largest
 // its kind may be; or why it cannot be read.
-struct UnreadFile {
-  std::string why;
-};
-
-std::variant<std::string, UnreadFile> FileText(const std::string& path, std::size_t largest, const char* kind) {
+std::variant<std::string, LineRefusal> FileText(const std::string& path, std::size_t largest, const char* kind) {
   const bool standardInput = path == "-";
   const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return UnreadFile{std::strerror(errno)};
+  if (fd < 0) return LineRefusal{0, std::strerror(errno)};
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     if (!standardInput) close(fd);
-    return UnreadFile{std::string("is a folder, not ") + kind};
+    return LineRefusal{0, std::string("is a folder, not ") + kind};
   }
   std::string text;
   char buffer[65536];
@@ -251,7 +247,7 @@ std::variant<std::string, UnreadFile> FileText(const std::string& path, std::siz
   }
   const int error = errno;
   if (!standardInput) close(fd);
-  if (count < 0) return UnreadFile{std::strerror(error)};
+  if (count < 0) return LineRefusal{0, std::strerror(error)};
   return text;
 }
 
@@ -262,26 +258,28 @@ std::string ScalaSourceName(const std::string& path) { return path == "-" ? "sta
 namespace {
 
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole.
-std::string FileRefusal(const std::string& path, int line, const std::string& why) {
-  return ScalaSourceName(path) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + PrintableText(why);
+std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
+  return ScalaSourceName(path) + (refusal.line > 0 ? ":" + std::to_string(refusal.line) : std::string()) + ": " +
+         PrintableText(refusal.why);
+}
+
+// A file read whole and then by its reader, each refusal named with the file.
+template <typename Value>
+Parsed<Value> FileOption(const std::string& path, std::size_t largest, const char* kind,
+                         std::variant<Value, LineRefusal> (*read)(std::string_view)) {
+  const auto text = FileText(path, largest, kind);
+  if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
+  auto value = read(std::get<std::string>(text));
+  if (const auto* refusal = std::get_if<LineRefusal>(&value)) return FileRefusal(path, *refusal);
+  return std::get<Value>(std::move(value));
 }
 
 }  // namespace
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
-  const auto text = FileText(path, kLargestScalaFile, "a Scala file");
-  if (const auto* unread = std::get_if<UnreadFile>(&text)) return FileRefusal(path, 0, unread->why);
-  const auto tuning = ReadScala(std::get<std::string>(text));
-  if (const auto* refusal = std::get_if<ScalaRefusal>(&tuning)) return FileRefusal(path, refusal->line, refusal->why);
-  return std::get<ScalaTuning>(tuning);
-}
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path) { return FileOption(path, kLargestScalaFile, "a Scala file", ReadScala); }
 
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path) {
-  const auto text = FileText(path, kLargestStringSetFile, "a string set");
-  if (const auto* unread = std::get_if<UnreadFile>(&text)) return FileRefusal(path, 0, unread->why);
-  const auto set = ReadStringSet(std::get<std::string>(text));
-  if (const auto* refusal = std::get_if<StringSetRefusal>(&set)) return FileRefusal(path, refusal->line, refusal->why);
-  return std::get<std::vector<StringSpec>>(set);
+  return FileOption(path, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
 namespace {

@@ -69,9 +69,9 @@ std::variant<double, std::string> PitchOf(std::string_view line) {
 
 }  // namespace
 
-std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view file) {
-  if (file.size() > kLargestScalaFile) return ScalaRefusal{0, "the file is over 1 MiB"};
-  if (!IsText(file)) return ScalaRefusal{0, "the file is not text"};
+std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
+  if (file.size() > kLargestScalaFile) return LineRefusal{0, "the file is over 1 MiB"};
+  if (!IsText(file)) return LineRefusal{0, "the file is not text"};
   const std::string utf8 = Utf8TextOf(file);
   const std::string_view text = utf8;
   ScalaTuning tuning;
@@ -90,28 +90,28 @@ std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view file) {
       stage = 1;
     } else if (stage == 1) {
       if (!WholeNumber(FirstWord(line), count) || count < 1) {
-        return ScalaRefusal{lineNumber, "'" + std::string(FirstWord(line)) + "' is not a number of notes"};
+        return LineRefusal{lineNumber, "'" + std::string(FirstWord(line)) + "' is not a number of notes"};
       }
       countLine = lineNumber;
       stage = 2;
     } else if (!Trimmed(line).empty()) {
       if (static_cast<long long>(tuning.ratios.size()) == count) {
-        return ScalaRefusal{lineNumber, "more pitches than the " + std::to_string(count) + " the file counts"};
+        return LineRefusal{lineNumber, "more pitches than the " + std::to_string(count) + " the file counts"};
       }
       const auto pitch = PitchOf(line);
-      if (const auto* why = std::get_if<std::string>(&pitch)) return ScalaRefusal{lineNumber, *why};
+      if (const auto* why = std::get_if<std::string>(&pitch)) return LineRefusal{lineNumber, *why};
       const double ratio = std::get<double>(pitch);
       const double before = tuning.ratios.empty() ? 1.0 : tuning.ratios.back();
       if (!(ratio > before)) {
-        return ScalaRefusal{lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
+        return LineRefusal{lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
                                                               : "the pitch is not above the one before it"};
       }
       tuning.ratios.push_back(ratio);
     }
   }
-  if (stage < 2) return ScalaRefusal{lineNumber, "the number of notes is missing"};
+  if (stage < 2) return LineRefusal{lineNumber, "the number of notes is missing"};
   if (static_cast<long long>(tuning.ratios.size()) != count) {
-    return ScalaRefusal{countLine, "the file counts " + std::to_string(count) + " notes but has " +
+    return LineRefusal{countLine, "the file counts " + std::to_string(count) + " notes but has " +
                                        std::to_string(tuning.ratios.size())};
   }
   return tuning;

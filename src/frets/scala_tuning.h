@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "measure/refusal.h"
+
 namespace talvo {
 
 struct ScalaTuning {
@@ -17,15 +19,10 @@ struct ScalaTuning {
   std::vector<double> ratios;  // above 1/1, rising; the last is the period
 };
 
-struct ScalaRefusal {
-  int line = 0;  // from 1; 0 for the file as a whole
-  std::string why;
-};
-
 inline constexpr std::size_t kLargestScalaFile = 1 << 20;
 
 // A valid tuning for frets, or the first line that keeps it from being one.
-std::variant<ScalaTuning, ScalaRefusal> ReadScala(std::string_view text);
+std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view text);
 
 // The pitch of fret k (from 1): the tuning's notes again in every further period.
 double RatioOfStep(const ScalaTuning& tuning, int step);

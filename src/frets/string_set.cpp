@@ -127,9 +127,9 @@ std::variant<double, std::string> NoteFrequency(std::string_view note) {
   return 440 * std::exp2((midi - 69) / 12.0);
 }
 
-std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::string_view text) {
-  if (text.size() > kLargestStringSetFile) return StringSetRefusal{0, "the file is over 64 KiB"};
-  if (!IsUtf8(text)) return StringSetRefusal{0, "the file is not UTF-8 text"};
+std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text) {
+  if (text.size() > kLargestStringSetFile) return LineRefusal{0, "the file is over 64 KiB"};
+  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<StringSpec> strings;
   bool header = false;
@@ -141,16 +141,16 @@ std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::strin
     ++number;
     if (line.empty() || line.front() == '#') continue;
     if (!header) {
-      if (line != "pitch,gauge,core,tension,modulus") return StringSetRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
+      if (line != "pitch,gauge,core,tension,modulus") return LineRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
       header = true;
       continue;
     }
     const auto row = RowOf(line);
-    if (const auto* why = std::get_if<std::string>(&row)) return StringSetRefusal{number, *why};
-    if (strings.size() == kMostStrings) return StringSetRefusal{number, "a set has 18 strings at most"};
+    if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
+    if (strings.size() == kMostStrings) return LineRefusal{number, "a set has 18 strings at most"};
     strings.push_back(std::get<StringSpec>(row));
   }
-  if (strings.empty()) return StringSetRefusal{0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
+  if (strings.empty()) return LineRefusal{0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
   return strings;
 }
 

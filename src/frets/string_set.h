@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "measure/refusal.h"
+
 namespace talvo {
 
 struct StringSpec {
@@ -23,14 +25,9 @@ struct StringSpec {
   bool modulusApproximate = false;  // nylon's, which varies with the maker and the string
 };
 
-struct StringSetRefusal {
-  int line = 0;  // from 1; 0 for the file as a whole
-  std::string why;
-};
-
 inline constexpr std::size_t kLargestStringSetFile = 1 << 16;
 
-std::variant<std::vector<StringSpec>, StringSetRefusal> ReadStringSet(std::string_view text);
+std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text);
 
 // A note's frequency, A4 = 440 Hz: "E4", "F#3", "Bb2"; none for anything else.
 std::variant<double, std::string> NoteFrequency(std::string_view note);

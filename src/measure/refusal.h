@@ -24,4 +24,11 @@ struct Refusal {
 template <typename Value>
 using Checked = std::variant<Value, Refusal>;
 
+// What refuses a file's text: the line (from 1; 0 for the file as a whole) and why. The
+// option that named the file and the file's name make it a Refusal.
+struct LineRefusal {
+  int line = 0;
+  std::string why;
+};
+
 }  // namespace talvo

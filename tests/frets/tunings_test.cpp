@@ -95,17 +95,17 @@ struct RefusedCase {
   const char* why;
 };
 
-class ScalaRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+class LineRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(ScalaRefusalTest, NamesTheLineAndWhatIsWrong) {
+TEST_P(LineRefusalTest, NamesTheLineAndWhatIsWrong) {
   const auto result = ReadScala(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<ScalaRefusal>(result));
-  EXPECT_EQ(std::get<ScalaRefusal>(result).line, GetParam().line);
-  EXPECT_EQ(std::get<ScalaRefusal>(result).why, GetParam().why);
+  ASSERT_TRUE(std::holds_alternative<LineRefusal>(result));
+  EXPECT_EQ(std::get<LineRefusal>(result).line, GetParam().line);
+  EXPECT_EQ(std::get<LineRefusal>(result).why, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ScalaRefusalTest,
+    Files, LineRefusalTest,
     ::testing::Values(
         RefusedCase{"TooFewPitches", "! x\nthree\n3\n9/8\n2/1\n", 3, "the file counts 3 notes but has 2"},
         RefusedCase{"TooManyPitches", "two\n2\n9/8\n3/2\n2/1\n", 5, "more pitches than the 2 the file counts"},
@@ -135,7 +135,7 @@ class ScalaTextTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ScalaTextTest, TakesWhatTheFormatAllows) {
   const auto result = ReadScala(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(result)) << std::get<ScalaRefusal>(result).why;
+  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(result)) << std::get<LineRefusal>(result).why;
   EXPECT_EQ(std::get<ScalaTuning>(result).description, GetParam().description);
   EXPECT_EQ(std::get<ScalaTuning>(result).ratios.size(), GetParam().notes);
 }

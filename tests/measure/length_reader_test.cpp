@@ -24,7 +24,7 @@ TEST_P(LengthFormTest, ReadsAsOptionsAndStringSetsDo) {
   ASSERT_FALSE(Refused(option)) << std::get<std::string>(option);
   EXPECT_DOUBLE_EQ(std::get<double>(option), GetParam().millimetres);
   const auto set = ReadStringSet(std::string("pitch,gauge,core,tension,modulus\nE4,") + GetParam().text + ",,73N,steel\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(set)) << std::get<StringSetRefusal>(set).why;
+  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(set)) << std::get<LineRefusal>(set).why;
   EXPECT_DOUBLE_EQ(std::get<std::vector<StringSpec>>(set)[0].gaugeMm, GetParam().millimetres);
 }
 
