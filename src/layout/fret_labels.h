@@ -7,7 +7,7 @@
 
 namespace talvo {
 
-inline constexpr char kHalfSign = static_cast<char>(171);
+inline constexpr char kHalfSignCode = static_cast<char>(171);  // the code page's ½
 
 // The label of a counter from 1 to 40; none for any other counter.
 std::optional<std::string> FretLabelFor(int counter);

@@ -8,7 +8,7 @@
 namespace talvo {
 namespace {
 
-const std::string kHalf(1, kHalfSign);
+const std::string kHalf(1, kHalfSignCode);
 
 TEST(FretLabelsTest, TheFortyLabels) {
   const std::array<std::string, 40> expected = {
