@@ -23,12 +23,12 @@ constexpr int kMostStrings = 18;
 constexpr LengthRange kGaugeRange{0.05, 5, true}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
     kTangRange{0.1, 5, true}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
 
-Parsed<std::vector<double>> Gauges(std::string_view text) {
-  std::vector<double> gauges;
+Parsed<std::vector<Length>> Gauges(std::string_view text) {
+  std::vector<Length> gauges;
   for (const std::string_view item : ListItems(text)) {
     const auto gauge = BoundedLength(item, kGaugeRange);
     if (Refused(gauge)) return std::get<std::string>(gauge);
-    gauges.push_back(std::get<double>(gauge));
+    gauges.push_back(std::get<Length>(gauge));
   }
   return gauges;
 }
@@ -75,12 +75,12 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
 
 // With their gauges, the strings must leave a gap between their edges at both ends.
 std::optional<Refusal> GaugesRefusal(const StringSet& set) {
-  if (set.gaugesMm.empty()) return std::nullopt;
-  for (const auto& [spread, option] : {std::pair{set.nutWidthMm, "--nut-width"}, std::pair{set.bridgeSpacingMm, "--bridge-spacing"}}) {
-    const std::vector<double> centres = StringCentres(set.count, spread, set.spacing, set.gaugesMm);
+  if (set.gauges.empty()) return std::nullopt;
+  for (const auto& [spread, option] : {std::pair{set.nutWidth, "--nut-width"}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
+    const std::vector<Length> centres = StringCentres(set.count, spread, set.spacing, set.gauges);
     for (std::size_t i = 1; i < centres.size(); ++i) {
-      if (!(centres[i] - centres[i - 1] > (set.gaugesMm[i - 1] + set.gaugesMm[i]) / 2)) {
-        return Refusal{option, FixedNumber(spread, 2) + " mm between the outer strings leaves no gap between strings " +
+      if (!(centres[i] - centres[i - 1] > (set.gauges[i - 1] + set.gauges[i]) / 2)) {
+        return Refusal{option, FixedNumber(spread.Mm(), 2) + " mm between the outer strings leaves no gap between strings " +
                                    std::to_string(i) + " and " + std::to_string(i + 1) + " of the gauges given"};
       }
     }
@@ -89,19 +89,19 @@ std::optional<Refusal> GaugesRefusal(const StringSet& set) {
 }
 
 std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
-  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &set.nutWidthMm},
-                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacingMm}}) {
+  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &set.nutWidth},
+                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacing}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, {0, kSpreadRange.mostMm, set.count == 1});
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<double>(length);
+    *value = std::get<Length>(length);
   }
-  if (set.count == 1) set.nutWidthMm = set.bridgeSpacingMm = 0;
+  if (set.count == 1) set.nutWidth = set.bridgeSpacing = Length();
   if (texts.board.spacing) {
     const auto spacing = WordOption(kSpacingWords, *texts.board.spacing);
     if (Refused(spacing)) return Refusal{"--spacing", std::get<std::string>(spacing)};
     set.spacing = std::get<StringSpacing>(spacing);
-    if (set.spacing == StringSpacing::Proportional && set.gaugesMm.empty()) {
+    if (set.spacing == StringSpacing::Proportional && set.gauges.empty()) {
       return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
     }
   }
@@ -116,9 +116,9 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);
     if (Refused(gauges)) return Refusal{"--gauges", std::get<std::string>(gauges)};
-    set.gaugesMm = std::get<std::vector<double>>(gauges);
+    set.gauges = std::get<std::vector<Length>>(gauges);
   } else if (stringSet != nullptr) {
-    for (const StringSpec& string : *stringSet) set.gaugesMm.push_back(string.gaugeMm);
+    for (const StringSpec& string : *stringSet) set.gauges.push_back(Length::Millimetres(string.gaugeMm));
   }
   if (texts.board.scales) {
     const auto scales = Scales(*texts.board.scales);
@@ -130,10 +130,10 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     }
     request.fanning->bassScale = set.scales.front();
   }
-  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gaugesMm.size() : 0, set.scales.size(), stringSet)) return refusal;
+  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), stringSet)) return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
-  const double across = std::abs(set.bridgeSpacingMm - set.nutWidthMm) / 2;
+  const double across = std::abs(set.bridgeSpacing.Mm() - set.nutWidth.Mm()) / 2;
   double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
   if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
   for (const GivenLength& scale : set.scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
@@ -152,7 +152,7 @@ namespace {
 Parsed<Overhang> OverhangOption(std::string_view text) {
   const std::vector<std::string_view> items = ListItems(text);
   const std::string forms = ": give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end";
-  std::vector<double> values;
+  std::vector<Length> values;
   bool keyed = false;
   for (std::string_view item : items) {
     const bool nutKey = item.substr(0, 4) == "nut=", endKey = item.substr(0, 4) == "end=";
@@ -163,7 +163,7 @@ Parsed<Overhang> OverhangOption(std::string_view text) {
     }
     const auto length = BoundedLength(item, kOverhangRange);
     if (Refused(length)) return std::get<std::string>(length);
-    values.push_back(std::get<double>(length));
+    values.push_back(std::get<Length>(length));
   }
   if (keyed) return values.size() == 2 ? Parsed<Overhang>(Overhang{values[0], values[0], values[1], values[1]}) : QuotedText(text) + forms;
   if (values.size() == 1) return Overhang{values[0], values[0], values[0], values[0]};
@@ -182,11 +182,11 @@ Parsed<BoardEnd> BoardEndOption(std::string_view text) {
     if (!fret.empty() && fret.front() == ' ') fret.remove_prefix(1);
     const auto number = WholeNumberOf(fret);
     if (!number || *number < 1) return QuotedText(text) + " is not \"fret N\" for a fret of the board";
-    return BoardEnd{BoardEnd::Kind::AtFret, 0, *number};
+    return BoardEnd{BoardEnd::Kind::AtFret, Length(), *number};
   }
   const auto past = BoundedLength(text, {0, 10000, true});
   if (Refused(past)) return std::get<std::string>(past) + "; or give \"fret N\" or bridge";
-  return BoardEnd{BoardEnd::Kind::PastLastFret, std::get<double>(past), 0};
+  return BoardEnd{BoardEnd::Kind::PastLastFret, std::get<Length>(past), 0};
 }
 
 // "3,5,7,12:2": frets with their dots, ":2" for a double; or a preset.
@@ -231,18 +231,18 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     board.end = std::get<BoardEnd>(end);
   }
   for (const auto& [text, option, value, range] :
-       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStopMm, kSlotStopRange}, std::tuple{&texts.tang, "--tang", &board.tangMm, kTangRange},
-        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepthMm, kTangDepthRange},
-        std::tuple{&texts.markerSize, "--marker-size", &board.markerSizeMm, kMarkerRange}}) {
+       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStop, kSlotStopRange}, std::tuple{&texts.tang, "--tang", &board.tang, kTangRange},
+        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepth, kTangDepthRange},
+        std::tuple{&texts.markerSize, "--marker-size", &board.markerSize, kMarkerRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<double>(length);
+    *value = std::get<Length>(length);
   }
   if (texts.zeroFret) {
     const auto setback = BoundedLength(*texts.zeroFret, kZeroFretRange);
     if (Refused(setback)) return Refusal{"--zero-fret", std::get<std::string>(setback)};
-    board.zeroFretMm = std::get<double>(setback);
+    board.zeroFret = std::get<Length>(setback);
   }
   if (texts.markers) {
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));

@@ -141,7 +141,7 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
   }
   // Every PDF page, the board's own too, has the strip's edge this far from its left side.
   if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
-    return Refusal{"--extend", ExactNumber(drawing.extendMm) + " mm past the edge reaches the page's left margin; a PDF has room for " +
+    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) + " mm past the edge reaches the page's left margin; a PDF has room for " +
                                    ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
   }
   if (drawing.paperOfTheBoard) {

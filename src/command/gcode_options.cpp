@@ -41,35 +41,35 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
     *value = std::get<double>(feed);
   }
   for (const auto& [text, option, value, range] :
-       {std::tuple{&texts.tool, "--tool-diameter", &options.toolMm, kToolRange},
-        std::tuple{&texts.passDepth, "--pass-depth", &options.passDepthMm, kPassRange},
-        std::tuple{&texts.safeHeight, "--safe-height", &options.safeHeightMm, kSafeRange},
-        std::tuple{&texts.clearance, "--clearance", &options.clearanceMm, kClearanceRange}}) {
+       {std::tuple{&texts.tool, "--tool-diameter", &options.tool, kToolRange},
+        std::tuple{&texts.passDepth, "--pass-depth", &options.passDepth, kPassRange},
+        std::tuple{&texts.safeHeight, "--safe-height", &options.safeHeight, kSafeRange},
+        std::tuple{&texts.clearance, "--clearance", &options.clearance, kClearanceRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<double>(length);
+    *value = std::get<Length>(length);
   }
-  if (!(options.clearanceMm < options.safeHeightMm)) {
-    return Refusal{texts.clearance ? "--clearance" : "--safe-height", "the clearance above the surface, " + ExactNumber(options.clearanceMm) +
+  if (!(options.clearance.Mm() < options.safeHeight.Mm())) {
+    return Refusal{texts.clearance ? "--clearance" : "--safe-height", "the clearance above the surface, " + ExactNumber(options.clearance.Mm()) +
                                                                        " mm, must be below the safe height, " +
-                                                                       ExactNumber(options.safeHeightMm) + " mm"};
+                                                                       ExactNumber(options.safeHeight.Mm()) + " mm"};
   }
   if (texts.maxTravel) {
     const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
     if (Refused(travel)) return Refusal{"--max-travel", std::get<std::string>(travel)};
-    options.maxTravelMm = std::get<double>(travel);
+    options.maxTravel = std::get<Length>(travel);
   }
   if (texts.radius) {
     const std::string& text = *texts.radius;
     const auto comma = text.find(',');
     const auto nut = BoundedLength(text.substr(0, comma), kRadiusRange);
     if (Refused(nut)) return Refusal{"--radius", std::get<std::string>(nut)};
-    options.radiusAtNutMm = std::get<double>(nut);
+    options.radiusAtNut = std::get<Length>(nut);
     if (comma != std::string::npos) {
       const auto end = BoundedLength(text.substr(comma + 1), kRadiusRange);
       if (Refused(end)) return Refusal{"--radius", std::get<std::string>(end)};
-      options.radiusAtEndMm = std::get<double>(end);
+      options.radiusAtEnd = std::get<Length>(end);
     }
   }
   return std::nullopt;
@@ -90,11 +90,11 @@ double ClosestSlotsMm(const std::vector<SlotPath>& slots) {
 // The tool against the slot, the radius against the board, the travel against a slot.
 std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector<SlotPath>& slots, double slotWidthMm,
                                   const char* toolOption) {
-  if (slotWidthMm > 0 && options.toolMm > slotWidthMm + 1e-9) {
-    return Refusal{"--tool-diameter", FixedNumber(options.toolMm, 3) + " mm is wider than the slot, " + FixedNumber(slotWidthMm, 3) + " mm"};
+  if (slotWidthMm > 0 && options.tool.Mm() > slotWidthMm + 1e-9) {
+    return Refusal{"--tool-diameter", FixedNumber(options.tool.Mm(), 3) + " mm is wider than the slot, " + FixedNumber(slotWidthMm, 3) + " mm"};
   }
-  if (const double closest = ClosestSlotsMm(slots); !(options.toolMm < closest)) {
-    return Refusal{toolOption, "a cutter of " + FixedNumber(options.toolMm, 3) + " mm is not narrower than the closest frets, " +
+  if (const double closest = ClosestSlotsMm(slots); !(options.tool.Mm() < closest)) {
+    return Refusal{toolOption, "a cutter of " + FixedNumber(options.tool.Mm(), 3) + " mm is not narrower than the closest frets, " +
                                    FixedNumber(closest, 2) + " mm apart"};
   }
   double halfWidth = 0, longest = 0;
@@ -102,13 +102,13 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
     halfWidth = std::max({halfWidth, std::abs(slot.from.y), std::abs(slot.to.y)});
     longest = std::max(longest, std::abs(slot.to.x - slot.from.x));
   }
-  for (const auto& radius : {options.radiusAtNutMm, options.radiusAtEndMm}) {
-    if (radius && *radius <= halfWidth) {
-      return Refusal{"--radius", FixedNumber(*radius, 2) + " mm is not more than half the board's width, " + FixedNumber(halfWidth, 2) + " mm"};
+  for (const auto& radius : {options.radiusAtNut, options.radiusAtEnd}) {
+    if (radius && radius->Mm() <= halfWidth) {
+      return Refusal{"--radius", FixedNumber(radius->Mm(), 2) + " mm is not more than half the board's width, " + FixedNumber(halfWidth, 2) + " mm"};
     }
   }
-  if (options.maxTravelMm && longest > *options.maxTravelMm) {
-    return Refusal{"--max-travel", FixedNumber(*options.maxTravelMm, 2) + " mm is shorter than a slanted slot, " + FixedNumber(longest, 2) + " mm along X"};
+  if (options.maxTravel && longest > options.maxTravel->Mm()) {
+    return Refusal{"--max-travel", FixedNumber(options.maxTravel->Mm(), 2) + " mm is shorter than a slanted slot, " + FixedNumber(longest, 2) + " mm along X"};
   }
   if (const std::size_t lines = ProgramLinesOf(slots, options); lines > kMostProgramLines) {
     return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " + std::to_string(lines) +
@@ -127,13 +127,13 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& desi
     if (Refused(dialect)) return Refusal{"--dialect", std::get<std::string>(dialect)};
     options.dialect = std::get<GcodeDialect>(dialect);
   }
-  options.toolMm = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
+  options.tool = request.board.tang > Length() ? request.board.tang : drawing.kerf;
   if (auto refusal = ApplyLengths(texts, options, ProgramUnit(request.outputUnit))) return *refusal;
-  if (!(options.toolMm > 0)) return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
-  if (request.board.tangDepthMm > 0) options.slotDepthMm = request.board.tangDepthMm;
-  options.stripWidthMm = drawing.stripWidthMm;
-  const double slotWidth = request.board.tangMm > 0 ? request.board.tangMm : drawing.kerfMm;
-  const char* toolOption = texts.tool ? "--tool-diameter" : request.board.tangMm > 0 ? "--tang" : "--kerf";
+  if (!(options.tool.Mm() > 0)) return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
+  if (request.board.tangDepth > Length()) options.slotDepth = request.board.tangDepth;
+  options.stripWidth = drawing.stripWidth;
+  const double slotWidth = (request.board.tang > Length() ? request.board.tang : drawing.kerf).Mm();
+  const char* toolOption = texts.tool ? "--tool-diameter" : request.board.tang > Length() ? "--tang" : "--kerf";
   if (auto refusal = CutRefusal(options, SlotPathsOf(design, options), slotWidth, toolOption)) return *refusal;
   return options;
 }

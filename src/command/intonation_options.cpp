@@ -25,21 +25,22 @@ std::optional<double> Cents(std::string_view text) {
 
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
   if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
-  double action12 = (intonation.saddleHeightMm + intonation.actionNutMm) / 2;
-  for (const auto& [text, option, value] : {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNutMm},
+  Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
+  for (const auto& [text, option, value] : {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
                                             std::tuple{&texts.action12, "--action-12", &action12},
-                                            std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeightMm}}) {
+                                            std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
     if (!*text) continue;
     const auto length = LengthOption(**text);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
     const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
-    if (!(std::get<double>(length) >= 0 && std::get<double>(length) < most)) {
+    const double millimetres = std::get<Length>(length).Mm();
+    if (!(millimetres >= 0 && millimetres < most)) {
       return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) + " mm, a twentieth of the shortest scale"};
     }
-    *value = std::get<double>(length);
+    *value = std::get<Length>(length);
   }
-  if (!texts.saddleHeight) intonation.saddleHeightMm = 2 * action12 - intonation.actionNutMm;
-  if (!(intonation.saddleHeightMm > 0)) {
+  if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
+  if (!(intonation.saddleHeight.Mm() > 0)) {
     return Refusal{texts.action12 ? "--action-12" : "--action-nut", "puts the string at the saddle no higher than the frets: "
                                                                      "the action at fret 12 must be over half the nut's"};
   }
@@ -50,14 +51,14 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
   if (texts.saddleSetback) {
     const std::vector<std::string_view> items = ListItems(*texts.saddleSetback);
     if (items.size() > 2) return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
-    std::vector<double> values;
+    std::vector<Length> values;
     for (const std::string_view item : items) {
       const auto length = LengthOption(item);
       if (Refused(length)) return Refusal{"--saddle-setback", std::get<std::string>(length)};
-      if (std::abs(std::get<double>(length)) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
-      values.push_back(std::get<double>(length));
+      if (std::abs(std::get<Length>(length).Mm()) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
+      values.push_back(std::get<Length>(length));
     }
-    intonation.givenSetbackMm = std::pair{values.front(), values.back()};
+    intonation.givenSetback = std::pair{values.front(), values.back()};
   }
   if (texts.measured12) {
     for (const std::string_view item : ListItems(*texts.measured12)) {

@@ -435,23 +435,23 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
   if (texts.width) {
     const auto width = BoundedLength(*texts.width, {0, 1000});
     if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};
-    options.stripWidthMm = std::get<double>(width);
+    options.stripWidth = std::get<Length>(width);
   }
   if (texts.kerf) {
     const auto kerf = BoundedLength(*texts.kerf, {0, 100, true});
     if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
     const double smallest = SmallestSpacingMm(design.positions);
-    if (std::get<double>(kerf) >= smallest) {
+    if (std::get<Length>(kerf).Mm() >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
       return Refusal{"--kerf", QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
-    options.kerfMm = std::get<double>(kerf);
+    options.kerf = std::get<Length>(kerf);
   }
   if (texts.extend) {
     const auto extend = BoundedLength(*texts.extend, {0, 50, true});
     if (Refused(extend)) return Refusal{"--extend", std::get<std::string>(extend)};
-    options.extendMm = std::get<double>(extend);
+    options.extend = std::get<Length>(extend);
   }
   if (texts.paper && *texts.paper == "board") {
     options.paperOfTheBoard = true;

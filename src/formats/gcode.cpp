@@ -77,13 +77,13 @@ double MostX(const SlotPath& slot) { return std::max(slot.from.x, slot.to.x); }
 
 // As many slots a job as the travel takes: the first job zeroed at the work zero, each
 // other on the centre of its first slot.
-std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<double> travelMm, double workZeroXMm) {
+std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<Length> travel, double workZeroXMm) {
   std::vector<Job> jobs;
   for (std::size_t first = 0; first < slots.size();) {
     const double zero = jobs.empty() ? workZeroXMm : OnCentre(slots[first]).x;
     double least = std::min(zero, LeastX(slots[first])), most = std::max(zero, MostX(slots[first]));
     std::size_t last = first + 1;
-    while (last < slots.size() && (!travelMm || std::max(most, MostX(slots[last])) - std::min(least, LeastX(slots[last])) <= *travelMm)) {
+    while (last < slots.size() && (!travel || std::max(most, MostX(slots[last])) - std::min(least, LeastX(slots[last])) <= travel->Mm())) {
       least = std::min(least, LeastX(slots[last]));
       most = std::max(most, MostX(slots[last]));
       ++last;
@@ -123,7 +123,7 @@ std::string Point(const Writer& out, const Context& context, BoardPoint at, doub
 // radius strays 0.01 mm from it.
 std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
   constexpr double kFlatRadiusMm = 1e12;
-  const double leastRadius = std::min(options.radiusAtNutMm.value_or(kFlatRadiusMm), options.radiusAtEndMm.value_or(kFlatRadiusMm));
+  const double leastRadius = std::min((options.radiusAtNut ? options.radiusAtNut->Mm() : kFlatRadiusMm), (options.radiusAtEnd ? options.radiusAtEnd->Mm() : kFlatRadiusMm));
   const double step = std::sqrt(8 * leastRadius * kChordErrorMm);
   return static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(slot.to.y - slot.from.y) / step)));
 }
@@ -138,12 +138,12 @@ void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   const BoardPoint from{slot.from.x - context.zeroXMm, slot.from.y}, to{slot.to.x - context.zeroXMm, slot.to.y};
   out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " + out.Number(to.x) + "," +
                       out.Number(to.y));
-  out.Line("G0 Z" + out.Number(options.safeHeightMm));
+  out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
   out.Line("G0 X" + out.Number(from.x) + " Y" + out.Number(from.y));
-  out.Line("G0 Z" + out.Number(surface(slot.from) + options.clearanceMm));
+  out.Line("G0 Z" + out.Number(surface(slot.from) + options.clearance.Mm()));
   const int passes = PassesOf(options);
   for (int pass = 1; pass <= passes; ++pass) {
-    const double depth = std::min(pass * options.passDepthMm, options.slotDepthMm);
+    const double depth = std::min(pass * options.passDepth.Mm(), options.slotDepth.Mm());
     const bool forward = pass % 2 == 1;
     const BoardPoint start = forward ? slot.from : slot.to, end = forward ? slot.to : slot.from;
     out.Line("G1 Z" + out.Number(surface(start) - depth) + " F" + out.Number(options.plungeMmPerMinute));
@@ -155,10 +155,10 @@ void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
 }
 
 std::string RadiusText(const GcodeOptions& options, const Writer& out, const std::string& unit) {
-  if (!options.radiusAtNutMm) return "a flat board";
-  if (!options.radiusAtEndMm) return "a radius of " + out.Number(*options.radiusAtNutMm) + " " + unit;
-  return "a compound radius, " + out.Number(*options.radiusAtNutMm) + " " + unit + " at the nut, " +
-         out.Number(*options.radiusAtEndMm) + " " + unit + " at the board's end, linear between";
+  if (!options.radiusAtNut) return "a flat board";
+  if (!options.radiusAtEnd) return "a radius of " + out.Number(options.radiusAtNut->Mm()) + " " + unit;
+  return "a compound radius, " + out.Number(options.radiusAtNut->Mm()) + " " + unit + " at the nut, " +
+         out.Number(options.radiusAtEnd->Mm()) + " " + unit + " at the board's end, linear between";
 }
 
 // One phrase a comment line, so that a machinist reads each whole.
@@ -166,16 +166,16 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
   const std::string unit = out.unit == MeasureUnit::Millimetres ? " mm" : " in";
   const auto length = [&](double millimetres) { return out.Number(millimetres) + unit; };
   out.text += Comment("TALVO " + std::string(kVersion) + " fret slots: " + RequestTitle(request));
-  out.text += Comment("work zero X0 Y0: where the " + std::string(request.board.zeroFretMm ? "zero fret" : "nut") +
+  out.text += Comment("work zero X0 Y0: where the " + std::string(request.board.zeroFret ? "zero fret" : "nut") +
                       " crosses the centre line");
   out.text += Comment("X along the centre line toward the bridge, Y across it, the bass side -Y");
   out.text += Comment("Z0: the board's top on the centre line;" + unit + ", absolute");
-  out.text += Comment("tool " + length(options.toolMm) + ", feed " + out.Number(options.feedMmPerMinute) + unit + "/min, plunge " +
+  out.text += Comment("tool " + length(options.tool.Mm()) + ", feed " + out.Number(options.feedMmPerMinute) + unit + "/min, plunge " +
                       out.Number(options.plungeMmPerMinute) + unit + "/min");
-  out.text += Comment("passes of " + length(options.passDepthMm) + " down to " + length(options.slotDepthMm) + " below the surface");
+  out.text += Comment("passes of " + length(options.passDepth.Mm()) + " down to " + length(options.slotDepth.Mm()) + " below the surface");
   out.text += Comment("the slot bottoms follow " + RadiusText(options, out, unit.substr(1)));
-  out.text += Comment("safe height " + length(options.safeHeightMm) + " between slots");
-  out.text += Comment("rapid moves down stop " + length(options.clearanceMm) + " above the surface");
+  out.text += Comment("safe height " + length(options.safeHeight.Mm()) + " between slots");
+  out.text += Comment("rapid moves down stop " + length(options.clearance.Mm()) + " above the surface");
   out.text += Comment("start the spindle before running; " +
                       (jobs > 1 ? std::to_string(jobs) + " jobs, each after a pause to move the board and zero X again"
                                 : std::string("one job")));
@@ -197,8 +197,8 @@ double BoardEndMm(const Design& design) {
 }
 
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm) {
-  if (!options.radiusAtNutMm) return 0;
-  const double nut = *options.radiusAtNutMm, end = options.radiusAtEndMm.value_or(nut);
+  if (!options.radiusAtNut) return 0;
+  const double nut = options.radiusAtNut->Mm(), end = (options.radiusAtEnd ? options.radiusAtEnd->Mm() : nut);
   // Linear from the nut to the board's end, and held beyond them (a fanned slot's bass end
   // may stand before the nut), so that it never drops below either end's.
   const double radius = nut + (end - nut) * std::clamp(atMm.x / boardEndMm, 0.0, 1.0);
@@ -212,15 +212,15 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
   if (!design.board) {
     for (std::size_t i = 1; i < positions.size(); ++i) {
       const double x = positions[i].fromNutMm;
-      slots.push_back({positions[i].label, {x, -options.stripWidthMm / 2}, {x, options.stripWidthMm / 2}});
+      slots.push_back({positions[i].label, {x, -options.stripWidth.Mm() / 2}, {x, options.stripWidth.Mm() / 2}});
     }
     return slots;
   }
   const Fretboard& board = *design.board;
-  for (std::size_t i = request.board.zeroFretMm ? 0 : 1; i < board.frets.size(); ++i) {
+  for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
     SlotPath slot{i == 0 ? "0" : fret.label, InMillimetres(fret.bassSlotEnd, design.Unit()), InMillimetres(fret.trebleSlotEnd, design.Unit())};
-    slots.push_back(request.board.slotStopMm > 0 ? Inset(slot, options.toolMm / 2) : slot);
+    slots.push_back(request.board.slotStop.Mm() > 0 ? Inset(slot, options.tool.Mm() / 2) : slot);
   }
   return slots;
 }
@@ -235,7 +235,7 @@ MeasureUnit ProgramUnit(MeasureUnit outputUnit) {
   return outputUnit == MeasureUnit::Inches ? MeasureUnit::Inches : MeasureUnit::Millimetres;
 }
 
-int PassesOf(const GcodeOptions& options) { return static_cast<int>(std::ceil(options.slotDepthMm / options.passDepthMm - 1e-9)); }
+int PassesOf(const GcodeOptions& options) { return static_cast<int>(std::ceil(options.slotDepth.Mm() / options.passDepth.Mm() - 1e-9)); }
 
 std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options) {
   std::size_t lines = 0;
@@ -249,10 +249,10 @@ std::string GcodeOf(const Design& design, const GcodeOptions& options) {
   Writer out{ProgramUnit(request.outputUnit), inches ? 5 : 4, {}};
   const std::vector<SlotPath> slots = SlotPathsOf(design, options);
   const double workZero = WorkZeroXMm(design);
-  const std::vector<Job> jobs = JobsOf(slots, options.maxTravelMm, workZero);
+  const std::vector<Job> jobs = JobsOf(slots, options.maxTravel, workZero);
   const double boardEnd = BoardEndMm(design);
   WriteHeader(out, request, options, jobs.size());
-  const std::string zeroName = request.board.zeroFretMm ? "the zero fret" : "the nut";
+  const std::string zeroName = request.board.zeroFret ? "the zero fret" : "the nut";
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const Job& job = jobs[j];
     if (jobs.size() > 1) {
@@ -262,14 +262,14 @@ std::string GcodeOf(const Design& design, const GcodeOptions& options) {
       out.text += Comment("job " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + ": frets " + slots[job.first].label +
                           " to " + slots[job.last - 1].label + ", X zero " + where);
       if (j > 0) {
-        out.Line("G0 Z" + out.Number(options.safeHeightMm));
+        out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
         out.Line("M0");
       }
     }
     const Context context{options, boardEnd, job.zeroXMm};
     for (std::size_t i = job.first; i < job.last; ++i) WriteSlot(out, context, slots[i]);
   }
-  out.Line("G0 Z" + out.Number(options.safeHeightMm));
+  out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
   out.Line("M2");
   return out.text;
 }

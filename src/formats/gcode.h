@@ -19,17 +19,17 @@ inline constexpr std::array<Named<GcodeDialect>, 2> kDialectWords = {{{GcodeDial
 
 struct GcodeOptions {
   GcodeDialect dialect = GcodeDialect::LinuxCnc;
-  double toolMm = 0;
+  Length tool;
   double feedMmPerMinute = 300;
   double plungeMmPerMinute = 100;
-  double passDepthMm = 0.5;
-  double safeHeightMm = 5;
-  double clearanceMm = 1;                 // rapid moves stop this far above the surface
-  double slotDepthMm = 1.6;               // below the surface: the tang's depth
-  std::optional<double> radiusAtNutMm;    // none: a flat board
-  std::optional<double> radiusAtEndMm;    // a compound radius, linear to the board's end
-  std::optional<double> maxTravelMm;      // the machine's X travel
-  double stripWidthMm = 60;               // a board without strings: the strip's width
+  Length passDepth = 0.5_mm;
+  Length safeHeight = 5_mm;
+  Length clearance = 1_mm;              // rapid moves stop this far above the surface
+  Length slotDepth = 1.6_mm;            // below the surface: the tang's depth
+  std::optional<Length> radiusAtNut;    // none: a flat board
+  std::optional<Length> radiusAtEnd;    // a compound radius, linear to the board's end
+  std::optional<Length> maxTravel;      // the machine's X travel
+  Length stripWidth = 60_mm;            // a board without strings: the strip's width
 };
 
 // A slot from one end to the other, in millimetres in the board's coordinates.

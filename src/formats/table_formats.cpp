@@ -87,20 +87,20 @@ nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& 
   for (const BoardPoint point : board.outline) outline.push_back(PointJson(point));
   const auto optionalMm = [](double millimetres) { return millimetres > 0 ? nlohmann::ordered_json(millimetres) : nlohmann::ordered_json(nullptr); };
   return {{"strings", set.count},
-          {"nut_width_mm", set.nutWidthMm},
-          {"bridge_spacing_mm", set.bridgeSpacingMm},
+          {"nut_width_mm", set.nutWidth.Mm()},
+          {"bridge_spacing_mm", set.bridgeSpacing.Mm()},
           {"spacing", set.spacing == StringSpacing::Proportional ? "proportional" : "equal"},
-          {"overhang_mm", {{"bass_nut", shape.overhang.bassNutMm}, {"treble_nut", shape.overhang.trebleNutMm},
-                           {"bass_end", shape.overhang.bassEndMm}, {"treble_end", shape.overhang.trebleEndMm}}},
+          {"overhang_mm", {{"bass_nut", shape.overhang.bassNut.Mm()}, {"treble_nut", shape.overhang.trebleNut.Mm()},
+                           {"bass_end", shape.overhang.bassEnd.Mm()}, {"treble_end", shape.overhang.trebleEnd.Mm()}}},
           {"outline", outline},
           {"nut_width", TidyNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y)},
           {"end_width", TidyNumber(board.end.trebleEnd.y - board.end.bassEnd.y)},
           {"centre_line", {PointJson(board.centreFrom), PointJson(board.centreTo)}},
-          {"zero_fret_mm", shape.zeroFretMm ? nlohmann::ordered_json(*shape.zeroFretMm) : nlohmann::ordered_json(nullptr)},
-          {"slot_stop_mm", shape.slotStopMm},
-          {"tang_mm", optionalMm(shape.tangMm)},
-          {"tang_depth_mm", optionalMm(shape.tangDepthMm)},
-          {"marker_size_mm", shape.markerSizeMm}};
+          {"zero_fret_mm", shape.zeroFret ? nlohmann::ordered_json(shape.zeroFret->Mm()) : nlohmann::ordered_json(nullptr)},
+          {"slot_stop_mm", shape.slotStop.Mm()},
+          {"tang_mm", optionalMm(shape.tang.Mm())},
+          {"tang_depth_mm", optionalMm(shape.tangDepth.Mm())},
+          {"marker_size_mm", shape.markerSize.Mm()}};
 }
 
 // "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
@@ -346,8 +346,8 @@ std::string JsonOf(const Design& design) {
                                  {"perpendicular", request.fanning->squareAtBridge ? nlohmann::ordered_json("bridge")
                                                                                   : nlohmann::ordered_json(request.fanning->perpendicular)},
                                  {"strings", request.strings->count},
-                                 {"nut_width_mm", request.strings->nutWidthMm},
-                                 {"bridge_spacing_mm", request.strings->bridgeSpacingMm}};
+                                 {"nut_width_mm", request.strings->nutWidth.Mm()},
+                                 {"bridge_spacing_mm", request.strings->bridgeSpacing.Mm()}};
   }
   json["frets"] = nlohmann::ordered_json::array();
   const std::optional<Fretboard>& board = design.board;
@@ -407,17 +407,17 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
       for (const BoardPoint dot : marker.dots) lines.push_back({std::to_string(marker.fret), "face", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
       for (const BoardPoint dot : marker.sideDots) lines.push_back({std::to_string(marker.fret), "side", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
     }
-    text += "\nmarkers, " + MillimetresText(request.board.markerSizeMm) + " across; x from the nut, y from the centre line (" + unit + ")\n" +
+    text += "\nmarkers, " + MillimetresText(request.board.markerSize.Mm()) + " across; x from the nut, y from the centre line (" + unit + ")\n" +
             AlignedTable({"fret", "dot", "x", "y"}, lines);
   }
   const BoardShape& shape = request.board;
   text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit + " wide at the nut, " +
           FixedNumber(board.end.trebleEnd.y - board.end.bassEnd.y, decimals) + " " + unit + " at its end";
-  if (shape.zeroFretMm) text += "; a zero fret, the nut " + MillimetresText(*shape.zeroFretMm) + " behind it";
+  if (shape.zeroFret) text += "; a zero fret, the nut " + MillimetresText(shape.zeroFret->Mm()) + " behind it";
   text += "\nslots: ";
-  text += shape.slotStopMm > 0 ? "stopping " + MillimetresText(shape.slotStopMm) + " short of the edges" : std::string("edge to edge");
-  if (shape.tangMm > 0) text += ", " + MillimetresText(shape.tangMm) + " wide";
-  if (shape.tangDepthMm > 0) text += ", " + MillimetresText(shape.tangDepthMm) + " deep";
+  text += shape.slotStop.Mm() > 0 ? "stopping " + MillimetresText(shape.slotStop.Mm()) + " short of the edges" : std::string("edge to edge");
+  if (shape.tang.Mm() > 0) text += ", " + MillimetresText(shape.tang.Mm()) + " wide";
+  if (shape.tangDepth.Mm() > 0) text += ", " + MillimetresText(shape.tangDepth.Mm()) + " deep";
   return text + "\n";
 }
 
@@ -445,8 +445,8 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   std::string text;
   if (!intonation.strings.empty()) {
     text += "\n" + std::string(intonation.physics ? "compensation fitted over frets 1 to " + std::to_string(asked.fitFrets) + " from " +
-                                                         asked.source + " (action " + MillimetresText(asked.actionNutMm) +
-                                                         " at the nut, " + MillimetresText(asked.saddleHeightMm) + " at the saddle)"
+                                                         asked.source + " (action " + MillimetresText(asked.actionNut.Mm()) +
+                                                         " at the nut, " + MillimetresText(asked.saddleHeight.Mm()) + " at the saddle)"
                                                    : std::string("compensation as given")) +
             "; setbacks in " + unit + ", RMS in cents\n";
     std::vector<std::vector<std::string>> lines;

@@ -65,7 +65,7 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
   const std::string hand = HasBoard(request) ? (options.leftHanded ? ", left-handed" : ", right-handed") : "";
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
           (HasBoard(request) ? "board " : "strip ") + MillimetreText(widthMm) + " across" + hand +
-              (options.kerfMm > 0 ? ", kerf " + MillimetreText(options.kerfMm) : std::string(", no kerf"))};
+              (options.kerf.Mm() > 0 ? ", kerf " + MillimetreText(options.kerf.Mm()) : std::string(", no kerf"))};
 }
 
 // A fret's centre line, and its kerf's outline: edges half the kerf either side of it,
@@ -258,10 +258,10 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const BoardPoint centreFrom = onStrip(board.centreFrom), centreTo = onStrip(board.centreTo);
   drawing.lines.push_back({centreFrom.x, centreFrom.y, centreTo.x, centreTo.y, kThinCentreLineMm, Layer::Centre});
   const bool bent = !request.strings->scales.empty();
-  for (std::size_t i = request.board.zeroFretMm ? 0 : 1; i < board.frets.size(); ++i) {
+  for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth, extend);
   }
-  AddMarkers(drawing, board, onStrip, request.board.markerSizeMm);
+  AddMarkers(drawing, board, onStrip, request.board.markerSize.Mm());
   AddCompensation(drawing, design, onStrip);
   const double gap = drawing.InItsUnit(kLabelGapMm), shift = drawing.InItsUnit(kLabelHeightMm / 2);
   // Labels stand past the right-hand edge (the treble's, right-handed); the small numbers inside the left-hand one.
@@ -305,11 +305,11 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
   BoardDrawing drawing;
   drawing.unit = request.outputUnit;
   drawing.length = ScaleInOutputUnit(request);
-  drawing.width = drawing.InItsUnit(options.stripWidthMm);
-  const double halfKerf = drawing.InItsUnit(options.kerfMm / 2);
-  const double lineWidth = options.kerfMm > 0 ? kThinCentreLineMm : kCentreLineMm;
+  drawing.width = drawing.InItsUnit(options.stripWidth.Mm());
+  const double halfKerf = drawing.InItsUnit(options.kerf.Mm() / 2);
+  const double lineWidth = options.kerf.Mm() > 0 ? kThinCentreLineMm : kCentreLineMm;
   if (design.board) {
-    DrawBoard(drawing, design, halfKerf, lineWidth, options.leftHanded, drawing.InItsUnit(options.extendMm));
+    DrawBoard(drawing, design, halfKerf, lineWidth, options.leftHanded, drawing.InItsUnit(options.extend.Mm()));
     drawing.start = drawing.length = 0;
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
@@ -317,7 +317,7 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
     }
     for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {
-    DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, drawing.InItsUnit(options.extendMm));
+    DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, drawing.InItsUnit(options.extend.Mm()));
   }
   drawing.titleBlock = TitleBlockOf(request, options, drawing.InMillimetres(drawing.width));
   return drawing;

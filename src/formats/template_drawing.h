@@ -24,9 +24,9 @@ struct Correction {
 std::string CorrectionText(const Correction& correction);
 
 struct TemplateOptions {
-  double stripWidthMm = 60;  // a guitar neck's width with some to spare
-  double kerfMm = 0;         // 0: the centre lines only
-  double extendMm = 0;       // every fret line drawn this far past the edges, for a mitre box
+  Length stripWidth = 60_mm;  // a guitar neck's width with some to spare
+  Length kerf;                // none: the centre lines only
+  Length extend;              // every fret line drawn this far past the edges, for a mitre box
   Paper paper = Paper::Letter;
   bool paperOfTheBoard = false;  // one page the board's size, for a plotter or a print shop
   std::string paperWarning;  // how the system's paper was chosen, where a user should hear of it

@@ -1,6 +1,6 @@
 // What a request says of the board beyond its frets: its strings, its outline, its slots
-// and its markers. Lengths a maker gives in any unit are held in millimetres; the scales
-// of the strings as given, since their unit is the one the tables may keep.
+// and its markers. Lengths a maker gives in any unit are lengths; the scales of the
+// strings as given, since their unit is the one the tables may keep.
 #pragma once
 
 #include <optional>
@@ -29,19 +29,19 @@ enum class StringSpacing { Equal, Proportional };
 // The strings, bass first, between their outer centres at the nut and at the bridge.
 struct StringSet {
   int count = 6;
-  double nutWidthMm = 36;
-  double bridgeSpacingMm = 52;
+  Length nutWidth = 36_mm;
+  Length bridgeSpacing = 52_mm;
   StringSpacing spacing = StringSpacing::Equal;
-  std::vector<double> gaugesMm;     // one a string for proportional spacing
+  std::vector<Length> gauges;       // one a string for proportional spacing
   std::vector<GivenLength> scales;  // one a string where each has its own; else empty
 };
 
 // The board's margin beyond the outer strings, across the board, at the nut and at its end.
 struct Overhang {
-  double bassNutMm = 0;
-  double trebleNutMm = 0;
-  double bassEndMm = 0;
-  double trebleEndMm = 0;
+  Length bassNut;
+  Length trebleNut;
+  Length bassEnd;
+  Length trebleEnd;
 };
 
 // Where the board ends: under the bridge (a template of the whole scale), a length past
@@ -49,7 +49,7 @@ struct Overhang {
 struct BoardEnd {
   enum class Kind { Bridge, PastLastFret, AtFret };
   Kind kind = Kind::Bridge;
-  double pastMm = 0;
+  Length past;
   int fret = 0;  // its label's number
 };
 
@@ -62,12 +62,12 @@ struct MarkerPlace {
 struct BoardShape {
   Overhang overhang;
   BoardEnd end;
-  double slotStopMm = 0;  // the slots stop this short of the edges: binding, hidden tangs
-  double tangMm = 0;      // the slot's width for the fret's tang; 0 when not given
-  double tangDepthMm = 0;
+  Length slotStop;  // the slots stop this short of the edges: binding, hidden tangs
+  Length tang;      // the slot's width for the fret's tang; none when not given
+  Length tangDepth;
   std::vector<MarkerPlace> markers;
-  double markerSizeMm = 6;
-  std::optional<double> zeroFretMm;  // a zero fret at the scale's start, the nut this far behind it
+  Length markerSize = 6_mm;
+  std::optional<Length> zeroFret;  // a zero fret at the scale's start, the nut this far behind it
 };
 
 // Intonation: the strings' physics and the action for the fitted setbacks, or setbacks
@@ -75,11 +75,11 @@ struct BoardShape {
 struct Intonation {
   std::vector<StringSpec> strings;  // bass first; none: no fit
   std::string source;               // the string set's name as the output shows it
-  double actionNutMm = 0.5;         // the string above the fret tops at the nut
-  double saddleHeightMm = 3.5;      // and at the saddle: twice the action at fret 12 less the nut's
+  Length actionNut = 0.5_mm;      // the string above the fret tops at the nut
+  Length saddleHeight = 3.5_mm;   // and at the saddle: twice the action at fret 12 less the nut's
   int fitFrets = 12;
   bool compensateNut = false;
-  std::optional<std::pair<double, double>> givenSetbackMm;  // treble, bass
+  std::optional<std::pair<Length, Length>> givenSetback;  // treble, bass
   std::vector<double> measured12Cents;                      // bass to treble; positive sharp
 };
 

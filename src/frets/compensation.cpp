@@ -108,10 +108,10 @@ double SaddleMoveMm(double lengthMm, double cents) { return lengthMm * (std::exp
 namespace {
 
 // The given setbacks, treble and bass, on a straight line across the strings' bridge points.
-double GivenSetback(const std::pair<double, double>& given, const StringGeometry& strings, std::size_t i) {
+double GivenSetback(const std::pair<Length, Length>& given, const StringGeometry& strings, std::size_t i) {
   const double bass = strings.bridge.front().y, treble = strings.bridge.back().y;
   const double share = treble == bass ? 0.5 : (strings.bridge[i].y - bass) / (treble - bass);
-  return given.second + (given.first - given.second) * share;
+  return given.second.Mm() + (given.first.Mm() - given.second.Mm()) * share;
 }
 
 BoardPoint AlongString(const StringGeometry& strings, std::size_t i, BoardPoint from, double by) {
@@ -175,23 +175,23 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   const Intonation& asked = *request.intonation;
   const StringGeometry strings = StringGeometryOf(request, positions);
   const MeasureUnit unit = request.outputUnit;
-  const Action action{asked.actionNutMm, asked.saddleHeightMm};
+  const Action action{asked.actionNut.Mm(), asked.saddleHeight.Mm()};
   std::vector<double> fitted, every;
   for (std::size_t k = 1; k < positions.size(); ++k) {
     every.push_back(positions[k].pitchRatio);
     if (static_cast<int>(k) <= asked.fitFrets) fitted.push_back(positions[k].pitchRatio);
   }
   result.physics = !asked.strings.empty();
-  const bool saddles = result.physics || asked.givenSetbackMm;
+  const bool saddles = result.physics || asked.givenSetback;
   for (std::size_t i = 0; saddles && i < strings.scales.size(); ++i) {
     StringIntonation string;
     string.string = static_cast<int>(i + 1);
     const double scaleMm = InMillimetres(strings.scales[i], unit);
-    if (asked.givenSetbackMm) string.setbacks.saddleMm = GivenSetback(*asked.givenSetbackMm, strings, i);
+    if (asked.givenSetback) string.setbacks.saddleMm = GivenSetback(*asked.givenSetback, strings, i);
     if (result.physics) {
       const StringSpec& spec = asked.strings[i];
       string.pitch = spec.pitch;
-      if (!asked.givenSetbackMm) string.setbacks = FittedSetbacks(spec, scaleMm, action, fitted, asked.compensateNut);
+      if (!asked.givenSetback) string.setbacks = FittedSetbacks(spec, scaleMm, action, fitted, asked.compensateNut);
       string.before = Errors(spec, scaleMm, action, {}, every);
       string.after = Errors(spec, scaleMm, action, string.setbacks, every);
       string.rmsBefore = RmsOf(string.before, fitted.size());

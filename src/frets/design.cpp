@@ -32,7 +32,7 @@ double DistanceToLine(BoardPoint point, const CrossLine& line) { return Distance
 // Each marker's dots between its frets, and a double's two apart.
 std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
   const MeasureUnit unit = request.outputUnit;
-  const double size = request.board.markerSizeMm;
+  const double size = request.board.markerSize.Mm();
   for (const BoardMarker& marker : board.markers) {
     const std::size_t at = *FretLabelled(positions, marker.fret);
     double room = std::numeric_limits<double>::infinity();
@@ -91,7 +91,7 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
   for (const BoardFret& fret : board.frets) {
     if (fret.fret > 0 && !(fret.slotLength > 0)) {
       return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +
-                                        FixedNumber(fret.slotLength + FromMillimetres(2 * request.board.slotStopMm, request.outputUnit), 2) +
+                                        FixedNumber(fret.slotLength + (request.board.slotStop * 2).In(request.outputUnit), 2) +
                                         " " + UnitSymbol(request.outputUnit) + " across"};
     }
   }

@@ -146,16 +146,16 @@ double PerpendicularRatio(const WorkshopRequest& request, const std::vector<Fret
                    std::log2(positions[below + 1].pitchRatio) * fraction);
 }
 
-std::vector<double> StringCentres(int count, double spread, StringSpacing spacing, const std::vector<double>& gauges) {
-  if (count == 1) return {0};
-  std::vector<double> centres(static_cast<std::size_t>(count));
+std::vector<Length> StringCentres(int count, Length spread, StringSpacing spacing, const std::vector<Length>& gauges) {
+  if (count == 1) return {Length()};
+  std::vector<Length> centres(static_cast<std::size_t>(count));
   const bool proportional = spacing == StringSpacing::Proportional && gauges.size() == centres.size();
-  double halfGauges = 0;  // what the strings themselves take between the outer centres
-  for (std::size_t i = 1; proportional && i < centres.size(); ++i) halfGauges += (gauges[i - 1] + gauges[i]) / 2;
-  const double gap = (spread - halfGauges) / (count - 1);
+  Length halfGauges;  // what the strings themselves take between the outer centres
+  for (std::size_t i = 1; proportional && i < centres.size(); ++i) halfGauges = halfGauges + (gauges[i - 1] + gauges[i]) / 2;
+  const Length gap = (spread - halfGauges) / (count - 1);
   centres[0] = -spread / 2;
   for (std::size_t i = 1; i < centres.size(); ++i) {
-    centres[i] = centres[i - 1] + gap + (proportional ? (gauges[i - 1] + gauges[i]) / 2 : 0);
+    centres[i] = centres[i - 1] + gap + (proportional ? (gauges[i - 1] + gauges[i]) / 2 : Length());
   }
   return centres;
 }
@@ -182,25 +182,25 @@ StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vecto
   const StringSet& set = *request.strings;
   const MeasureUnit unit = request.outputUnit;
   StringGeometry geometry;
-  for (const double gauge : set.gaugesMm) geometry.gauges.push_back(FromMillimetres(gauge, unit));
+  for (const Length gauge : set.gauges) geometry.gauges.push_back(gauge.In(unit));
   geometry.scales = ScalesOfStrings(request, set.count);
-  const std::vector<double> nutY = StringCentres(set.count, set.nutWidthMm, set.spacing, set.gaugesMm);
-  const std::vector<double> bridgeY = StringCentres(set.count, set.bridgeSpacingMm, set.spacing, set.gaugesMm);
+  const std::vector<Length> nutY = StringCentres(set.count, set.nutWidth, set.spacing, set.gauges);
+  const std::vector<Length> bridgeY = StringCentres(set.count, set.bridgeSpacing, set.spacing, set.gauges);
   const std::size_t count = geometry.scales.size();
   if (!request.fanning) {
     for (std::size_t i = 0; i < count; ++i) {
-      geometry.nut.push_back({0, FromMillimetres(nutY[i], unit)});
-      geometry.bridge.push_back({geometry.scales[i], FromMillimetres(bridgeY[i], unit)});
+      geometry.nut.push_back({0, nutY[i].In(unit)});
+      geometry.bridge.push_back({geometry.scales[i], bridgeY[i].In(unit)});
     }
     return geometry;
   }
   const double perpendicular = PerpendicularRatio(request, positions);
   std::vector<BoardPoint> along;  // from the bridge point to the nut point
   for (std::size_t i = 0; i < count; ++i) {
-    const double across = FromMillimetres(nutY[i] - bridgeY[i], unit);
+    const double across = (nutY[i] - bridgeY[i]).In(unit);
     along.push_back({-std::sqrt(geometry.scales[i] * geometry.scales[i] - across * across), across});
-    geometry.nut.push_back({0, FromMillimetres(nutY[i], unit)});
-    geometry.bridge.push_back({0, FromMillimetres(bridgeY[i], unit)});
+    geometry.nut.push_back({0, nutY[i].In(unit)});
+    geometry.bridge.push_back({0, bridgeY[i].In(unit)});
   }
   // Where every string's fret point P = B + (N - B) / ratio has the treble one's x.
   for (std::size_t i = 0; i < count; ++i) {

@@ -87,8 +87,8 @@ struct StringGeometry {
 StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 
 // The centres of a string set across the board at one end, bass first, from the centre
-// line, for outer centres `spread` apart (in any one unit with the gauges).
-std::vector<double> StringCentres(int count, double spread, StringSpacing spacing, const std::vector<double>& gauges);
+// line, for outer centres `spread` apart.
+std::vector<Length> StringCentres(int count, Length spread, StringSpacing spacing, const std::vector<Length>& gauges);
 
 // The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);

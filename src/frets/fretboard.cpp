@@ -55,7 +55,7 @@ CrossLine EndOf(const WorkshopRequest& request, const std::vector<FretPosition>&
   const BoardEnd& end = request.board.end;
   switch (end.kind) {
     case BoardEnd::Kind::Bridge: break;
-    case BoardEnd::Kind::PastLastFret: return Moved(strings, frets.back(), FromMillimetres(end.pastMm, request.outputUnit));
+    case BoardEnd::Kind::PastLastFret: return Moved(strings, frets.back(), end.past.In(request.outputUnit));
     case BoardEnd::Kind::AtFret: return frets[FretLabelled(positions, end.fret).value_or(frets.size() - 1)];
   }
   CrossLine bridge;
@@ -160,18 +160,18 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   const MeasureUnit unit = request.outputUnit;
   std::vector<CrossLine> lines;
   for (const FretPosition& position : positions) lines.push_back(AtRatio(strings, position.pitchRatio));
-  board.nut = request.board.zeroFretMm ? Moved(strings, lines.front(), FromMillimetres(-*request.board.zeroFretMm, unit)) : lines.front();
+  board.nut = request.board.zeroFret ? Moved(strings, lines.front(), (-*request.board.zeroFret).In(unit)) : lines.front();
   board.end = EndOf(request, positions, strings, lines);
   board.bridge.onStrings = strings.bridge;
   const Overhang& overhang = request.board.overhang;
-  const auto edge = [&](std::size_t string, double atNutMm, double atEndMm, double side) {
+  const auto edge = [&](std::size_t string, Length atNut, Length atEnd, double side) {
     const BoardPoint nut = board.nut.onStrings[string], end = board.end.onStrings[string];
-    return BoardEdge{{nut.x, nut.y + FromMillimetres(side * atNutMm, unit)}, {end.x, end.y + FromMillimetres(side * atEndMm, unit)}};
+    return BoardEdge{{nut.x, nut.y + (atNut * side).In(unit)}, {end.x, end.y + (atEnd * side).In(unit)}};
   };
-  board.bassEdge = edge(0, overhang.bassNutMm, overhang.bassEndMm, -1);
-  board.trebleEdge = edge(strings.scales.size() - 1, overhang.trebleNutMm, overhang.trebleEndMm, 1);
+  board.bassEdge = edge(0, overhang.bassNut, overhang.bassEnd, -1);
+  board.trebleEdge = edge(strings.scales.size() - 1, overhang.trebleNut, overhang.trebleEnd, 1);
   for (CrossLine* line : {&board.nut, &board.end, &board.bridge}) EndOnEdges(*line, board.bassEdge, board.trebleEdge);
-  const double slotStop = FromMillimetres(request.board.slotStopMm, unit);
+  const double slotStop = request.board.slotStop.In(unit);
   for (std::size_t i = 0; i < positions.size(); ++i) {
     EndOnEdges(lines[i], board.bassEdge, board.trebleEdge);
     board.frets.push_back(FretOf(positions[i], lines[i], slotStop));

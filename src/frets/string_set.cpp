@@ -60,9 +60,9 @@ constexpr double kThinnestMm = 0.05, kThickestMm = 5;
 constexpr double kLeastTensionN = 1, kMostTensionN = 2000;
 constexpr double kLeastModulusGPa = 0.5, kMostModulusGPa = 500;
 
-std::optional<std::string> Length(std::string_view text, const char* what, double& millimetres) {
+std::optional<std::string> GaugeOf(std::string_view text, const char* what, double& millimetres) {
   const auto length = LengthOption(text);
-  const std::optional<double> value = Refused(length) ? std::nullopt : std::optional(std::get<double>(length));
+  const std::optional<double> value = Refused(length) ? std::nullopt : std::optional(std::get<talvo::Length>(length).Mm());
   if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
   if (!(*value >= kThinnestMm && *value <= kThickestMm)) return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
   millimetres = *value;
@@ -100,11 +100,11 @@ std::variant<StringSpec, std::string> RowOf(std::string_view line) {
   if (const auto* why = std::get_if<std::string>(&pitch)) return *why;
   spec.frequencyHz = std::get<double>(pitch);
   if (fields[1].empty()) return "the gauge is missing";
-  if (auto why = Length(fields[1], "the gauge", spec.gaugeMm)) return *why;
+  if (auto why = GaugeOf(fields[1], "the gauge", spec.gaugeMm)) return *why;
   spec.coreMm = spec.gaugeMm;
   spec.wound = !fields[2].empty();
   if (spec.wound) {
-    if (auto why = Length(fields[2], "the core", spec.coreMm)) return *why;
+    if (auto why = GaugeOf(fields[2], "the core", spec.coreMm)) return *why;
     if (spec.coreMm > spec.gaugeMm) return "the core " + Quoted(fields[2]) + " is thicker than the gauge";
   }
   if (auto why = Tension(fields[3], spec.tensionN)) return *why;

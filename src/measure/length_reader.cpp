@@ -69,20 +69,20 @@ CheckedNumber FractionOf(std::string_view text) {
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
-Parsed<double> LengthOption(std::string_view text) {
+Parsed<Length> LengthOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
   if (Refused(number)) return QuotedText(text) + " is not a length such as 0.6mm or 0.023in";
   if (!split.unit) return QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
-  return InMillimetres(std::get<ReadNumber>(number).value, *split.unit);
+  return Length::Of(std::get<ReadNumber>(number).value, *split.unit);
 }
 
-Parsed<double> BoundedLength(std::string_view text, LengthRange range) {
+Parsed<Length> BoundedLength(std::string_view text, LengthRange range) {
   const auto length = LengthOption(text);
   if (Refused(length)) return length;
-  const double value = std::get<double>(length);
+  const double value = std::get<Length>(length).Mm();
   const bool aboveLeast = range.leastTaken ? value >= range.leastMm : value > range.leastMm;
-  if (aboveLeast && value <= range.mostMm) return value;
+  if (aboveLeast && value <= range.mostMm) return std::get<Length>(length);
   return QuotedText(text) + " is not a length " + (range.leastTaken ? "from " : "above ") + ExactNumber(range.leastMm) +
          (range.leastTaken ? " to " : " and up to ") + ExactNumber(range.mostMm) + " mm";
 }

@@ -47,9 +47,9 @@ struct SplitLength {
 };
 SplitLength WithoutUnit(std::string_view text);
 
-// A length with its unit, "0.6mm" or "0.023in", in millimetres; a bare number is refused:
-// on an inch board 0.6 would be 15 mm.
-Parsed<double> LengthOption(std::string_view text);
+// A length with its unit, "0.6mm" or "0.023in"; a bare number is refused: on an inch
+// board 0.6 would be 15 mm.
+Parsed<Length> LengthOption(std::string_view text);
 // The lengths an option takes, in millimetres: from the least (itself taken where
 // `leastTaken`, as 0 for "none") to the most.
 struct LengthRange {
@@ -57,8 +57,8 @@ struct LengthRange {
   double mostMm;
   bool leastTaken = false;
 };
-// A length with its unit within its range, in millimetres.
-Parsed<double> BoundedLength(std::string_view text, LengthRange range);
+// A length with its unit within its range.
+Parsed<Length> BoundedLength(std::string_view text, LengthRange range);
 
 // A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
 Parsed<double> FactorOf(std::string_view text);

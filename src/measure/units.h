@@ -34,4 +34,28 @@ constexpr double MillimetresPer(MeasureUnit unit) {
 constexpr double InMillimetres(double length, MeasureUnit unit) { return length * MillimetresPer(unit); }
 constexpr double FromMillimetres(double millimetres, MeasureUnit unit) { return millimetres / MillimetresPer(unit); }
 
+// A length a maker gives, held in millimetres whatever unit it was given in, and turned
+// into another unit only where a figure is drawn or written.
+class Length {
+ public:
+  constexpr Length() = default;
+  static constexpr Length Millimetres(double millimetres) { return Length(millimetres); }
+  static constexpr Length Of(double value, MeasureUnit unit) { return Length(InMillimetres(value, unit)); }
+  constexpr double Mm() const { return millimetres_; }
+  constexpr double In(MeasureUnit unit) const { return FromMillimetres(millimetres_, unit); }
+  constexpr auto operator<=>(const Length&) const = default;
+  constexpr Length operator-() const { return Length(-millimetres_); }
+  constexpr Length operator+(Length other) const { return Length(millimetres_ + other.millimetres_); }
+  constexpr Length operator-(Length other) const { return Length(millimetres_ - other.millimetres_); }
+  constexpr Length operator*(double factor) const { return Length(millimetres_ * factor); }
+  constexpr Length operator/(double divisor) const { return Length(millimetres_ / divisor); }
+
+ private:
+  constexpr explicit Length(double millimetres) : millimetres_(millimetres) {}
+  double millimetres_ = 0;
+};
+
+constexpr Length operator""_mm(long double millimetres) { return Length::Millimetres(static_cast<double>(millimetres)); }
+constexpr Length operator""_mm(unsigned long long millimetres) { return Length::Millimetres(static_cast<double>(millimetres)); }
+
 }  // namespace talvo

@@ -153,8 +153,8 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   given.width = "2.25in";
   given.correction = "100/98.2";
   const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, design));
-  EXPECT_DOUBLE_EQ(options.kerfMm, 0.5842);
-  EXPECT_DOUBLE_EQ(options.stripWidthMm, 57.15);
+  EXPECT_DOUBLE_EQ(options.kerf.Mm(), 0.5842);
+  EXPECT_DOUBLE_EQ(options.stripWidth.Mm(), 57.15);
   EXPECT_DOUBLE_EQ(options.correction.across, 100 / 98.2);
   EXPECT_DOUBLE_EQ(options.correction.along, 100 / 98.2);
   given.correction = "150/148.5,1.02";  // across and along the paper

@@ -22,7 +22,7 @@ class LengthFormTest : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(LengthFormTest, ReadsAsOptionsAndStringSetsDo) {
   const auto option = LengthOption(GetParam().text);
   ASSERT_FALSE(Refused(option)) << std::get<std::string>(option);
-  EXPECT_DOUBLE_EQ(std::get<double>(option), GetParam().millimetres);
+  EXPECT_DOUBLE_EQ(std::get<Length>(option).Mm(), GetParam().millimetres);
   const auto set = ReadStringSet(std::string("pitch,gauge,core,tension,modulus\nE4,") + GetParam().text + ",,73N,steel\n");
   ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(set)) << std::get<LineRefusal>(set).why;
   EXPECT_DOUBLE_EQ(std::get<std::vector<StringSpec>>(set)[0].gaugeMm, GetParam().millimetres);
@@ -39,7 +39,7 @@ TEST(LengthReaderTest, RefusesWithTheReasonAMakerCanAct) {
   EXPECT_EQ(std::get<std::string>(LengthOption("0 .6mm")), "'0 .6mm' is not a length such as 0.6mm or 0.023in");
   EXPECT_EQ(std::get<std::string>(BoundedLength("30mm", {0.1, 25, true})), "'30mm' is not a length from 0.1 to 25 mm");
   EXPECT_EQ(std::get<std::string>(BoundedLength("0mm", {0, 10})), "'0mm' is not a length above 0 and up to 10 mm");
-  EXPECT_EQ(std::get<double>(BoundedLength("0mm", {0, 10, true})), 0);
+  EXPECT_EQ(std::get<Length>(BoundedLength("0mm", {0, 10, true})).Mm(), 0);
 }
 
 TEST(LengthReaderTest, NumbersAndCountsHaveOneGrammar) {
