@@ -218,7 +218,7 @@ class ProgramArgumentsTest(unittest.TestCase):
         # In millimetres, where a feed's bare number is millimetres a minute as the help says.
         board = ["--scale", "650mm", "--strings", "6", "--tang", "0.6mm", "--string-set", os.path.join(EXAMPLES, "light-steel.csv")]
         strip = ["--scale", "650mm", "--tang", "0.6mm"]
-        checked = []
+        checked, left_outs = [], {}  # each request's output with nothing more given, once
         with tempfile.TemporaryDirectory() as folder:
             for option, value in sorted(defaults.items()):
                 if option == "--output":
@@ -227,7 +227,10 @@ class ProgramArgumentsTest(unittest.TestCase):
                 request = board if talvo("frets", *board, option, value, cwd=folder).returncode == 0 else strip
                 forms = [[]] if option == "--format" else [["--format", form] for form in ("json", "svg", "gcode")]
                 for form in forms:
-                    left_out = talvo("frets", *request, *form, cwd=folder)
+                    key = (tuple(request), tuple(form))
+                    if key not in left_outs:
+                        left_outs[key] = talvo("frets", *request, *form, cwd=folder)
+                    left_out = left_outs[key]
                     given = talvo("frets", *request, *form, option, value, cwd=folder)
                     if given.returncode != 0:
                         continue
