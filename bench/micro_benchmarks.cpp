@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "measure/number_format.h"
 #include "console/terminal_renderer.h"
 #include "frets/compensation.h"
 #include "layout/fret_table.h"
+#include "measure/number_format.h"
 #include "support/scripted_console.h"
 
 namespace {

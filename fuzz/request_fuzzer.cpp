@@ -57,7 +57,8 @@ talvo::CommandTexts TextsOf(const std::vector<std::string>& lines) {
 // The output with each text the request was given, which may spell anything, put as a
 // plain "1": a digit, so that cutting a given "46" out of "-0.046" leaves no "-0.".
 std::string WithoutGivenTexts(std::string output, const RequestTexts& given) {
-  for (const std::string& text : {given.scale.value_or(""), given.bassScale.value_or(""), given.board.scales.value_or("")}) {
+  for (const std::string& text :
+       {given.scale.value_or(""), given.bassScale.value_or(""), given.board.scales.value_or("")}) {
     if (text.empty() || text == "1") continue;
     for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) output.replace(at, text.size(), "1");
   }
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireNoInfiniteNumbers(talvo::SvgOf(board, drawingOptions), texts.request);
   RequireNoInfiniteNumbers(talvo::DxfOf(board, design.Unit()), texts.request);
   const auto gcode = talvo::GcodeOptionsOf(texts.gcode, design, drawingOptions);
-  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode)) RequireNoInfiniteNumbers(talvo::GcodeOf(design, *cut), texts.request);
+  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode))
+    RequireNoInfiniteNumbers(talvo::GcodeOf(design, *cut), texts.request);
   return 0;
 }

@@ -76,12 +76,14 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
 // With their gauges, the strings must leave a gap between their edges at both ends.
 std::optional<Refusal> GaugesRefusal(const StringSet& set) {
   if (set.gauges.empty()) return std::nullopt;
-  for (const auto& [spread, option] : {std::pair{set.nutWidth, "--nut-width"}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
+  for (const auto& [spread, option] :
+       {std::pair{set.nutWidth, "--nut-width"}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
     const std::vector<Length> centres = StringCentres(set.count, spread, set.spacing, set.gauges);
     for (std::size_t i = 1; i < centres.size(); ++i) {
       if (!(centres[i] - centres[i - 1] > (set.gauges[i - 1] + set.gauges[i]) / 2)) {
-        return Refusal{option, FixedNumber(spread.Mm(), 2) + " mm between the outer strings leaves no gap between strings " +
-                                   std::to_string(i) + " and " + std::to_string(i + 1) + " of the gauges given"};
+        return Refusal{option, FixedNumber(spread.Mm(), 2) +
+                                   " mm between the outer strings leaves no gap between strings " + std::to_string(i) +
+                                   " and " + std::to_string(i + 1) + " of the gauges given"};
       }
     }
   }
@@ -111,7 +113,8 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
 }  // namespace
 
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet) {
-  if (!request.fanning && !AnyGiven(texts, Purpose::Board) && !AnyGiven(texts, Purpose::Intonation)) return std::nullopt;
+  if (!request.fanning && !AnyGiven(texts, Purpose::Board) && !AnyGiven(texts, Purpose::Intonation))
+    return std::nullopt;
   StringSet set;
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);
@@ -130,7 +133,8 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     }
     request.fanning->bassScale = set.scales.front();
   }
-  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), stringSet)) return refusal;
+  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), stringSet))
+    return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
   const double across = std::abs(set.bridgeSpacing.Mm() - set.nutWidth.Mm()) / 2;
@@ -231,7 +235,8 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     board.end = std::get<BoardEnd>(end);
   }
   for (const auto& [text, option, value, range] :
-       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStop, kSlotStopRange}, std::tuple{&texts.tang, "--tang", &board.tang, kTangRange},
+       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStop, kSlotStopRange},
+        std::tuple{&texts.tang, "--tang", &board.tang, kTangRange},
         std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepth, kTangDepthRange},
         std::tuple{&texts.markerSize, "--marker-size", &board.markerSize, kMarkerRange}}) {
     if (!*text) continue;

@@ -18,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "build_commit.h"
 #include "command/option_table.h"
 #include "command/output_file.h"
 #include "command/print_job.h"
@@ -29,7 +30,6 @@
 #include "formats/template_writers.h"
 #include "frets/fretboard.h"
 #include "measure/outside_text.h"
-#include "build_commit.h"
 #include "version.h"
 
 namespace talvo {
@@ -114,7 +114,8 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Des
   const auto named = WordOption(kTableWords, text.value_or("frets"));
   if (Refused(named)) return Refusal{"--table", std::get<std::string>(named)};
   const TableKind table = std::get<TableKind>(named);
-  if (table != TableKind::Frets && !design.board) return Refusal{"--table", "a board without strings has only its frets' table"};
+  if (table != TableKind::Frets && !design.board)
+    return Refusal{"--table", "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
   if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
     return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
@@ -141,32 +142,37 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
   }
   // Every PDF page, the board's own too, has the strip's edge this far from its left side.
   if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
-    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) + " mm past the edge reaches the page's left margin; a PDF has room for " +
+    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) +
+                                   " mm past the edge reaches the page's left margin; a PDF has room for " +
                                    ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
   }
   if (drawing.paperOfTheBoard) {
     const PaperSize page = PaperOfTheBoard(board);
     if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
-    return Refusal{"--paper board", "the board needs a page " + FixedNumber(page.heightMm, 0) + " mm long, longer than the " +
-                                        FixedNumber(kLongestPdfPageMm, 0) + " mm (200 in) a PDF page may be; give a paper to tile it on"};
+    return Refusal{"--paper board", "the board needs a page " + FixedNumber(page.heightMm, 0) +
+                                        " mm long, longer than the " + FixedNumber(kLongestPdfPageMm, 0) +
+                                        " mm (200 in) a PDF page may be; give a paper to tile it on"};
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
   const char* option = hasStrings ? "--bridge-spacing" : "--width";
-  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") + FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
+  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") +
+                           FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
   if (board.InMillimetres(most) > widest) {
     return Refusal{option, what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " +
                                FixedNumber(widest, 1) + " mm; give a larger --paper"};
   }
   const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
   if (LabelsReachMm(board) > crosses) {
-    return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " + PaperName(drawing.paper) +
-                               " paper; give a narrower " + (hasStrings ? "spread" : "--width") + " or a larger --paper"};
+    return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " +
+                               PaperName(drawing.paper) + " paper; give a narrower " +
+                               (hasStrings ? "spread" : "--width") + " or a larger --paper"};
   }
-  const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board), PaperSizeOf(drawing.paper),
-                                         drawing.correction, AcrossLinesOf(board)).tiles.size();
+  const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board),
+                                         PaperSizeOf(drawing.paper), drawing.correction, AcrossLinesOf(board))
+                                .tiles.size();
   if (pages > kMostPages) {
-    return Refusal{"", "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) + " paper, more than " +
-                           std::to_string(kMostPages) + "; give a shorter board"};
+    return Refusal{"", "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) +
+                           " paper, more than " + std::to_string(kMostPages) + "; give a shorter board"};
   }
   return std::nullopt;
 }
@@ -214,8 +220,8 @@ int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string
 }
 
 // The file's bytes: the one place a format chooses its writer, with the options it takes.
-Checked<std::string> BytesOf(OutputFormat format, const Design& design, const CommandTexts& texts, const TemplateOptions& drawing,
-                             TableKind table) {
+Checked<std::string> BytesOf(OutputFormat format, const Design& design, const CommandTexts& texts,
+                             const TemplateOptions& drawing, TableKind table) {
   switch (format) {
     case OutputFormat::Text: return TextOf(design);
     case OutputFormat::Csv: return CsvOf(design, table);

@@ -51,9 +51,9 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
     *value = std::get<Length>(length);
   }
   if (!(options.clearance.Mm() < options.safeHeight.Mm())) {
-    return Refusal{texts.clearance ? "--clearance" : "--safe-height", "the clearance above the surface, " + ExactNumber(options.clearance.Mm()) +
-                                                                       " mm, must be below the safe height, " +
-                                                                       ExactNumber(options.safeHeight.Mm()) + " mm"};
+    return Refusal{texts.clearance ? "--clearance" : "--safe-height",
+                   "the clearance above the surface, " + ExactNumber(options.clearance.Mm()) +
+                       " mm, must be below the safe height, " + ExactNumber(options.safeHeight.Mm()) + " mm"};
   }
   if (texts.maxTravel) {
     const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
@@ -91,11 +91,13 @@ double ClosestSlotsMm(const std::vector<SlotPath>& slots) {
 std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector<SlotPath>& slots, double slotWidthMm,
                                   const char* toolOption) {
   if (slotWidthMm > 0 && options.tool.Mm() > slotWidthMm + 1e-9) {
-    return Refusal{"--tool-diameter", FixedNumber(options.tool.Mm(), 3) + " mm is wider than the slot, " + FixedNumber(slotWidthMm, 3) + " mm"};
+    return Refusal{"--tool-diameter", FixedNumber(options.tool.Mm(), 3) + " mm is wider than the slot, " +
+                                          FixedNumber(slotWidthMm, 3) + " mm"};
   }
   if (const double closest = ClosestSlotsMm(slots); !(options.tool.Mm() < closest)) {
-    return Refusal{toolOption, "a cutter of " + FixedNumber(options.tool.Mm(), 3) + " mm is not narrower than the closest frets, " +
-                                   FixedNumber(closest, 2) + " mm apart"};
+    return Refusal{toolOption, "a cutter of " + FixedNumber(options.tool.Mm(), 3) +
+                                   " mm is not narrower than the closest frets, " + FixedNumber(closest, 2) +
+                                   " mm apart"};
   }
   double halfWidth = 0, longest = 0;
   for (const SlotPath& slot : slots) {
@@ -104,11 +106,13 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
   }
   for (const auto& radius : {options.radiusAtNut, options.radiusAtEnd}) {
     if (radius && radius->Mm() <= halfWidth) {
-      return Refusal{"--radius", FixedNumber(radius->Mm(), 2) + " mm is not more than half the board's width, " + FixedNumber(halfWidth, 2) + " mm"};
+      return Refusal{"--radius", FixedNumber(radius->Mm(), 2) + " mm is not more than half the board's width, " +
+                                     FixedNumber(halfWidth, 2) + " mm"};
     }
   }
   if (options.maxTravel && longest > options.maxTravel->Mm()) {
-    return Refusal{"--max-travel", FixedNumber(options.maxTravel->Mm(), 2) + " mm is shorter than a slanted slot, " + FixedNumber(longest, 2) + " mm along X"};
+    return Refusal{"--max-travel", FixedNumber(options.maxTravel->Mm(), 2) + " mm is shorter than a slanted slot, " +
+                                       FixedNumber(longest, 2) + " mm along X"};
   }
   if (const std::size_t lines = ProgramLinesOf(slots, options); lines > kMostProgramLines) {
     return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " + std::to_string(lines) +
@@ -129,7 +133,8 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& desi
   }
   options.tool = request.board.tang > Length() ? request.board.tang : drawing.kerf;
   if (auto refusal = ApplyLengths(texts, options, ProgramUnit(request.outputUnit))) return *refusal;
-  if (!(options.tool.Mm() > 0)) return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
+  if (!(options.tool.Mm() > 0))
+    return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
   if (request.board.tangDepth > Length()) options.slotDepth = request.board.tangDepth;
   options.stripWidth = drawing.stripWidth;
   const double slotWidth = (request.board.tang > Length() ? request.board.tang : drawing.kerf).Mm();

@@ -26,9 +26,10 @@ std::optional<double> Cents(std::string_view text) {
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
   if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
   Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
-  for (const auto& [text, option, value] : {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
-                                            std::tuple{&texts.action12, "--action-12", &action12},
-                                            std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
+  for (const auto& [text, option, value] :
+       {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
+        std::tuple{&texts.action12, "--action-12", &action12},
+        std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
     if (!*text) continue;
     const auto length = LengthOption(**text);
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
@@ -55,7 +56,8 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
     for (const std::string_view item : items) {
       const auto length = LengthOption(item);
       if (Refused(length)) return Refusal{"--saddle-setback", std::get<std::string>(length)};
-      if (std::abs(std::get<Length>(length).Mm()) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
+      if (std::abs(std::get<Length>(length).Mm()) >= 50)
+        return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
       values.push_back(std::get<Length>(length));
     }
     intonation.givenSetback = std::pair{values.front(), values.back()};
@@ -76,7 +78,8 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 
 }  // namespace
 
-std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet) {
+std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
+                                       std::vector<StringSpec> stringSet) {
   Intonation intonation;
   const int strings = request.strings->count;
   intonation.strings = std::move(stringSet);

@@ -12,116 +12,189 @@ namespace {
 #define TALVO_FLAG(field) nullptr, [](CommandTexts& texts) -> bool& { return texts.field; }
 
 constexpr const char* kSystemPaper = "the system's: PAPERSIZE, /etc/papersize, the locale, letter";
-constexpr std::array<Purpose, 3> kForGcode = {Purpose::Gcode}, kBoard = {Purpose::Board}, kIntonation = {Purpose::Intonation};
+constexpr std::array<Purpose, 3> kForGcode = {Purpose::Gcode}, kBoard = {Purpose::Board},
+                                 kIntonation = {Purpose::Intonation};
 
 const std::array kOptions = {
-    OptionRow{kFrets, "--config", "WORD", "diatonic, modified or chromatic (d, m, c)", "chromatic", TALVO_TEXT(request.configuration), true},
-    OptionRow{kFrets, "--frets", "N", "12 to 40, or short or long for a dulcimer", "24, or long", TALVO_TEXT(request.frets), true},
-    OptionRow{kFrets, "--scale", "LENGTH", "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number", nullptr,
-              TALVO_TEXT(request.scale)},
+    OptionRow{kFrets, "--config", "WORD", "diatonic, modified or chromatic (d, m, c)", "chromatic",
+              TALVO_TEXT(request.configuration), true},
+    OptionRow{kFrets, "--frets", "N", "12 to 40, or short or long for a dulcimer", "24, or long",
+              TALVO_TEXT(request.frets), true},
+    OptionRow{kFrets, "--scale", "LENGTH", "the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number",
+              nullptr, TALVO_TEXT(request.scale)},
     OptionRow{kFrets, "--units", "UNIT", "in, cm or mm", "the scale's own unit", TALVO_TEXT(request.units), true},
-    OptionRow{kFrets, "--format", "FORMAT", "text, csv, json, a template: pdf, svg or dxf, or gcode", "text", TALVO_TEXT(format), true},
+    OptionRow{kFrets, "--format", "FORMAT", "text, csv, json, a template: pdf, svg or dxf, or gcode", "text",
+              TALVO_TEXT(format), true},
     OptionRow{kFrets, "-o,--output", "FILE", "the file to write", "standard output", TALVO_TEXT(output), false, true},
     OptionRow{kFrets, "--add", "LIST", "added frets of a diatonic board: 1+,6+,8+ (or 6½), a semitone above N", nullptr,
               TALVO_TEXT(request.added)},
-    OptionRow{kFrets, "--labels", "WORD", "added frets as half (6½) or plus (6+)", "half", TALVO_TEXT(request.labels), true},
+    OptionRow{kFrets, "--labels", "WORD", "added frets as half (6½) or plus (6+)", "half", TALVO_TEXT(request.labels),
+              true},
     OptionRow{kFrets, "--divisions", "N", "5 to 72 equal divisions of the octave", "12", TALVO_TEXT(request.divisions)},
     OptionRow{kFrets, "--scala", "FILE", "a Scala .scl file: its tuning in place of the equal divisions", nullptr,
               TALVO_TEXT(request.scala), false, true},
     OptionRow{kFrets, "--bass-scale", "LENGTH", "fanned frets: the bass side's scale, --scale the treble's", nullptr,
               TALVO_TEXT(request.bassScale)},
-    OptionRow{kFrets, "--perpendicular", "FRET", "fanned: the fret square to the centre line, such as 7 or 7.5, or bridge",
-              "0, the nut", TALVO_TEXT(request.perpendicular)},
+    OptionRow{kFrets, "--perpendicular", "FRET",
+              "fanned: the fret square to the centre line, such as 7 or 7.5, or bridge", "0, the nut",
+              TALVO_TEXT(request.perpendicular)},
     OptionRow{kFrets, "--scales", "LIST", "each string's own scale, bass to treble: 27in,26.5in,...,25.5in", nullptr,
               TALVO_TEXT(request.board.scales), false, false, kBoard},
     OptionRow{kFrets, "--strings", "N", "a board with 1 to 18 strings (a fanned one has 6 unless told)", nullptr,
               TALVO_TEXT(request.strings), false, false, kBoard},
-    OptionRow{kFrets, "--nut-width", "LENGTH", "the outer strings' centres apart at the nut", "36mm", TALVO_TEXT(request.nutWidth), false, false, kBoard},
-    OptionRow{kFrets, "--bridge-spacing", "LENGTH", "and at the bridge", "52mm", TALVO_TEXT(request.bridgeSpacing), false, false, kBoard},
-    OptionRow{kFrets, "--spacing", "WORD", "equal (centres) or proportional (gaps between edges, needs --gauges)", nullptr,
-              TALVO_TEXT(request.board.spacing), true, false, kBoard},
+    OptionRow{kFrets, "--nut-width", "LENGTH", "the outer strings' centres apart at the nut", "36mm",
+              TALVO_TEXT(request.nutWidth), false, false, kBoard},
+    OptionRow{kFrets, "--bridge-spacing", "LENGTH", "and at the bridge", "52mm", TALVO_TEXT(request.bridgeSpacing),
+              false, false, kBoard},
+    OptionRow{kFrets, "--spacing", "WORD", "equal (centres) or proportional (gaps between edges, needs --gauges)",
+              nullptr, TALVO_TEXT(request.board.spacing), true, false, kBoard},
     OptionRow{kFrets, "--gauges", "LIST", "the strings' gauges, bass to treble: 0.046in,0.036in,...", nullptr,
               TALVO_TEXT(request.board.gauges), false, false, kBoard},
-    OptionRow{kFrets, "--overhang", "LIST", "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four", nullptr,
+    OptionRow{kFrets, "--overhang", "LIST",
+              "the board beyond the outer strings: 3mm, bass,treble, nut=A,end=B, or four", nullptr,
               TALVO_TEXT(request.board.overhang), false, false, kBoard},
     OptionRow{kFrets, "--board-end", "END", "a length past the last fret, \"fret N\", or bridge", "bridge",
               TALVO_TEXT(request.board.boardEnd), true, false, kBoard},
     OptionRow{kFrets, "--slot-stop", "LENGTH", "the slots stop this short of the edges, for binding", nullptr,
               TALVO_TEXT(request.board.slotStop), false, false, kBoard},
-    OptionRow{kFrets, "--tang", "LENGTH", "the fret's tang: the slot's width, such as 0.58mm", nullptr, TALVO_TEXT(request.board.tang)},
-    OptionRow{kFrets, "--tang-depth", "LENGTH", "and the slot's depth, such as 1.6mm", nullptr, TALVO_TEXT(request.board.tangDepth)},
+    OptionRow{kFrets, "--tang", "LENGTH", "the fret's tang: the slot's width, such as 0.58mm", nullptr,
+              TALVO_TEXT(request.board.tang)},
+    OptionRow{kFrets, "--tang-depth", "LENGTH", "and the slot's depth, such as 1.6mm", nullptr,
+              TALVO_TEXT(request.board.tangDepth)},
     OptionRow{kFrets, "--markers", "LIST", "position markers: 3,5,7,9,12:2 (:2 a double), guitar or dulcimer", nullptr,
               TALVO_TEXT(request.board.markers), true, false, kBoard},
-    OptionRow{kFrets, "--marker-size", "LENGTH", "the markers' diameter", "6mm", TALVO_TEXT(request.board.markerSize), false, false, kBoard},
+    OptionRow{kFrets, "--marker-size", "LENGTH", "the markers' diameter", "6mm", TALVO_TEXT(request.board.markerSize),
+              false, false, kBoard},
     OptionRow{kFrets, "--zero-fret", "LENGTH", "a zero fret at the scale's start, the nut this far behind it", nullptr,
               TALVO_TEXT(request.board.zeroFret), false, false, kBoard},
-    OptionRow{kFrets, "--string-set", "FILE", "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks", nullptr,
+    OptionRow{kFrets, "--string-set", "FILE",
+              "a string set (CSV: pitch,gauge,core,tension,modulus) to fit the setbacks", nullptr,
               TALVO_TEXT(request.intonation.stringSet), false, true, kIntonation},
     OptionRow{kFrets, "--action-nut", "LENGTH", "the strings above the fret tops at the nut", "0.5mm",
               TALVO_TEXT(request.intonation.actionNut), false, false, kIntonation},
-    OptionRow{kFrets, "--action-12", "LENGTH", "and at fret 12", "2mm", TALVO_TEXT(request.intonation.action12), false, false, kIntonation},
+    OptionRow{kFrets, "--action-12", "LENGTH", "and at fret 12", "2mm", TALVO_TEXT(request.intonation.action12), false,
+              false, kIntonation},
     OptionRow{kFrets, "--saddle-height", "LENGTH", "or at the saddle, in place of --action-12", nullptr,
               TALVO_TEXT(request.intonation.saddleHeight), false, false, kIntonation},
-    OptionRow{kFrets, "--fit-frets", "N", "the setbacks fitted over frets 1 to N", "12", TALVO_TEXT(request.intonation.fitFrets), false, false, kIntonation},
-    OptionRow{kFrets, "--compensate-nut", nullptr, "fit the nut's compensation too", nullptr, TALVO_FLAG(request.intonation.compensateNut), false, false, kIntonation},
+    OptionRow{kFrets, "--fit-frets", "N", "the setbacks fitted over frets 1 to N", "12",
+              TALVO_TEXT(request.intonation.fitFrets), false, false, kIntonation},
+    OptionRow{kFrets, "--compensate-nut", nullptr, "fit the nut's compensation too", nullptr,
+              TALVO_FLAG(request.intonation.compensateNut), false, false, kIntonation},
     OptionRow{kFrets, "--saddle-setback", "LIST", "given setbacks, treble,bass: 2mm,4mm", nullptr,
               TALVO_TEXT(request.intonation.saddleSetback), false, false, kIntonation},
-    OptionRow{kFrets, "--measured-12", "LIST", "cents each string is off at fret 12, bass to treble: +3,+5,...", nullptr,
-              TALVO_TEXT(request.intonation.measured12), false, false, kIntonation},
-    OptionRow{kFrets, "--dialect", "WORD", "G-code for linuxcnc or grbl", "linuxcnc", TALVO_TEXT(gcode.dialect), true, false, kForGcode},
-    OptionRow{kFrets, "--tool-diameter", "LENGTH", "G-code: the cutter's diameter", "the --tang or the --kerf", TALVO_TEXT(gcode.tool),
-              false, false, kForGcode},
-    OptionRow{kFrets, "--feed", "N", "G-code: the cutting feed, in mm (or in) a minute", "300 mm", TALVO_TEXT(gcode.feed), false, false,
-              kForGcode},
-    OptionRow{kFrets, "--plunge-feed", "N", "G-code: the plunging feed", "100 mm a minute", TALVO_TEXT(gcode.plungeFeed), false, false,
-              kForGcode},
-    OptionRow{kFrets, "--pass-depth", "LENGTH", "G-code: each pass this much deeper", "0.5mm", TALVO_TEXT(gcode.passDepth), false,
+    OptionRow{kFrets, "--measured-12", "LIST", "cents each string is off at fret 12, bass to treble: +3,+5,...",
+              nullptr, TALVO_TEXT(request.intonation.measured12), false, false, kIntonation},
+    OptionRow{kFrets, "--dialect", "WORD", "G-code for linuxcnc or grbl", "linuxcnc", TALVO_TEXT(gcode.dialect), true,
               false, kForGcode},
-    OptionRow{kFrets, "--safe-height", "LENGTH", "G-code: above the board between slots", "5mm", TALVO_TEXT(gcode.safeHeight), false,
-              false, kForGcode},
+    OptionRow{kFrets, "--tool-diameter", "LENGTH", "G-code: the cutter's diameter", "the --tang or the --kerf",
+              TALVO_TEXT(gcode.tool), false, false, kForGcode},
+    OptionRow{kFrets, "--feed", "N", "G-code: the cutting feed, in mm (or in) a minute", "300 mm",
+              TALVO_TEXT(gcode.feed), false, false, kForGcode},
+    OptionRow{kFrets, "--plunge-feed", "N", "G-code: the plunging feed", "100 mm a minute",
+              TALVO_TEXT(gcode.plungeFeed), false, false, kForGcode},
+    OptionRow{kFrets, "--pass-depth", "LENGTH", "G-code: each pass this much deeper", "0.5mm",
+              TALVO_TEXT(gcode.passDepth), false, false, kForGcode},
+    OptionRow{kFrets, "--safe-height", "LENGTH", "G-code: above the board between slots", "5mm",
+              TALVO_TEXT(gcode.safeHeight), false, false, kForGcode},
     OptionRow{kFrets, "--clearance", "LENGTH", "G-code: rapid moves down stop this far above the surface", "1mm",
               TALVO_TEXT(gcode.clearance), false, false, kForGcode},
-    OptionRow{kFrets, "--radius", "LIST", "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in", nullptr,
+    OptionRow{kFrets, "--radius", "LIST",
+              "G-code: the board's radius, 12in, or compound at the nut and the end: 10in,16in", nullptr,
               TALVO_TEXT(gcode.radius), false, false, kForGcode},
-    OptionRow{kFrets, "--max-travel", "LENGTH", "G-code: the machine's X travel: longer boards are cut in jobs", nullptr,
-              TALVO_TEXT(gcode.maxTravel), false, false, kForGcode},
-    OptionRow{kFrets, "--table", "WORD", "the CSV's table: frets, strings, markers, compensation or cents", "frets", TALVO_TEXT(table),
-              true, false, {Purpose::CsvTable}},
-    OptionRow{kFrets, "--width", "LENGTH", "a template's strip width, such as 60mm or 2.25in", "60mm", TALVO_TEXT(drawing.width), false,
-              false, {Purpose::Templates}},
-    OptionRow{kFrets, "--kerf", "LENGTH", "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in", nullptr,
-              TALVO_TEXT(drawing.kerf), false, false, {Purpose::Templates}},
-    OptionRow{kFrets, "--extend", "LENGTH", "draw every fret line this far past the board's edges, for a mitre box", nullptr,
-              TALVO_TEXT(drawing.extend), false, false, {Purpose::FretLines}},
-    OptionRow{kFrets, "--paper", "WORD", "letter, a4, legal, a3, or board (one page the board's size)", kSystemPaper,
-              TALVO_TEXT(drawing.paper), true, false, {Purpose::Templates, Purpose::Printing, Purpose::PdfPaper}},
-    OptionRow{kFrets, "--correction", "LIST",
-              "scale a PDF or SVG by 0.9 to 1.1, across,along the paper or both: 150/A,150/B from talvo calibrate", nullptr,
-              TALVO_TEXT(drawing.correction), false, false, {Purpose::Templates, Purpose::Printing}},
-    OptionRow{kFrets, "--left-handed", nullptr, "a template mirrored: the bass edge on the right", nullptr, TALVO_FLAG(drawing.leftHanded)},
-    OptionRow{kFrets, "--cut", nullptr, "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation", nullptr,
-              TALVO_FLAG(drawing.cut), false, false, {Purpose::SvgStyle}},
+    OptionRow{kFrets, "--max-travel", "LENGTH", "G-code: the machine's X travel: longer boards are cut in jobs",
+              nullptr, TALVO_TEXT(gcode.maxTravel), false, false, kForGcode},
+    OptionRow{kFrets,
+              "--table",
+              "WORD",
+              "the CSV's table: frets, strings, markers, compensation or cents",
+              "frets",
+              TALVO_TEXT(table),
+              true,
+              false,
+              {Purpose::CsvTable}},
+    OptionRow{kFrets,
+              "--width",
+              "LENGTH",
+              "a template's strip width, such as 60mm or 2.25in",
+              "60mm",
+              TALVO_TEXT(drawing.width),
+              false,
+              false,
+              {Purpose::Templates}},
+    OptionRow{kFrets,
+              "--kerf",
+              "LENGTH",
+              "the saw's kerf, drawn as both edges of every slot: 0.6mm, 0.023in",
+              nullptr,
+              TALVO_TEXT(drawing.kerf),
+              false,
+              false,
+              {Purpose::Templates}},
+    OptionRow{kFrets,
+              "--extend",
+              "LENGTH",
+              "draw every fret line this far past the board's edges, for a mitre box",
+              nullptr,
+              TALVO_TEXT(drawing.extend),
+              false,
+              false,
+              {Purpose::FretLines}},
+    OptionRow{kFrets,
+              "--paper",
+              "WORD",
+              "letter, a4, legal, a3, or board (one page the board's size)",
+              kSystemPaper,
+              TALVO_TEXT(drawing.paper),
+              true,
+              false,
+              {Purpose::Templates, Purpose::Printing, Purpose::PdfPaper}},
+    OptionRow{kFrets,
+              "--correction",
+              "LIST",
+              "scale a PDF or SVG by 0.9 to 1.1, across,along the paper or both: 150/A,150/B from talvo calibrate",
+              nullptr,
+              TALVO_TEXT(drawing.correction),
+              false,
+              false,
+              {Purpose::Templates, Purpose::Printing}},
+    OptionRow{kFrets, "--left-handed", nullptr, "a template mirrored: the bass edge on the right", nullptr,
+              TALVO_FLAG(drawing.leftHanded)},
+    OptionRow{kFrets,
+              "--cut",
+              nullptr,
+              "an SVG for a laser cutter: the lines only, as hairlines, a colour an operation",
+              nullptr,
+              TALVO_FLAG(drawing.cut),
+              false,
+              false,
+              {Purpose::SvgStyle}},
     OptionRow{kCalibrate, "--paper", "WORD", "letter, a4, legal or a3", kSystemPaper, TALVO_TEXT(drawing.paper), true},
-    OptionRow{kCalibrate, "--correction", "LIST", "draw the page with a correction, to check it: 1.02, or across,along", nullptr,
-              TALVO_TEXT(drawing.correction)},
-    OptionRow{kCalibrate, "-o,--output", "FILE", "the PDF to write", "standard output", TALVO_TEXT(output), false, true},
-    OptionRow{kBoth, "--print", nullptr, "send the PDF to a CUPS queue, at true size: scaling off, the template's paper", nullptr,
+    OptionRow{kCalibrate, "--correction", "LIST", "draw the page with a correction, to check it: 1.02, or across,along",
+              nullptr, TALVO_TEXT(drawing.correction)},
+    OptionRow{kCalibrate, "-o,--output", "FILE", "the PDF to write", "standard output", TALVO_TEXT(output), false,
+              true},
+    OptionRow{kBoth, "--print", nullptr,
+              "send the PDF to a CUPS queue, at true size: scaling off, the template's paper", nullptr,
               TALVO_FLAG(print.print)},
-    OptionRow{kBoth, "--printer", "NAME", "the queue to print on", "the system's default queue", TALVO_TEXT(print.printer)},
+    OptionRow{kBoth, "--printer", "NAME", "the queue to print on", "the system's default queue",
+              TALVO_TEXT(print.printer)},
     OptionRow{kBoth, "--copies", "N", "1 to 99 copies", "1", TALVO_TEXT(print.copies)},
 };
 
 #undef TALVO_TEXT
 #undef TALVO_FLAG
 
-bool Given(const OptionRow& row, CommandTexts& texts) { return row.flag ? row.flag(texts) : row.text(texts).has_value(); }
+bool Given(const OptionRow& row, CommandTexts& texts) {
+  return row.flag ? row.flag(texts) : row.text(texts).has_value();
+}
 
 bool HasPurpose(const OptionRow& row, Purpose purpose) {
   return std::find(row.purposes.begin(), row.purposes.end(), purpose) != row.purposes.end();
 }
 
 bool AnyGivenOf(CommandTexts texts, Purpose purpose) {
-  return std::any_of(kOptions.begin(), kOptions.end(), [&](const OptionRow& row) { return HasPurpose(row, purpose) && Given(row, texts); });
+  return std::any_of(kOptions.begin(), kOptions.end(),
+                     [&](const OptionRow& row) { return HasPurpose(row, purpose) && Given(row, texts); });
 }
 
 // The options given of a purpose, named as a sentence does: "--kerf", "--kerf and --paper",
@@ -144,24 +217,35 @@ std::string Word(OutputFormat format) { return OutputFormatWord(format); }
 
 const std::array<PurposeRule, 7> kPurposes = {{
     {Purpose::Gcode, [](OutputFormat format) { return format != OutputFormat::Gcode; },
-     [](const GivenNames& given, OutputFormat format) { return given.Are() + " for G-code; a " + Word(format) + " has no use for " + given.Them(); }},
+     [](const GivenNames& given, OutputFormat format) {
+       return given.Are() + " for G-code; a " + Word(format) + " has no use for " + given.Them();
+     }},
     {Purpose::CsvTable, [](OutputFormat format) { return format != OutputFormat::Csv; },
-     [](const GivenNames& given, OutputFormat format) { return given.names + " chooses the CSV's table; a " + Word(format) + " has every table"; }},
+     [](const GivenNames& given, OutputFormat format) {
+       return given.names + " chooses the CSV's table; a " + Word(format) + " has every table";
+     }},
     {Purpose::FretLines, [](OutputFormat format) { return IsTable(format) || format == OutputFormat::Gcode; },
      [](const GivenNames& given, OutputFormat format) {
-       return given.names + " draws the fret lines of a template; a " + Word(format) + (IsTable(format) ? " table" : "") + " has no use for " +
-              given.Them();
+       return given.names + " draws the fret lines of a template; a " + Word(format) +
+              (IsTable(format) ? " table" : "") + " has no use for " + given.Them();
      }},
     {Purpose::Templates, [](OutputFormat format) { return IsTable(format); },
-     [](const GivenNames& given, OutputFormat format) { return given.Are() + " for templates; a " + Word(format) + " table has no use for " + given.Them(); }},
+     [](const GivenNames& given, OutputFormat format) {
+       return given.Are() + " for templates; a " + Word(format) + " table has no use for " + given.Them();
+     }},
     {Purpose::SvgStyle, [](OutputFormat format) { return format != OutputFormat::Svg; },
-     [](const GivenNames& given, OutputFormat format) { return given.Are() + " a style of the SVG; a " + Word(format) + " has no use for " + given.Them(); }},
-    {Purpose::Printing, [](OutputFormat format) { return format == OutputFormat::Dxf || format == OutputFormat::Gcode; },
+     [](const GivenNames& given, OutputFormat format) {
+       return given.Are() + " a style of the SVG; a " + Word(format) + " has no use for " + given.Them();
+     }},
+    {Purpose::Printing,
+     [](OutputFormat format) { return format == OutputFormat::Dxf || format == OutputFormat::Gcode; },
      [](const GivenNames& given, OutputFormat format) {
        return given.Are() + " for printing; a " + OutputFormatTitle(format) + " is drawn at true size, never scaled";
      }},
     {Purpose::PdfPaper, [](OutputFormat format) { return format == OutputFormat::Svg; },
-     [](const GivenNames& given, OutputFormat) { return given.Are() + " for the PDF; an SVG is one piece, on no paper"; }},
+     [](const GivenNames& given, OutputFormat) {
+       return given.Are() + " for the PDF; an SVG is one piece, on no paper";
+     }},
 }};
 
 }  // namespace
@@ -187,7 +271,8 @@ CommandTexts WithWordsInLowerCase(CommandTexts texts) {
   for (const OptionRow& row : kOptions) {
     if (!row.words || !row.text(texts)) continue;
     std::string& word = *row.text(texts);
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   }
   return texts;
 }
@@ -199,7 +284,8 @@ std::vector<std::string> UnusedOptionWarnings(const CommandTexts& texts, OutputF
     if (!rule.unusedIn(format)) continue;
     std::vector<std::string> names;
     for (const OptionRow& row : kOptions) {
-      if ((row.commands & kFrets) != 0 && HasPurpose(row, rule.purpose) && Given(row, given)) names.push_back(LongName(row));
+      if ((row.commands & kFrets) != 0 && HasPurpose(row, rule.purpose) && Given(row, given))
+        names.push_back(LongName(row));
     }
     if (names.empty()) continue;
     GivenNames sentence{{}, static_cast<int>(names.size())};

@@ -44,15 +44,15 @@ enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfP
 
 struct OptionRow {
   Commands commands;
-  const char* names;        // "--scale", or "-o,--output"
-  const char* typeName;     // "LENGTH"; none for a flag
+  const char* names;     // "--scale", or "-o,--output"
+  const char* typeName;  // "LENGTH"; none for a flag
   const char* help;
-  const char* defaultText;  // the help's "; default ..."; none where there is none
+  const char* defaultText;                             // the help's "; default ..."; none where there is none
   std::optional<std::string>& (*text)(CommandTexts&);  // none for a flag
-  bool& (*flag)(CommandTexts&);                         // none for an option with a value
-  bool words = false;  // words chosen from, taken in any case: --paper A4, --format PDF
-  bool file = false;   // a file's name, which the fuzzer does not give
-  std::array<Purpose, 3> purposes = {};  // each with the formats that have no use for it
+  bool& (*flag)(CommandTexts&);                        // none for an option with a value
+  bool words = false;                                  // words chosen from, taken in any case: --paper A4, --format PDF
+  bool file = false;                                   // a file's name, which the fuzzer does not give
+  std::array<Purpose, 3> purposes = {};                // each with the formats that have no use for it
 };
 
 // Every row, in the help's order: frets' own, calibrate's own, then both's.

@@ -6,7 +6,6 @@
 
 #include <string>
 
-
 #include "measure/outside_text.h"
 
 namespace talvo {

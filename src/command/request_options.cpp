@@ -20,11 +20,11 @@
 #include <string>
 #include <tuple>
 
-#include "measure/length_reader.h"
-#include "frets/dulcimer_frets.h"
-#include "measure/outside_text.h"
-#include "frets/string_set.h"
 #include "formats/table_formats.h"
+#include "frets/dulcimer_frets.h"
+#include "frets/string_set.h"
+#include "measure/length_reader.h"
+#include "measure/outside_text.h"
 
 namespace talvo {
 namespace {
@@ -38,9 +38,7 @@ constexpr double kMostCorrection = 1.1;
 
 }  // namespace
 
-Parsed<Paper> PaperOption(std::string_view text) {
-  return WordOption(kPapers, text);
-}
+Parsed<Paper> PaperOption(std::string_view text) { return WordOption(kPapers, text); }
 
 Parsed<Correction> CorrectionOption(std::string_view text) {
   const auto comma = text.find(',');
@@ -49,7 +47,8 @@ Parsed<Correction> CorrectionOption(std::string_view text) {
     const auto factor = FactorOf(part);
     const double value = Refused(factor) ? 0 : std::get<double>(factor);
     if (!(value >= kLeastCorrection && value <= kMostCorrection)) {
-      return QuotedText(part) + " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
+      return QuotedText(part) +
+             " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
     }
     factors.push_back(value);
   }
@@ -61,13 +60,12 @@ Parsed<Configuration> ConfigurationOption(std::string_view text) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
   }
   std::string initials;
-  for (const auto& named : kConfigurationWords) initials += (initials.empty() ? "" : ", ") + std::string(1, named.word[0]);
+  for (const auto& named : kConfigurationWords)
+    initials += (initials.empty() ? "" : ", ") + std::string(1, named.word[0]);
   return QuotedText(text) + " is not " + WordsOf(kConfigurationWords) + " (or " + initials + ")";
 }
 
-Parsed<MeasureUnit> UnitsOption(std::string_view text) {
-  return WordOption(kUnitWords, text);
-}
+Parsed<MeasureUnit> UnitsOption(std::string_view text) { return WordOption(kUnitWords, text); }
 
 Parsed<GivenLength> ScaleOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
@@ -80,7 +78,8 @@ Parsed<GivenLength> ScaleOption(std::string_view text) {
   const ReadNumber value = std::get<ReadNumber>(number);
   if (!(value.value > 0) || !(value.single > 0)) return QuotedText(text) + " is not above 0: " + kScaleForms;
   const MeasureUnit unit = split.unit.value_or(MeasureUnitOf(value.single));
-  if (InMillimetres(value.value, unit) > kLongestScaleMm) return QuotedText(text) + " is longer than 10 m, the longest scale";
+  if (InMillimetres(value.value, unit) > kLongestScaleMm)
+    return QuotedText(text) + " is longer than 10 m, the longest scale";
   return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
@@ -204,7 +203,8 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     fanning.bassScale = std::get<GivenLength>(bass);
     // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
     if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
-      return Refusal{"--bass-scale", QuotedText(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
+      return Refusal{"--bass-scale",
+                     QuotedText(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
     }
   }
   if (texts.perpendicular && *texts.perpendicular == "bridge") {
@@ -213,8 +213,8 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
     if (!(fret >= 0 && fret <= request.fretCount)) {
-      return Refusal{"--perpendicular", QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " + std::to_string(request.fretCount) +
-                                          ", such as 7.5, or bridge"};
+      return Refusal{"--perpendicular", QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " +
+                                            std::to_string(request.fretCount) + ", such as 7.5, or bridge"};
     }
     fanning.perpendicular = fret;
   }
@@ -276,7 +276,9 @@ Parsed<Value> FileOption(const std::string& path, std::size_t largest, const cha
 
 }  // namespace
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path) { return FileOption(path, kLargestScalaFile, "a Scala file", ReadScala); }
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
+  return FileOption(path, kLargestScalaFile, "a Scala file", ReadScala);
+}
 
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path) {
   return FileOption(path, kLargestStringSetFile, "a string set", ReadStringSet);
@@ -444,7 +446,8 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
     if (std::get<Length>(kerf).Mm() >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
-      return Refusal{"--kerf", QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
+      return Refusal{"--kerf",
+                     QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
     options.kerf = std::get<Length>(kerf);
   }

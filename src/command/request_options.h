@@ -79,13 +79,13 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 // program's unit rule, a scale no instrument has.
 std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request);
 
-
 // The strings and the board's shape (board_options.cpp), applied to a request that has its
 // scale, frets and fanning.
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
 // Intonation (intonation_options.cpp), where it is asked for, applied to a request that has its strings.
-std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request, std::vector<StringSpec> stringSet);
+std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
+                                       std::vector<StringSpec> stringSet);
 
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/line_buffer.h"
-#include "measure/number_reader.h"
 #include "console/pc_keys.h"
+#include "measure/number_reader.h"
 
 namespace talvo {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/text_colours.h"
 #include "console/line_input.h"
+#include "console/text_colours.h"
 #include "measure/number_reader.h"
 
 namespace talvo {

@@ -15,7 +15,9 @@ namespace {
 constexpr double kChordErrorMm = 0.008;  // under the 0.01 mm a slot's depth may stray
 constexpr std::size_t kCommentWidth = 70;  // grbl reads lines of 80 characters at most
 
-BoardPoint InMillimetres(BoardPoint point, MeasureUnit unit) { return {InMillimetres(point.x, unit), InMillimetres(point.y, unit)}; }
+BoardPoint InMillimetres(BoardPoint point, MeasureUnit unit) {
+  return {InMillimetres(point.x, unit), InMillimetres(point.y, unit)};
+}
 
 BoardPoint Between(BoardPoint a, BoardPoint b, double share) { return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share}; }
 
@@ -83,7 +85,8 @@ std::vector<Job> JobsOf(const std::vector<SlotPath>& slots, std::optional<Length
     const double zero = jobs.empty() ? workZeroXMm : OnCentre(slots[first]).x;
     double least = std::min(zero, LeastX(slots[first])), most = std::max(zero, MostX(slots[first]));
     std::size_t last = first + 1;
-    while (last < slots.size() && (!travel || std::max(most, MostX(slots[last])) - std::min(least, LeastX(slots[last])) <= travel->Mm())) {
+    while (last < slots.size() &&
+           (!travel || std::max(most, MostX(slots[last])) - std::min(least, LeastX(slots[last])) <= travel->Mm())) {
       least = std::min(least, LeastX(slots[last]));
       most = std::max(most, MostX(slots[last]));
       ++last;
@@ -123,7 +126,8 @@ std::string Point(const Writer& out, const Context& context, BoardPoint at, doub
 // radius strays 0.01 mm from it.
 std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
   constexpr double kFlatRadiusMm = 1e12;
-  const double leastRadius = std::min((options.radiusAtNut ? options.radiusAtNut->Mm() : kFlatRadiusMm), (options.radiusAtEnd ? options.radiusAtEnd->Mm() : kFlatRadiusMm));
+  const double leastRadius = std::min((options.radiusAtNut ? options.radiusAtNut->Mm() : kFlatRadiusMm),
+                                      (options.radiusAtEnd ? options.radiusAtEnd->Mm() : kFlatRadiusMm));
   const double step = std::sqrt(8 * leastRadius * kChordErrorMm);
   return static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(slot.to.y - slot.from.y) / step)));
 }
@@ -170,9 +174,10 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
                       " crosses the centre line");
   out.text += Comment("X along the centre line toward the bridge, Y across it, the bass side -Y");
   out.text += Comment("Z0: the board's top on the centre line;" + unit + ", absolute");
-  out.text += Comment("tool " + length(options.tool.Mm()) + ", feed " + out.Number(options.feedMmPerMinute) + unit + "/min, plunge " +
-                      out.Number(options.plungeMmPerMinute) + unit + "/min");
-  out.text += Comment("passes of " + length(options.passDepth.Mm()) + " down to " + length(options.slotDepth.Mm()) + " below the surface");
+  out.text += Comment("tool " + length(options.tool.Mm()) + ", feed " + out.Number(options.feedMmPerMinute) + unit +
+                      "/min, plunge " + out.Number(options.plungeMmPerMinute) + unit + "/min");
+  out.text += Comment("passes of " + length(options.passDepth.Mm()) + " down to " + length(options.slotDepth.Mm()) +
+                      " below the surface");
   out.text += Comment("the slot bottoms follow " + RadiusText(options, out, unit.substr(1)));
   out.text += Comment("safe height " + length(options.safeHeight.Mm()) + " between slots");
   out.text += Comment("rapid moves down stop " + length(options.clearance.Mm()) + " above the surface");
@@ -219,7 +224,8 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
   const Fretboard& board = *design.board;
   for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
-    SlotPath slot{i == 0 ? "0" : fret.label, InMillimetres(fret.bassSlotEnd, design.Unit()), InMillimetres(fret.trebleSlotEnd, design.Unit())};
+    SlotPath slot{i == 0 ? "0" : fret.label, InMillimetres(fret.bassSlotEnd, design.Unit()),
+                  InMillimetres(fret.trebleSlotEnd, design.Unit())};
     slots.push_back(request.board.slotStop.Mm() > 0 ? Inset(slot, options.tool.Mm() / 2) : slot);
   }
   return slots;
@@ -235,7 +241,9 @@ MeasureUnit ProgramUnit(MeasureUnit outputUnit) {
   return outputUnit == MeasureUnit::Inches ? MeasureUnit::Inches : MeasureUnit::Millimetres;
 }
 
-int PassesOf(const GcodeOptions& options) { return static_cast<int>(std::ceil(options.slotDepth.Mm() / options.passDepth.Mm() - 1e-9)); }
+int PassesOf(const GcodeOptions& options) {
+  return static_cast<int>(std::ceil(options.slotDepth.Mm() / options.passDepth.Mm() - 1e-9));
+}
 
 std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options) {
   std::size_t lines = 0;

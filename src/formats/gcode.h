@@ -14,8 +14,8 @@
 namespace talvo {
 
 enum class GcodeDialect { LinuxCnc, Grbl };
-inline constexpr std::array<Named<GcodeDialect>, 2> kDialectWords = {{{GcodeDialect::LinuxCnc, "linuxcnc", "LinuxCNC"},
-                                                                      {GcodeDialect::Grbl, "grbl", "grbl"}}};
+inline constexpr std::array<Named<GcodeDialect>, 2> kDialectWords = {
+    {{GcodeDialect::LinuxCnc, "linuxcnc", "LinuxCNC"}, {GcodeDialect::Grbl, "grbl", "grbl"}}};
 
 struct GcodeOptions {
   GcodeDialect dialect = GcodeDialect::LinuxCnc;
@@ -24,12 +24,12 @@ struct GcodeOptions {
   double plungeMmPerMinute = 100;
   Length passDepth = 0.5_mm;
   Length safeHeight = 5_mm;
-  Length clearance = 1_mm;              // rapid moves stop this far above the surface
-  Length slotDepth = 1.6_mm;            // below the surface: the tang's depth
-  std::optional<Length> radiusAtNut;    // none: a flat board
-  std::optional<Length> radiusAtEnd;    // a compound radius, linear to the board's end
-  std::optional<Length> maxTravel;      // the machine's X travel
-  Length stripWidth = 60_mm;            // a board without strings: the strip's width
+  Length clearance = 1_mm;            // rapid moves stop this far above the surface
+  Length slotDepth = 1.6_mm;          // below the surface: the tang's depth
+  std::optional<Length> radiusAtNut;  // none: a flat board
+  std::optional<Length> radiusAtEnd;  // a compound radius, linear to the board's end
+  std::optional<Length> maxTravel;    // the machine's X travel
+  Length stripWidth = 60_mm;          // a board without strings: the strip's width
 };
 
 // A slot from one end to the other, in millimetres in the board's coordinates.

@@ -38,7 +38,8 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
   std::vector<Span> across;
   for (const BoardLine& line : drawing.lines) {
     if (std::abs(line.y2 - line.y1) <= std::abs(line.x2 - line.x1)) continue;  // along the board
-    across.push_back({drawing.InMillimetres(std::min(line.x1, line.x2)), drawing.InMillimetres(std::max(line.x1, line.x2))});
+    across.push_back(
+        {drawing.InMillimetres(std::min(line.x1, line.x2)), drawing.InMillimetres(std::max(line.x1, line.x2))});
   }
   for (const BoardSlot& slot : drawing.slots) {
     const auto [least, most] = std::minmax({slot.corners[0].x, slot.corners[1].x, slot.corners[2].x, slot.corners[3].x});
@@ -57,7 +58,8 @@ double LabelsReachMm(const BoardDrawing& drawing) {
   for (const BoardText& label : drawing.labels) {
     std::size_t characters = 0;
     for (const char byte : label.text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    reach = std::max(reach, kStripLeftMm + drawing.InMillimetres(label.y) + 0.52 * label.heightMm * static_cast<double>(characters));
+    reach = std::max(
+        reach, kStripLeftMm + drawing.InMillimetres(label.y) + 0.52 * label.heightMm * static_cast<double>(characters));
   }
   return reach;
 }
@@ -80,7 +82,8 @@ double BoardWidthMm(const BoardDrawing& drawing) {
 PaperSize PaperOfTheBoard(const BoardDrawing& drawing) {
   constexpr double kLeastWidthMm = 2 * kMarginMm + kInchBarMm + 20;  // the bars and their lengths
   const double across = std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
-  const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.InMillimetres(drawing.start) + 2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
+  const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.InMillimetres(drawing.start) +
+                       2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
   return {std::ceil(std::max(across, kLeastWidthMm)), std::ceil(along)};
 }
 

@@ -165,7 +165,8 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
     if (!OnTile(tile, mm(circle.centre.x - circle.radius), mm(circle.centre.x + circle.radius))) continue;
     Cairo().cairo_set_line_width(cairo, circle.widthMm);
     Cairo().cairo_new_sub_path(cairo);
-    Cairo().cairo_arc(cairo, PageXOf(drawing, circle.centre.y), pageY(circle.centre.x), mm(circle.radius), 0, 2 * std::numbers::pi);
+    Cairo().cairo_arc(cairo, PageXOf(drawing, circle.centre.y), pageY(circle.centre.x), mm(circle.radius), 0,
+                      2 * std::numbers::pi);
     Cairo().cairo_stroke(cairo);
   }
   // A label that would reach the crosses on the right is set smaller, down to a least size.
@@ -264,8 +265,8 @@ void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
 
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const PaperSize paper = TemplatePaper(drawing, options);
-  const PageLayout layout =
-      PageLayoutOf(drawing.InMillimetres(drawing.start), DrawingEndMm(drawing), paper, options.correction, AcrossLinesOf(drawing));
+  const PageLayout layout = PageLayoutOf(drawing.InMillimetres(drawing.start), DrawingEndMm(drawing), paper,
+                                         options.correction, AcrossLinesOf(drawing));
   PdfDocument document(paper, options.correction, drawing.titleBlock.front());
   cairo_t* cairo = document.Cairo_();
   const Title title = TitleOf(cairo, drawing, layout.widthMm, options);

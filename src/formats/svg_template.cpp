@@ -110,8 +110,9 @@ void AddShapes(std::string& svg, const OnPage& page, Layer layer, bool cut) {
   if (layer == Layer::Outline && !drawing.outline.empty()) AddPolygon(svg, page, drawing.outline, cut ? kHairlineMm : drawing.outlineWidthMm);
   if (layer != Layer::Markers) return;
   for (const BoardCircle& circle : drawing.markers) {
-    svg += "<circle cx=\"" + Number(page.X(circle.centre.y)) + "\" cy=\"" + Number(page.Y(circle.centre.x)) + "\" r=\"" +
-           Number(drawing.InMillimetres(circle.radius)) + "\" stroke-width=\"" + Number(cut ? kHairlineMm : circle.widthMm) + "\"/>\n";
+    svg += "<circle cx=\"" + Number(page.X(circle.centre.y)) + "\" cy=\"" + Number(page.Y(circle.centre.x)) +
+           "\" r=\"" + Number(drawing.InMillimetres(circle.radius)) + "\" stroke-width=\"" +
+           Number(cut ? kHairlineMm : circle.widthMm) + "\"/>\n";
   }
 }
 

@@ -86,21 +86,25 @@ nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& 
   nlohmann::ordered_json outline = nlohmann::ordered_json::array();
   for (const BoardPoint point : board.outline) outline.push_back(PointJson(point));
   const auto optionalMm = [](double millimetres) { return millimetres > 0 ? nlohmann::ordered_json(millimetres) : nlohmann::ordered_json(nullptr); };
-  return {{"strings", set.count},
-          {"nut_width_mm", set.nutWidth.Mm()},
-          {"bridge_spacing_mm", set.bridgeSpacing.Mm()},
-          {"spacing", set.spacing == StringSpacing::Proportional ? "proportional" : "equal"},
-          {"overhang_mm", {{"bass_nut", shape.overhang.bassNut.Mm()}, {"treble_nut", shape.overhang.trebleNut.Mm()},
-                           {"bass_end", shape.overhang.bassEnd.Mm()}, {"treble_end", shape.overhang.trebleEnd.Mm()}}},
-          {"outline", outline},
-          {"nut_width", TidyNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y)},
-          {"end_width", TidyNumber(board.end.trebleEnd.y - board.end.bassEnd.y)},
-          {"centre_line", {PointJson(board.centreFrom), PointJson(board.centreTo)}},
-          {"zero_fret_mm", shape.zeroFret ? nlohmann::ordered_json(shape.zeroFret->Mm()) : nlohmann::ordered_json(nullptr)},
-          {"slot_stop_mm", shape.slotStop.Mm()},
-          {"tang_mm", optionalMm(shape.tang.Mm())},
-          {"tang_depth_mm", optionalMm(shape.tangDepth.Mm())},
-          {"marker_size_mm", shape.markerSize.Mm()}};
+  return {
+      {"strings", set.count},
+      {"nut_width_mm", set.nutWidth.Mm()},
+      {"bridge_spacing_mm", set.bridgeSpacing.Mm()},
+      {"spacing", set.spacing == StringSpacing::Proportional ? "proportional" : "equal"},
+      {"overhang_mm",
+       {{"bass_nut", shape.overhang.bassNut.Mm()},
+        {"treble_nut", shape.overhang.trebleNut.Mm()},
+        {"bass_end", shape.overhang.bassEnd.Mm()},
+        {"treble_end", shape.overhang.trebleEnd.Mm()}}},
+      {"outline", outline},
+      {"nut_width", TidyNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y)},
+      {"end_width", TidyNumber(board.end.trebleEnd.y - board.end.bassEnd.y)},
+      {"centre_line", {PointJson(board.centreFrom), PointJson(board.centreTo)}},
+      {"zero_fret_mm", shape.zeroFret ? nlohmann::ordered_json(shape.zeroFret->Mm()) : nlohmann::ordered_json(nullptr)},
+      {"slot_stop_mm", shape.slotStop.Mm()},
+      {"tang_mm", optionalMm(shape.tang.Mm())},
+      {"tang_depth_mm", optionalMm(shape.tangDepth.Mm())},
+      {"marker_size_mm", shape.markerSize.Mm()}};
 }
 
 // "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
@@ -169,7 +173,8 @@ Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& pos
   for (std::size_t i = 0; i < positions.size(); ++i) {
     std::vector<Cell> row(rows.names.size());
     for (std::size_t k = 0; k < kColumns.size(); ++k) row[k] = kColumns[k].of(positions[i]);
-    for (std::size_t k = 0; k < boardColumns.size(); ++k) row[kColumns.size() + k] = boardColumns[k].of(board->frets[i]);
+    for (std::size_t k = 0; k < boardColumns.size(); ++k)
+      row[kColumns.size() + k] = boardColumns[k].of(board->frets[i]);
     rows.cells.push_back(std::move(row));
   }
   return rows;
@@ -200,7 +205,8 @@ Rows CompensationRowsOf(const WorkshopRequest& request, const IntonationResult& 
   const MeasureUnit unit = request.outputUnit;
   Rows rows{{"string", "pitch", "saddle_setback", "nut_compensation", "rms_cents_before", "rms_cents_after"}, {}};
   for (const StringIntonation& string : intonation.strings) {
-    rows.cells.push_back({string.string, string.pitch, FromMillimetres(string.setbacks.saddleMm, unit), FromMillimetres(string.setbacks.nutMm, unit),
+    rows.cells.push_back({string.string, string.pitch, FromMillimetres(string.setbacks.saddleMm, unit),
+                          FromMillimetres(string.setbacks.nutMm, unit),
                           intonation.physics ? Cell(string.rmsBefore) : Cell(std::string()),
                           intonation.physics ? Cell(string.rmsAfter) : Cell(std::string())});
   }
@@ -254,8 +260,10 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   }
   json["measured_12"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
-    json["measured_12"].push_back({{"string", i + 1}, {"cents", request.intonation->measured12Cents[i]},
-                                   {"saddle_move", TidyNumber(FromMillimetres(intonation.measuredMovesMm[i], request.outputUnit))}});
+    json["measured_12"].push_back(
+        {{"string", i + 1},
+         {"cents", request.intonation->measured12Cents[i]},
+         {"saddle_move", TidyNumber(FromMillimetres(intonation.measuredMovesMm[i], request.outputUnit))}});
   }
   json["intonation_notes"] = intonation.notes;
 }
@@ -340,14 +348,16 @@ std::string JsonOf(const Design& design) {
   };
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
   if (request.fanning) {
-    json["request"]["fanned"] = {{"bass_scale", {{"value", request.fanning->bassScale.value},
-                                                 {"unit", UnitSymbol(request.fanning->bassScale.unit)},
-                                                 {"text", request.fanning->bassScale.text}}},
-                                 {"perpendicular", request.fanning->squareAtBridge ? nlohmann::ordered_json("bridge")
-                                                                                  : nlohmann::ordered_json(request.fanning->perpendicular)},
-                                 {"strings", request.strings->count},
-                                 {"nut_width_mm", request.strings->nutWidth.Mm()},
-                                 {"bridge_spacing_mm", request.strings->bridgeSpacing.Mm()}};
+    json["request"]["fanned"] = {
+        {"bass_scale",
+         {{"value", request.fanning->bassScale.value},
+          {"unit", UnitSymbol(request.fanning->bassScale.unit)},
+          {"text", request.fanning->bassScale.text}}},
+        {"perpendicular", request.fanning->squareAtBridge ? nlohmann::ordered_json("bridge")
+                                                          : nlohmann::ordered_json(request.fanning->perpendicular)},
+        {"strings", request.strings->count},
+        {"nut_width_mm", request.strings->nutWidth.Mm()},
+        {"bridge_spacing_mm", request.strings->bridgeSpacing.Mm()}};
   }
   json["frets"] = nlohmann::ordered_json::array();
   const std::optional<Fretboard>& board = design.board;
@@ -407,7 +417,8 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
       for (const BoardPoint dot : marker.dots) lines.push_back({std::to_string(marker.fret), "face", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
       for (const BoardPoint dot : marker.sideDots) lines.push_back({std::to_string(marker.fret), "side", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
     }
-    text += "\nmarkers, " + MillimetresText(request.board.markerSize.Mm()) + " across; x from the nut, y from the centre line (" + unit + ")\n" +
+    text += "\nmarkers, " + MillimetresText(request.board.markerSize.Mm()) +
+            " across; x from the nut, y from the centre line (" + unit + ")\n" +
             AlignedTable({"fret", "dot", "x", "y"}, lines);
   }
   const BoardShape& shape = request.board;
@@ -415,7 +426,8 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
           FixedNumber(board.end.trebleEnd.y - board.end.bassEnd.y, decimals) + " " + unit + " at its end";
   if (shape.zeroFret) text += "; a zero fret, the nut " + MillimetresText(shape.zeroFret->Mm()) + " behind it";
   text += "\nslots: ";
-  text += shape.slotStop.Mm() > 0 ? "stopping " + MillimetresText(shape.slotStop.Mm()) + " short of the edges" : std::string("edge to edge");
+  text += shape.slotStop.Mm() > 0 ? "stopping " + MillimetresText(shape.slotStop.Mm()) + " short of the edges"
+                                  : std::string("edge to edge");
   if (shape.tang.Mm() > 0) text += ", " + MillimetresText(shape.tang.Mm()) + " wide";
   if (shape.tangDepth.Mm() > 0) text += ", " + MillimetresText(shape.tangDepth.Mm()) + " deep";
   return text + "\n";
@@ -444,16 +456,20 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   const MeasureUnit outputUnit = request.outputUnit;
   std::string text;
   if (!intonation.strings.empty()) {
-    text += "\n" + std::string(intonation.physics ? "compensation fitted over frets 1 to " + std::to_string(asked.fitFrets) + " from " +
-                                                         asked.source + " (action " + MillimetresText(asked.actionNut.Mm()) +
-                                                         " at the nut, " + MillimetresText(asked.saddleHeight.Mm()) + " at the saddle)"
-                                                   : std::string("compensation as given")) +
+    text += "\n" +
+            std::string(intonation.physics
+                            ? "compensation fitted over frets 1 to " + std::to_string(asked.fitFrets) + " from " +
+                                  asked.source + " (action " + MillimetresText(asked.actionNut.Mm()) + " at the nut, " +
+                                  MillimetresText(asked.saddleHeight.Mm()) + " at the saddle)"
+                            : std::string("compensation as given")) +
             "; setbacks in " + unit + ", RMS in cents\n";
     std::vector<std::vector<std::string>> lines;
     for (const StringIntonation& string : intonation.strings) {
-      lines.push_back({std::to_string(string.string), string.pitch, FixedNumber(FromMillimetres(string.setbacks.saddleMm, outputUnit), decimals),
+      lines.push_back({std::to_string(string.string), string.pitch,
+                       FixedNumber(FromMillimetres(string.setbacks.saddleMm, outputUnit), decimals),
                        FixedNumber(FromMillimetres(string.setbacks.nutMm, outputUnit), decimals),
-                       intonation.physics ? FixedNumber(string.rmsBefore, 2) : "", intonation.physics ? FixedNumber(string.rmsAfter, 2) : ""});
+                       intonation.physics ? FixedNumber(string.rmsBefore, 2) : "",
+                       intonation.physics ? FixedNumber(string.rmsAfter, 2) : ""});
     }
     text += AlignedTable({"string", "pitch", "saddle setback", "nut", "RMS before", "RMS after"}, lines);
   }
@@ -470,7 +486,8 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   if (!intonation.measuredMovesMm.empty()) {
     std::vector<std::vector<std::string>> lines;
     for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
-      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1), SignedNumber(FromMillimetres(intonation.measuredMovesMm[i], outputUnit), decimals)});
+      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1),
+                       SignedNumber(FromMillimetres(intonation.measuredMovesMm[i], outputUnit), decimals)});
     }
     text += "\nsaddle moves from the errors measured at fret 12 (" + unit + ", positive: away from the nut)\n" +
             AlignedTable({"string", "cents", "move"}, lines);
@@ -496,9 +513,9 @@ std::string TextOf(const Design& design) {
     lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
                      SignedNumber(p.errorCents, 2)});
     if (request.fanning) {
-      lines.back().insert(lines.back().end(),
-                          {FixedNumber(board->frets[i].fanned->trebleFromNut, decimals), FixedNumber(board->frets[i].fanned->bassFromNut, decimals),
-                           FixedNumber(board->frets[i].fanned->angleDegrees, 2)});
+      lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].fanned->trebleFromNut, decimals),
+                                               FixedNumber(board->frets[i].fanned->bassFromNut, decimals),
+                                               FixedNumber(board->frets[i].fanned->angleDegrees, 2)});
     }
     if (board) lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals), FixedNumber(board->frets[i].slotLength, decimals)});
   }

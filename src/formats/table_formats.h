@@ -28,11 +28,12 @@ int DecimalsFor(MeasureUnit unit);
 // The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
 // strings' setbacks, or what every fret plays on every string.
 enum class TableKind { Frets, Strings, Markers, Compensation, Cents };
-inline constexpr std::array<Named<TableKind>, 5> kTableWords = {{{TableKind::Frets, "frets", "frets"},
-                                                                 {TableKind::Strings, "strings", "strings"},
-                                                                 {TableKind::Markers, "markers", "markers"},
-                                                                 {TableKind::Compensation, "compensation", "compensation"},
-                                                                 {TableKind::Cents, "cents", "cents"}}};
+inline constexpr std::array<Named<TableKind>, 5> kTableWords = {
+    {{TableKind::Frets, "frets", "frets"},
+     {TableKind::Strings, "strings", "strings"},
+     {TableKind::Markers, "markers", "markers"},
+     {TableKind::Compensation, "compensation", "compensation"},
+     {TableKind::Cents, "cents", "cents"}}};
 
 std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
 std::string JsonOf(const Design& design);

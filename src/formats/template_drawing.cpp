@@ -36,13 +36,9 @@ std::string CorrectionText(const Correction& correction) {
   return "correction " + FixedNumber(correction.across, 4) + " across, " + FixedNumber(correction.along, 4) + " along";
 }
 
-PaperSize PaperSizeOf(Paper paper) {
-  return NamedOf(kPapers, paper)->size;
-}
+PaperSize PaperSizeOf(Paper paper) { return NamedOf(kPapers, paper)->size; }
 
-const char* PaperName(Paper paper) {
-  return NamedOf(kPapers, paper)->word;
-}
+const char* PaperName(Paper paper) { return NamedOf(kPapers, paper)->word; }
 
 double SmallestSpacingMm(const std::vector<FretPosition>& positions) {
   double smallest = positions.empty() ? 0 : positions.back().fromBridgeMm;  // the last fret to the bridge
@@ -116,7 +112,8 @@ void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
     label.x = std::max(wanted, last + apart);
     last = label.x;
     if (label.x - wanted < drawing.InItsUnit(0.1)) continue;
-    drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - drawing.InItsUnit(0.3), kThinCentreLineMm, Layer::Labels});
+    drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - drawing.InItsUnit(0.3),
+                             kThinCentreLineMm, Layer::Labels});
   }
 }
 
@@ -210,7 +207,8 @@ void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& on
       drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Markers});
       drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Markers});
     }
-    for (const BoardPoint dot : marker.sideDots) drawing.markers.push_back({onStrip(dot), drawing.InItsUnit(kSideDotMm / 2), kKerfEdgeMm});
+    for (const BoardPoint dot : marker.sideDots)
+      drawing.markers.push_back({onStrip(dot), drawing.InItsUnit(kSideDotMm / 2), kKerfEdgeMm});
   }
 }
 
@@ -235,15 +233,18 @@ void AddCompensation(BoardDrawing& drawing, const Design& design, const OnStrip&
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const BoardPoint right = bass.y > treble.y ? bass : treble;
-  drawing.labels.push_back({right.x + drawing.InItsUnit(2 * kLabelHeightMm), right.y + drawing.InItsUnit(kLabelGapMm), kLabelHeightMm,
-                            "saddle   bass " + FixedNumber(line.bassBehind, decimals) + "   treble " + FixedNumber(line.trebleBehind, decimals) +
-                                " " + unit + " behind the bridge   " + FixedNumber(line.angleDegrees, 2) + " degrees"});
+  drawing.labels.push_back({right.x + drawing.InItsUnit(2 * kLabelHeightMm), right.y + drawing.InItsUnit(kLabelGapMm),
+                            kLabelHeightMm,
+                            "saddle   bass " + FixedNumber(line.bassBehind, decimals) + "   treble " +
+                                FixedNumber(line.trebleBehind, decimals) + " " + unit + " behind the bridge   " +
+                                FixedNumber(line.angleDegrees, 2) + " degrees"});
 }
 
 // The board's outline, its strings, its centre line, the nut and the bridge, every fret
 // from edge to edge (or short of them), its markers; each fret labelled past the right-hand
 // edge and numbered inside the left-hand one; the edges named.
-void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, double lineWidth, bool leftHanded, double extend) {
+void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, double lineWidth, bool leftHanded,
+               double extend) {
   const WorkshopRequest& request = design.request;
   const std::vector<FretPosition>& positions = design.positions;
   const Fretboard& board = *design.board;
@@ -270,7 +271,8 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const std::size_t first = drawing.labels.size();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const BoardPoint end = rightEnd(board.frets[i].line);
-    drawing.labels.push_back({end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i], board.frets[i])});
+    drawing.labels.push_back(
+        {end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i], board.frets[i])});
   }
   const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
   const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;

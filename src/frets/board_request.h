@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "marks/fret_request.h"
 #include "frets/string_set.h"
+#include "marks/fret_request.h"
 
 namespace talvo {
 
@@ -75,11 +75,11 @@ struct BoardShape {
 struct Intonation {
   std::vector<StringSpec> strings;  // bass first; none: no fit
   std::string source;               // the string set's name as the output shows it
-  Length actionNut = 0.5_mm;      // the string above the fret tops at the nut
-  Length saddleHeight = 3.5_mm;   // and at the saddle: twice the action at fret 12 less the nut's
+  Length actionNut = 0.5_mm;        // the string above the fret tops at the nut
+  Length saddleHeight = 3.5_mm;     // and at the saddle: twice the action at fret 12 less the nut's
   int fitFrets = 12;
   bool compensateNut = false;
-  std::optional<std::pair<Length, Length>> givenSetback;  // treble, bass
+  std::optional<std::pair<Length, Length>> givenSetback;    // treble, bass
   std::vector<double> measured12Cents;                      // bass to treble; positive sharp
 };
 

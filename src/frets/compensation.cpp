@@ -203,7 +203,8 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   }
   if (saddles) result.saddleLine = SaddleLineOf(strings, result.strings);
   for (std::size_t i = 0; i < asked.measured12Cents.size() && i < strings.scales.size(); ++i) {
-    const double lengthMm = InMillimetres(strings.scales[i], unit) + (result.strings.empty() ? 0 : result.strings[i].setbacks.saddleMm);
+    const double lengthMm =
+        InMillimetres(strings.scales[i], unit) + (result.strings.empty() ? 0 : result.strings[i].setbacks.saddleMm);
     result.measuredMovesMm.push_back(SaddleMoveMm(lengthMm, asked.measured12Cents[i]));
   }
   result.notes = NotesOf(asked);

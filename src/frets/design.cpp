@@ -13,39 +13,46 @@ namespace {
 // Every fret and its mark short of the bridge, and every figure a finite number.
 std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
-                             : IsTwelveTone(request.tuning)                     ? "--frets"
-                                                                                : "--divisions";
+                             : IsTwelveTone(request.tuning)                    ? "--frets"
+                                                                               : "--divisions";
   for (const FretPosition& position : positions) {
-    const double figures[] = {position.fromBridge, position.fromNut, position.spacing,  position.fromBridgeMm,
+    const double figures[] = {position.fromBridge, position.fromNut,    position.spacing, position.fromBridgeMm,
                               position.fromNutMm,  position.shownValue, position.errorMm, position.errorCents};
     const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
     if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
-      return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " + position.shown +
-             " " + UnitSymbol(request.outputUnit) + " from it)"};
+      return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " +
+                                 position.shown + " " + UnitSymbol(request.outputUnit) + " from it)"};
     }
   }
   return std::nullopt;
 }
 
-double DistanceToLine(BoardPoint point, const CrossLine& line) { return DistanceFromLine(point, line.bassEnd, line.trebleEnd); }
+double DistanceToLine(BoardPoint point, const CrossLine& line) {
+  return DistanceFromLine(point, line.bassEnd, line.trebleEnd);
+}
 
 // Each marker's dots between its frets, and a double's two apart.
-std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board,
+                                      const std::vector<FretPosition>& positions) {
   const MeasureUnit unit = request.outputUnit;
   const double size = request.board.markerSize.Mm();
   for (const BoardMarker& marker : board.markers) {
     const std::size_t at = *FretLabelled(positions, marker.fret);
     double room = std::numeric_limits<double>::infinity();
     for (const BoardPoint dot : marker.dots) {
-      room = std::min(room, InMillimetres(DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line), unit));
+      room = std::min(
+          room, InMillimetres(DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line),
+                              unit));
     }
     if (marker.dots.size() == 2) {
-      room = std::min(room, InMillimetres(std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y), unit));
+      room = std::min(
+          room,
+          InMillimetres(std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y), unit));
     }
     if (!(size < room)) {
-      return Refusal{"--markers",
-                     ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) + ", which has room for " +
-                         FixedNumber(room, 2) + " mm: give a smaller --marker-size or fewer --markers"};
+      return Refusal{"--markers", ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
+                                      ", which has room for " + FixedNumber(room, 2) +
+                                      " mm: give a smaller --marker-size or fewer --markers"};
     }
   }
   return std::nullopt;
@@ -59,8 +66,9 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
     const auto at = FretLabelled(positions, end.fret);
     if (!at) return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
     if (*at + 1 < positions.size()) {
-      return Refusal{"--board-end", "at fret " + std::to_string(end.fret) + " leaves frets " + positions[*at + 1].label + " to " +
-                                        positions.back().label + " off the board: give --frets " + std::to_string(*at) + " too"};
+      return Refusal{"--board-end", "at fret " + std::to_string(end.fret) + " leaves frets " +
+                                        positions[*at + 1].label + " to " + positions.back().label +
+                                        " off the board: give --frets " + std::to_string(*at) + " too"};
     }
   }
   return std::nullopt;
@@ -68,10 +76,12 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
 
 // The board worked out: its end short of the bridge, some width at both ends, room for its
 // markers and a slot at every fret.
-std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board, const std::vector<FretPosition>& positions) {
+std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
+                                    const std::vector<FretPosition>& positions) {
   for (const BoardFret& fret : board.frets) {
     const FannedEnds ends = fret.fanned.value_or(FannedEnds{});
-    const double figures[] = {ends.trebleFromNut, ends.trebleFromBridge, ends.bassFromNut, ends.bassFromBridge, ends.angleDegrees};
+    const double figures[] = {ends.trebleFromNut, ends.trebleFromBridge, ends.bassFromNut, ends.bassFromBridge,
+                              ends.angleDegrees};
     if (!std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); })) {
       return Refusal{"--bass-scale", "fret " + fret.label + " would have no finite ends on the outer strings"};
     }
@@ -90,9 +100,10 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
   if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
   for (const BoardFret& fret : board.frets) {
     if (fret.fret > 0 && !(fret.slotLength > 0)) {
-      return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " +
-                                        FixedNumber(fret.slotLength + (request.board.slotStop * 2).In(request.outputUnit), 2) +
-                                        " " + UnitSymbol(request.outputUnit) + " across"};
+      return Refusal{"--slot-stop",
+                     "leaves no slot at fret " + fret.label + ", " +
+                         FixedNumber(fret.slotLength + (request.board.slotStop * 2).In(request.outputUnit), 2) + " " +
+                         UnitSymbol(request.outputUnit) + " across"};
     }
   }
   return std::nullopt;
@@ -107,9 +118,11 @@ std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const I
     for (const double setback : setbacks) {
       // Real strings want a few millimetres; a twentieth of the scale is a string set's slip.
       if (!std::isfinite(setback) || std::abs(setback) > scaleMm / 20) {
-        return Refusal{"--string-set", "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
-                                           (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
-                                           ", over a twentieth of its scale: check its gauge, tension and modulus"};
+        return Refusal{
+            "--string-set",
+            "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
+                (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
+                ", over a twentieth of its scale: check its gauge, tension and modulus"};
       }
     }
   }

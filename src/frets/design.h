@@ -14,8 +14,8 @@ namespace talvo {
 
 struct Design {
   WorkshopRequest request;
-  std::vector<FretPosition> positions;  // the nut and every fret
-  std::optional<Fretboard> board;       // a board with strings; none for a plain strip
+  std::vector<FretPosition> positions;         // the nut and every fret
+  std::optional<Fretboard> board;              // a board with strings; none for a plain strip
   std::optional<IntonationResult> intonation;  // where the request asks for intonation
   MeasureUnit Unit() const { return request.outputUnit; }
 };

@@ -52,7 +52,8 @@ std::vector<Step> TwelveToneSteps(const WorkshopRequest& request) {
                                   request.outputUnit};
   std::vector<Step> steps;
   for (const FretMark& mark : FretMarksOf(screenRequest)) {
-    steps.push_back({mark.counter, TwelveToneLabel(request, mark.counter), mark.semitone, std::exp2(mark.semitone / 12.0), mark.shown});
+    steps.push_back({mark.counter, TwelveToneLabel(request, mark.counter), mark.semitone,
+                     std::exp2(mark.semitone / 12.0), mark.shown});
   }
   return steps;
 }
@@ -94,7 +95,8 @@ double LengthIn(const GivenLength& length, MeasureUnit unit) {
 double ShortestScaleMm(const WorkshopRequest& request) {
   double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
   if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
-  for (const GivenLength& scale : request.strings->scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
+  for (const GivenLength& scale : request.strings->scales)
+    shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
   return shortest;
 }
 
@@ -151,7 +153,8 @@ std::vector<Length> StringCentres(int count, Length spread, StringSpacing spacin
   std::vector<Length> centres(static_cast<std::size_t>(count));
   const bool proportional = spacing == StringSpacing::Proportional && gauges.size() == centres.size();
   Length halfGauges;  // what the strings themselves take between the outer centres
-  for (std::size_t i = 1; proportional && i < centres.size(); ++i) halfGauges = halfGauges + (gauges[i - 1] + gauges[i]) / 2;
+  for (std::size_t i = 1; proportional && i < centres.size(); ++i)
+    halfGauges = halfGauges + (gauges[i - 1] + gauges[i]) / 2;
   const Length gap = (spread - halfGauges) / (count - 1);
   centres[0] = -spread / 2;
   for (std::size_t i = 1; i < centres.size(); ++i) {

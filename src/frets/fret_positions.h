@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "marks/fret_request.h"
 #include "frets/board_request.h"
 #include "frets/request_words.h"
 #include "frets/scala_tuning.h"
+#include "marks/fret_request.h"
 
 namespace talvo {
 

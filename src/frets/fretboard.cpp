@@ -160,7 +160,8 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   const MeasureUnit unit = request.outputUnit;
   std::vector<CrossLine> lines;
   for (const FretPosition& position : positions) lines.push_back(AtRatio(strings, position.pitchRatio));
-  board.nut = request.board.zeroFret ? Moved(strings, lines.front(), (-*request.board.zeroFret).In(unit)) : lines.front();
+  board.nut =
+      request.board.zeroFret ? Moved(strings, lines.front(), (-*request.board.zeroFret).In(unit)) : lines.front();
   board.end = EndOf(request, positions, strings, lines);
   board.bridge.onStrings = strings.bridge;
   const Overhang& overhang = request.board.overhang;

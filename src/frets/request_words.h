@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "marks/fret_request.h"
 #include "frets/board_request.h"
+#include "marks/fret_request.h"
 #include "measure/named.h"
 
 namespace talvo {
@@ -27,8 +27,8 @@ inline constexpr std::array<Named<DulcimerScale>, 2> kDulcimerScaleWords = {{
 
 inline constexpr std::array<Named<bool>, 2> kLabelWords = {{{false, "half", "half"}, {true, "plus", "plus"}}};
 
-inline constexpr std::array<Named<StringSpacing>, 2> kSpacingWords = {{{StringSpacing::Equal, "equal", "equal"},
-                                                                       {StringSpacing::Proportional, "proportional", "proportional"}}};
+inline constexpr std::array<Named<StringSpacing>, 2> kSpacingWords = {
+    {{StringSpacing::Equal, "equal", "equal"}, {StringSpacing::Proportional, "proportional", "proportional"}}};
 
 inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
 inline const char* ConfigurationTitle(Configuration configuration) {

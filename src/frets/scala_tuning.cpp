@@ -104,7 +104,7 @@ std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
       const double before = tuning.ratios.empty() ? 1.0 : tuning.ratios.back();
       if (!(ratio > before)) {
         return LineRefusal{lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
-                                                              : "the pitch is not above the one before it"};
+                                                             : "the pitch is not above the one before it"};
       }
       tuning.ratios.push_back(ratio);
     }
@@ -112,7 +112,7 @@ std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
   if (stage < 2) return LineRefusal{lineNumber, "the number of notes is missing"};
   if (static_cast<long long>(tuning.ratios.size()) != count) {
     return LineRefusal{countLine, "the file counts " + std::to_string(count) + " notes but has " +
-                                       std::to_string(tuning.ratios.size())};
+                                      std::to_string(tuning.ratios.size())};
   }
   return tuning;
 }

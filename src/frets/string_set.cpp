@@ -62,7 +62,8 @@ constexpr double kLeastModulusGPa = 0.5, kMostModulusGPa = 500;
 
 std::optional<std::string> GaugeOf(std::string_view text, const char* what, double& millimetres) {
   const auto length = LengthOption(text);
-  const std::optional<double> value = Refused(length) ? std::nullopt : std::optional(std::get<talvo::Length>(length).Mm());
+  const std::optional<double> value =
+      Refused(length) ? std::nullopt : std::optional(std::get<talvo::Length>(length).Mm());
   if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
   if (!(*value >= kThinnestMm && *value <= kThickestMm)) return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
   millimetres = *value;
@@ -141,7 +142,8 @@ std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_vie
     ++number;
     if (line.empty() || line.front() == '#') continue;
     if (!header) {
-      if (line != "pitch,gauge,core,tension,modulus") return LineRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
+      if (line != "pitch,gauge,core,tension,modulus")
+        return LineRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
       header = true;
       continue;
     }
@@ -150,7 +152,9 @@ std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_vie
     if (strings.size() == kMostStrings) return LineRefusal{number, "a set has 18 strings at most"};
     strings.push_back(std::get<StringSpec>(row));
   }
-  if (strings.empty()) return LineRefusal{0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
+  if (strings.empty())
+    return LineRefusal{0,
+                       header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
   return strings;
 }
 

@@ -2,9 +2,9 @@
 #include "layout/fret_table.h"
 
 #include "console/console.h"
-#include "measure/number_format.h"
 #include "console/text_colours.h"
 #include "layout/fret_labels.h"
+#include "measure/number_format.h"
 
 namespace talvo {
 FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float runningLength) {
@@ -27,7 +27,8 @@ FretRow FretRowAt(const FretRequest& request, int counter, int semitone, float r
 
 std::vector<FretRow> FretRowsOf(const FretRequest& request) {
   std::vector<FretRow> rows;
-  for (const FretMark& mark : FretMarksOf(request)) rows.push_back(FretRowAt(request, mark.counter, mark.semitone, mark.runningLength));
+  for (const FretMark& mark : FretMarksOf(request))
+    rows.push_back(FretRowAt(request, mark.counter, mark.semitone, mark.runningLength));
   return rows;
 }
 

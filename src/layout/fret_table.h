@@ -8,8 +8,8 @@
 
 #include "entry/request_state.h"
 #include "layout/measurement.h"
-#include "marks/fret_walk.h"
 #include "layout/table_layout.h"
+#include "marks/fret_walk.h"
 
 namespace talvo {
 

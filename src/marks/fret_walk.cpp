@@ -13,7 +13,8 @@ bool FretStandsAt(Configuration configuration, int patternCode) {
 }  // namespace
 
 FretMark FretMarkAt(const FretRequest& request, int counter, int semitone, float runningLength) {
-  return {counter, semitone, runningLength, ShownLengthOf(runningLength, request.unit.value_or(MeasureUnitOf(request.scaleLength)))};
+  return {counter, semitone, runningLength,
+          ShownLengthOf(runningLength, request.unit.value_or(MeasureUnitOf(request.scaleLength)))};
 }
 
 float NextSemitoneLength(float runningLength) {

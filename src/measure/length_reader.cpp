@@ -11,7 +11,9 @@ namespace talvo {
 namespace {
 
 NumberRefusal NotANumber(std::string_view text) { return {true, QuotedText(text) + " is not a number"}; }
-NumberRefusal PastTheRange(std::string_view text) { return {false, QuotedText(text) + " is past the range of the program's numbers"}; }
+NumberRefusal PastTheRange(std::string_view text) {
+  return {false, QuotedText(text) + " is past the range of the program's numbers"};
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ CheckedNumber FractionOf(std::string_view text) {
   for (const auto* part : {&whole, &numerator, &denominator}) {
     if (Refused(*part)) return NotANumber(text);
   }
-  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator), d = std::get<ReadNumber>(denominator);
+  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator),
+                   d = std::get<ReadNumber>(denominator);
   if (d.single == 0) return NumberRefusal{false, QuotedText(text) + " has a fraction with denominator 0"};
   const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
   if (!single) return PastTheRange(text);
@@ -73,7 +76,8 @@ Parsed<Length> LengthOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
   if (Refused(number)) return QuotedText(text) + " is not a length such as 0.6mm or 0.023in";
-  if (!split.unit) return QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
+  if (!split.unit)
+    return QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
   return Length::Of(std::get<ReadNumber>(number).value, *split.unit);
 }
 

@@ -9,7 +9,8 @@ namespace talvo {
 
 std::string FixedNumber(double value, int decimals) {
   std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
   std::string text(buffer.data(), result.ptr);
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
@@ -43,7 +44,8 @@ std::string ExactNumber(double value) {
     return std::string(buffer.data(), exact.ptr);
   }
   const auto rounded = [&](int digits) {
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
     double read = 0;
     std::from_chars(buffer.data(), result.ptr, read);
     return read;

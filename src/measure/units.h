@@ -55,7 +55,11 @@ class Length {
   double millimetres_ = 0;
 };
 
-constexpr Length operator""_mm(long double millimetres) { return Length::Millimetres(static_cast<double>(millimetres)); }
-constexpr Length operator""_mm(unsigned long long millimetres) { return Length::Millimetres(static_cast<double>(millimetres)); }
+constexpr Length operator""_mm(long double millimetres) {
+  return Length::Millimetres(static_cast<double>(millimetres));
+}
+constexpr Length operator""_mm(unsigned long long millimetres) {
+  return Length::Millimetres(static_cast<double>(millimetres));
+}
 
 }  // namespace talvo

@@ -52,7 +52,8 @@ TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
     const std::string flat = Flattened(help.out);
     for (const OptionRow& row : OptionTable()) {
       if ((row.commands & (std::string(command) == "frets" ? kFrets : kCalibrate)) == 0) continue;
-      const std::string entry = std::string(row.names) + (row.typeName ? std::string(" ") + row.typeName : "") + " " + HelpOf(row);
+      const std::string entry =
+          std::string(row.names) + (row.typeName ? std::string(" ") + row.typeName : "") + " " + HelpOf(row);
       EXPECT_NE(flat.find(" " + entry + " "), std::string::npos) << command << ": " << entry;
     }
   }
@@ -75,8 +76,10 @@ TEST(OptionTableTest, TheParserTakesEveryRow) {
     const CommandRun run = RunOf(words);
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err.find("--help"), std::string::npos) << name << ": " << run.err;  // a usage refusal points to the help
-    const bool namesAnOption = run.err.find(spoiler[0] + ":") != std::string::npos || run.err.find(name + ":") != std::string::npos;
+    EXPECT_EQ(run.err.find("--help"), std::string::npos)
+        << name << ": " << run.err;  // a usage refusal points to the help
+    const bool namesAnOption =
+        run.err.find(spoiler[0] + ":") != std::string::npos || run.err.find(name + ":") != std::string::npos;
     EXPECT_TRUE(namesAnOption) << name << ": " << run.err;
   }
 }

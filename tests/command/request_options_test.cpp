@@ -147,7 +147,8 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
   TemplateTexts bare;
   bare.kerf = "0.6";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, design)).Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, design)).Message(),
+            "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
   TemplateTexts given;
   given.kerf = "0.023in";
   given.width = "2.25in";
@@ -164,7 +165,8 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
   for (const auto& [text, part] : {std::pair{"100/0", "100/0"}, std::pair{"1.02,1.2", "1.2"}, std::pair{"1,", ""}}) {
     given.correction = text;
     EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, design)).Message(),
-              std::string("--correction: '") + part + "' is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2");
+              std::string("--correction: '") + part +
+                  "' is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2");
   }
 }
 

@@ -55,7 +55,8 @@ TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
       for (const char* paper : {"letter", "a4", "legal", "a3"}) {
         for (const char* frets : {"12", "24", "33", "40"}) {
           const Board board = BoardOf(std::to_string(inches) + "in", frets, paper, fanned);
-          const double start = board.drawing.InMillimetres(board.drawing.start), end = board.drawing.InMillimetres(board.drawing.length);
+          const double start = board.drawing.InMillimetres(board.drawing.start),
+                       end = board.drawing.InMillimetres(board.drawing.length);
           const std::vector<Span> across = AcrossLinesOf(board.drawing);
           const PageLayout layout = PageLayoutOf(start, end, PaperSizeOf(board.options.paper), {}, across);
           const std::string name = std::to_string(inches) + " in, " + paper + ", " + frets + (fanned ? ", fanned" : "");

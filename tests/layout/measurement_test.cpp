@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "measure/number_format.h"
 #include "layout/fret_table.h"
-#include "support/scripted_console.h"
+#include "measure/number_format.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {

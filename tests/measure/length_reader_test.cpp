@@ -23,16 +23,19 @@ TEST_P(LengthFormTest, ReadsAsOptionsAndStringSetsDo) {
   const auto option = LengthOption(GetParam().text);
   ASSERT_FALSE(Refused(option)) << std::get<std::string>(option);
   EXPECT_DOUBLE_EQ(std::get<Length>(option).Mm(), GetParam().millimetres);
-  const auto set = ReadStringSet(std::string("pitch,gauge,core,tension,modulus\nE4,") + GetParam().text + ",,73N,steel\n");
+  const auto set =
+      ReadStringSet(std::string("pitch,gauge,core,tension,modulus\nE4,") + GetParam().text + ",,73N,steel\n");
   ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(set)) << std::get<LineRefusal>(set).why;
   EXPECT_DOUBLE_EQ(std::get<std::vector<StringSpec>>(set)[0].gaugeMm, GetParam().millimetres);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryForm, LengthFormTest, ::testing::Values(
-    LengthCase{"0.25mm", 0.25}, LengthCase{"+0.25mm", 0.25}, LengthCase{".25mm", 0.25}, LengthCase{"0.025cm", 0.25},
-    LengthCase{"0.010in", 0.254}, LengthCase{"0.010\"", 0.254}, LengthCase{"25d-2mm", 0.25}, LengthCase{"2.5E-1mm", 0.25},
-    LengthCase{" 0.25 mm", 0.25}),
-    [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
+INSTANTIATE_TEST_SUITE_P(EveryForm, LengthFormTest,
+                         ::testing::Values(LengthCase{"0.25mm", 0.25}, LengthCase{"+0.25mm", 0.25},
+                                           LengthCase{".25mm", 0.25}, LengthCase{"0.025cm", 0.25},
+                                           LengthCase{"0.010in", 0.254}, LengthCase{"0.010\"", 0.254},
+                                           LengthCase{"25d-2mm", 0.25}, LengthCase{"2.5E-1mm", 0.25},
+                                           LengthCase{" 0.25 mm", 0.25}),
+                         [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
 TEST(LengthReaderTest, RefusesWithTheReasonAMakerCanAct) {
   EXPECT_EQ(std::get<std::string>(LengthOption("0.6")), "'0.6' has no unit: give 0.6mm or 0.6in");
