@@ -75,7 +75,7 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
   return std::nullopt;
 }
 
-double DistanceToLine(BoardPoint point, const SlotPath& line) { return DistanceFromLine(point, line.from, line.to); }
+double DistanceToLine(MachinePoint point, const SlotPath& line) { return DistanceFromLine(point, line.from, line.to); }
 
 // The least distance between two neighbouring slots, at their ends.
 double ClosestSlotsMm(const std::vector<SlotPath>& slots) {

@@ -15,24 +15,31 @@ namespace {
 constexpr double kChordErrorMm = 0.008;  // under the 0.01 mm a slot's depth may stray
 constexpr std::size_t kCommentWidth = 70;  // grbl reads lines of 80 characters at most
 
-BoardPoint InMillimetres(BoardPoint point, MeasureUnit unit) {
+MachinePoint OnMachine(BoardPoint point, MeasureUnit unit) {
   return {InMillimetres(point.x, unit), InMillimetres(point.y, unit)};
 }
 
-BoardPoint Between(BoardPoint a, BoardPoint b, double share) { return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share}; }
+// The board's points or the machine's: the same arithmetic in either unit.
+template <typename Point>
+Point Between(Point a, Point b, double share) {
+  return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
+}
+
+// Where the line from a to b crosses the centre line.
+template <typename Point>
+Point OnCentre(Point a, Point b) {
+  if (b.y == a.y) return a;
+  return Between(a, b, -a.y / (b.y - a.y));
+}
 
 // The slot shortened at each end by `by`.
 SlotPath Inset(SlotPath slot, double by) {
   const double length = std::hypot(slot.to.x - slot.from.x, slot.to.y - slot.from.y);
-  const BoardPoint from = Between(slot.from, slot.to, by / length), to = Between(slot.to, slot.from, by / length);
+  const MachinePoint from = Between(slot.from, slot.to, by / length), to = Between(slot.to, slot.from, by / length);
   return {slot.label, from, to};
 }
 
-// Where the slot crosses the centre line.
-BoardPoint OnCentre(const SlotPath& slot) {
-  if (slot.to.y == slot.from.y) return slot.from;
-  return Between(slot.from, slot.to, -slot.from.y / (slot.to.y - slot.from.y));
-}
+MachinePoint OnCentre(const SlotPath& slot) { return OnCentre(slot.from, slot.to); }
 
 // A text as both dialects read it in a comment: ASCII ("6 1/2" for "6½"), no
 // parentheses inside, no line breaks.
@@ -118,7 +125,7 @@ struct Context {
   double zeroXMm;
 };
 
-std::string Point(const Writer& out, const Context& context, BoardPoint at, double z) {
+std::string Point(const Writer& out, const Context& context, MachinePoint at, double z) {
   return "X" + out.Number(at.x - context.zeroXMm) + " Y" + out.Number(at.y) + " Z" + out.Number(z);
 }
 
@@ -138,8 +145,8 @@ std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
 void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   const GcodeOptions& options = context.options;
   const std::size_t samples = SamplesOf(slot, options);
-  const auto surface = [&](BoardPoint at) { return SurfaceMm(options, context.boardEndMm, at); };
-  const BoardPoint from{slot.from.x - context.zeroXMm, slot.from.y}, to{slot.to.x - context.zeroXMm, slot.to.y};
+  const auto surface = [&](MachinePoint at) { return SurfaceMm(options, context.boardEndMm, at); };
+  const MachinePoint from{slot.from.x - context.zeroXMm, slot.from.y}, to{slot.to.x - context.zeroXMm, slot.to.y};
   out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " + out.Number(to.x) + "," +
                       out.Number(to.y));
   out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
@@ -149,10 +156,10 @@ void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   for (int pass = 1; pass <= passes; ++pass) {
     const double depth = std::min(pass * options.passDepth.Mm(), options.slotDepth.Mm());
     const bool forward = pass % 2 == 1;
-    const BoardPoint start = forward ? slot.from : slot.to, end = forward ? slot.to : slot.from;
+    const MachinePoint start = forward ? slot.from : slot.to, end = forward ? slot.to : slot.from;
     out.Line("G1 Z" + out.Number(surface(start) - depth) + " F" + out.Number(options.plungeMmPerMinute));
     for (std::size_t i = 1; i <= samples; ++i) {
-      const BoardPoint at = Between(start, end, static_cast<double>(i) / static_cast<double>(samples));
+      const MachinePoint at = Between(start, end, static_cast<double>(i) / static_cast<double>(samples));
       out.Line("G1 " + Point(out, context, at, surface(at) - depth) + (i == 1 ? " F" + out.Number(options.feedMmPerMinute) : ""));
     }
   }
@@ -201,13 +208,13 @@ double BoardEndMm(const Design& design) {
   return InMillimetres(end.bassEnd.x + (end.trebleEnd.x - end.bassEnd.x) * share, design.Unit());
 }
 
-double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm) {
+double SurfaceMm(const GcodeOptions& options, double boardEndMm, MachinePoint at) {
   if (!options.radiusAtNut) return 0;
   const double nut = options.radiusAtNut->Mm(), end = (options.radiusAtEnd ? options.radiusAtEnd->Mm() : nut);
   // Linear from the nut to the board's end, and held beyond them (a fanned slot's bass end
   // may stand before the nut), so that it never drops below either end's.
-  const double radius = nut + (end - nut) * std::clamp(atMm.x / boardEndMm, 0.0, 1.0);
-  return -(radius - std::sqrt(radius * radius - atMm.y * atMm.y));
+  const double radius = nut + (end - nut) * std::clamp(at.x / boardEndMm, 0.0, 1.0);
+  return -(radius - std::sqrt(radius * radius - at.y * at.y));
 }
 
 std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options) {
@@ -224,8 +231,8 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
   const Fretboard& board = *design.board;
   for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
-    SlotPath slot{i == 0 ? "0" : fret.label, InMillimetres(fret.bassSlotEnd, design.Unit()),
-                  InMillimetres(fret.trebleSlotEnd, design.Unit())};
+    SlotPath slot{i == 0 ? "0" : fret.label, OnMachine(fret.bassSlotEnd, design.Unit()),
+                  OnMachine(fret.trebleSlotEnd, design.Unit())};
     slots.push_back(request.board.slotStop.Mm() > 0 ? Inset(slot, options.tool.Mm() / 2) : slot);
   }
   return slots;
@@ -234,7 +241,7 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
 double WorkZeroXMm(const Design& design) {
   if (!design.board) return 0;
   const CrossLine& start = design.board->frets.front().line;
-  return InMillimetres(OnCentre({"", start.bassEnd, start.trebleEnd}).x, design.Unit());
+  return InMillimetres(OnCentre(start.bassEnd, start.trebleEnd).x, design.Unit());
 }
 
 MeasureUnit ProgramUnit(MeasureUnit outputUnit) {

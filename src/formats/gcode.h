@@ -32,10 +32,16 @@ struct GcodeOptions {
   Length stripWidth = 60_mm;          // a board without strings: the strip's width
 };
 
-// A slot from one end to the other, in millimetres in the board's coordinates.
+// A point as the machine's program is figured: the board's coordinates, in millimetres.
+struct MachinePoint {
+  double x = 0;
+  double y = 0;
+};
+
+// A slot from one end to the other.
 struct SlotPath {
   std::string label;
-  BoardPoint from, to;
+  MachinePoint from, to;
 };
 
 // Every slot of the board, from bass end to treble end, short of the edges by the slot
@@ -46,7 +52,7 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
 double BoardEndMm(const Design& design);
 
 // The surface's height at a point (0 on the centre line, below it elsewhere).
-double SurfaceMm(const GcodeOptions& options, double boardEndMm, BoardPoint atMm);
+double SurfaceMm(const GcodeOptions& options, double boardEndMm, MachinePoint at);
 
 // Where the program's X0 is, in millimetres along the board's x: where the nut (or the
 // zero fret) crosses the centre line, as the program's comment says.

@@ -105,11 +105,6 @@ BoardMarker MarkerOf(const MarkerPlace& place, const BoardFret& before, const Bo
 
 }  // namespace
 
-double DistanceFromLine(BoardPoint point, BoardPoint a, BoardPoint b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  return std::abs(dx * (a.y - point.y) - (a.x - point.x) * dy) / std::hypot(dx, dy);
-}
-
 namespace {
 
 // Where a line across the board crosses the centre line.
