@@ -78,14 +78,6 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
 // markers and a slot at every fret.
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
                                     const std::vector<FretPosition>& positions) {
-  for (const BoardFret& fret : board.frets) {
-    const FannedEnds ends = fret.fanned.value_or(FannedEnds{});
-    const double figures[] = {ends.trebleFromNut, ends.trebleFromBridge, ends.bassFromNut, ends.bassFromBridge,
-                              ends.angleDegrees};
-    if (!std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); })) {
-      return Refusal{"--bass-scale", "fret " + fret.label + " would have no finite ends on the outer strings"};
-    }
-  }
   const BoardEnd& end = request.board.end;
   for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {
     if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) {
