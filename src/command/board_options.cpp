@@ -138,14 +138,11 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
   const double across = std::abs(set.bridgeSpacing.Mm() - set.nutWidth.Mm()) / 2;
-  double shortest = LengthIn(request.scale, MeasureUnit::Millimetres);
-  if (request.fanning) shortest = std::min(shortest, LengthIn(request.fanning->bassScale, MeasureUnit::Millimetres));
-  for (const GivenLength& scale : set.scales) shortest = std::min(shortest, LengthIn(scale, MeasureUnit::Millimetres));
-  if (!(across < shortest)) {
+  request.strings = set;
+  if (!(across < ShortestScaleMm(request))) {
     return Refusal{"--bridge-spacing",
                    "the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale"};
   }
-  request.strings = set;
   return std::nullopt;
 }
 
