@@ -75,14 +75,29 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
   return std::nullopt;
 }
 
-double DistanceToLine(MachinePoint point, const SlotPath& line) { return DistanceFromLine(point, line.from, line.to); }
+// From a straight slot's line, or from the nearest piece of a bent one.
+double DistanceToSlot(MachinePoint point, const SlotPath& slot) {
+  if (slot.path.size() == 2) return DistanceFromLine(point, slot.From(), slot.To());
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < slot.path.size(); ++i) {
+    const MachinePoint a = slot.path[i - 1], b = slot.path[i];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double share = std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    nearest = std::min(nearest, Distance(point, Between(a, b, share)));
+  }
+  return nearest;
+}
 
-// The least distance between two neighbouring slots, at their ends.
+// The least distance between the slots of two neighbouring frets, at their ends and bends.
 double ClosestSlotsMm(const std::vector<SlotPath>& slots) {
   double closest = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 1; i < slots.size(); ++i) {
-    closest = std::min({closest, DistanceToLine(slots[i].from, slots[i - 1]), DistanceToLine(slots[i].to, slots[i - 1]),
-                        DistanceToLine(slots[i - 1].from, slots[i]), DistanceToLine(slots[i - 1].to, slots[i])});
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t k = i + 1; k < slots.size() && slots[k].fret <= slots[i].fret + 1; ++k) {
+      if (slots[k].fret == slots[i].fret) continue;
+      for (const auto& [point, other] : {std::pair{&slots[i], &slots[k]}, std::pair{&slots[k], &slots[i]}}) {
+        for (const MachinePoint at : point->path) closest = std::min(closest, DistanceToSlot(at, *other));
+      }
+    }
   }
   return closest;
 }
@@ -101,8 +116,10 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
   }
   double halfWidth = 0, longest = 0;
   for (const SlotPath& slot : slots) {
-    halfWidth = std::max({halfWidth, std::abs(slot.from.y), std::abs(slot.to.y)});
-    longest = std::max(longest, std::abs(slot.to.x - slot.from.x));
+    for (const MachinePoint point : slot.path) halfWidth = std::max(halfWidth, std::abs(point.y));
+    const auto [least, most] = std::minmax_element(slot.path.begin(), slot.path.end(),
+                                                   [](MachinePoint a, MachinePoint b) { return a.x < b.x; });
+    longest = std::max(longest, most->x - least->x);
   }
   for (const auto& radius : {options.radiusAtNut, options.radiusAtEnd}) {
     if (radius && radius->Mm() <= halfWidth) {

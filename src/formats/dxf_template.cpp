@@ -87,10 +87,10 @@ std::string DxfText(const std::string& utf8) {
 }
 
 // A slot or the outline as one closed polyline, so that a CAM program takes it as one
-// shape to cut; y from the centre line.
-template <typename Points>
-void WriteClosed(DL_Dxf& dxf, DL_WriterA& writer, const Points& points, Layer layer, double centre) {
-  dxf.writePolyline(writer, DL_PolylineData(static_cast<int>(points.size()), 0, 0, 1), OnLayer(layer));
+// shape to cut, or a bent line as one open one; y from the centre line.
+void WritePolyline(DL_Dxf& dxf, DL_WriterA& writer, const std::vector<BoardPoint>& points, Layer layer, double centre,
+                   bool closed) {
+  dxf.writePolyline(writer, DL_PolylineData(static_cast<int>(points.size()), 0, 0, closed ? 1 : 0), OnLayer(layer));
   for (const BoardPoint& point : points) dxf.writeVertex(writer, DL_VertexData(point.x, point.y - centre, 0.0, 0.0));
   dxf.writePolylineEnd(writer);
 }
@@ -98,11 +98,12 @@ void WriteClosed(DL_Dxf& dxf, DL_WriterA& writer, const Points& points, Layer la
 void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing) {
   writer.sectionEntities();
   const double centre = drawing.centre;
-  WriteClosed(dxf, writer, drawing.outline, Layer::Outline, centre);
+  WritePolyline(dxf, writer, drawing.outline, Layer::Outline, centre, true);
   for (const BoardLine& line : drawing.lines) {
     dxf.writeLine(writer, DL_LineData(line.x1, line.y1 - centre, 0.0, line.x2, line.y2 - centre, 0.0), OnLayer(line.layer));
   }
-  for (const BoardSlot& slot : drawing.slots) WriteClosed(dxf, writer, slot.corners, Layer::Kerf, centre);
+  for (const BoardPolyline& line : drawing.polylines) WritePolyline(dxf, writer, line.points, line.layer, centre, false);
+  for (const BoardSlot& slot : drawing.slots) WritePolyline(dxf, writer, slot.corners, Layer::Kerf, centre, true);
   for (const BoardCircle& circle : drawing.markers) {
     dxf.writeCircle(writer, DL_CircleData(circle.centre.x, circle.centre.y - centre, 0.0, circle.radius), OnLayer(Layer::Markers));
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "formats/page_layout.h"
+#include "frets/fret_slots.h"
 #include "formats/table_formats.h"
 #include "version.h"
 
@@ -19,12 +20,6 @@ MachinePoint OnMachine(BoardPoint point, MeasureUnit unit) {
   return {InMillimetres(point.x, unit), InMillimetres(point.y, unit)};
 }
 
-// The board's points or the machine's: the same arithmetic in either unit.
-template <typename Point>
-Point Between(Point a, Point b, double share) {
-  return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
-}
-
 // Where the line from a to b crosses the centre line.
 template <typename Point>
 Point OnCentre(Point a, Point b) {
@@ -32,14 +27,7 @@ Point OnCentre(Point a, Point b) {
   return Between(a, b, -a.y / (b.y - a.y));
 }
 
-// The slot shortened at each end by `by`.
-SlotPath Inset(SlotPath slot, double by) {
-  const double length = std::hypot(slot.to.x - slot.from.x, slot.to.y - slot.from.y);
-  const MachinePoint from = Between(slot.from, slot.to, by / length), to = Between(slot.to, slot.from, by / length);
-  return {slot.label, from, to};
-}
-
-MachinePoint OnCentre(const SlotPath& slot) { return OnCentre(slot.from, slot.to); }
+MachinePoint OnCentre(const SlotPath& slot) { return OnCentre(slot.From(), slot.To()); }
 
 // A text as both dialects read it in a comment: ASCII ("6 1/2" for "6½"), no
 // parentheses inside, no line breaks.
@@ -81,8 +69,12 @@ struct Job {
   double zeroXMm;
 };
 
-double LeastX(const SlotPath& slot) { return std::min(slot.from.x, slot.to.x); }
-double MostX(const SlotPath& slot) { return std::max(slot.from.x, slot.to.x); }
+double LeastX(const SlotPath& slot) {
+  return std::min_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })->x;
+}
+double MostX(const SlotPath& slot) {
+  return std::max_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })->x;
+}
 
 // As many slots a job as the travel takes: the first job zeroed at the work zero, each
 // other on the centre of its first slot.
@@ -129,14 +121,20 @@ std::string Point(const Writer& out, const Context& context, MachinePoint at, do
   return "X" + out.Number(at.x - context.zeroXMm) + " Y" + out.Number(at.y) + " Z" + out.Number(z);
 }
 
-// Where the depth is sampled along a slot: often enough that no chord of the board's
-// radius strays 0.01 mm from it.
-std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
+// Where the depth is sampled along a piece of a slot: often enough that no chord of the
+// board's radius strays 0.01 mm from it.
+std::size_t SamplesOf(MachinePoint from, MachinePoint to, const GcodeOptions& options) {
   constexpr double kFlatRadiusMm = 1e12;
   const double leastRadius = std::min((options.radiusAtNut ? options.radiusAtNut->Mm() : kFlatRadiusMm),
                                       (options.radiusAtEnd ? options.radiusAtEnd->Mm() : kFlatRadiusMm));
   const double step = std::sqrt(8 * leastRadius * kChordErrorMm);
-  return static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(slot.to.y - slot.from.y) / step)));
+  return static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(to.y - from.y) / step)));
+}
+
+std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
+  std::size_t samples = 0;
+  for (std::size_t i = 1; i < slot.path.size(); ++i) samples += SamplesOf(slot.path[i - 1], slot.path[i], options);
+  return samples;
 }
 
 // The slot's passes, each plunged at one end and cut to the other, the direction turning
@@ -144,23 +142,27 @@ std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
 // rapid move down stops at the clearance, and the cutter enters the wood at the plunge feed.
 void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   const GcodeOptions& options = context.options;
-  const std::size_t samples = SamplesOf(slot, options);
   const auto surface = [&](MachinePoint at) { return SurfaceMm(options, context.boardEndMm, at); };
-  const MachinePoint from{slot.from.x - context.zeroXMm, slot.from.y}, to{slot.to.x - context.zeroXMm, slot.to.y};
+  const MachinePoint from{slot.From().x - context.zeroXMm, slot.From().y}, to{slot.To().x - context.zeroXMm, slot.To().y};
   out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " + out.Number(to.x) + "," +
-                      out.Number(to.y));
+                      out.Number(to.y) + (slot.path.size() > 2 ? ", through " + std::to_string(slot.path.size() - 2) + " bends" : ""));
   out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
   out.Line("G0 X" + out.Number(from.x) + " Y" + out.Number(from.y));
-  out.Line("G0 Z" + out.Number(surface(slot.from) + options.clearance.Mm()));
+  out.Line("G0 Z" + out.Number(surface(slot.From()) + options.clearance.Mm()));
   const int passes = PassesOf(options);
+  const std::vector<MachinePoint> backward(slot.path.rbegin(), slot.path.rend());
   for (int pass = 1; pass <= passes; ++pass) {
     const double depth = std::min(pass * options.passDepth.Mm(), options.slotDepth.Mm());
-    const bool forward = pass % 2 == 1;
-    const MachinePoint start = forward ? slot.from : slot.to, end = forward ? slot.to : slot.from;
-    out.Line("G1 Z" + out.Number(surface(start) - depth) + " F" + out.Number(options.plungeMmPerMinute));
-    for (std::size_t i = 1; i <= samples; ++i) {
-      const MachinePoint at = Between(start, end, static_cast<double>(i) / static_cast<double>(samples));
-      out.Line("G1 " + Point(out, context, at, surface(at) - depth) + (i == 1 ? " F" + out.Number(options.feedMmPerMinute) : ""));
+    const std::vector<MachinePoint>& path = pass % 2 == 1 ? slot.path : backward;
+    out.Line("G1 Z" + out.Number(surface(path.front()) - depth) + " F" + out.Number(options.plungeMmPerMinute));
+    bool first = true;
+    for (std::size_t piece = 1; piece < path.size(); ++piece) {
+      const std::size_t samples = SamplesOf(path[piece - 1], path[piece], options);
+      for (std::size_t i = 1; i <= samples; ++i) {
+        const MachinePoint at = Between(path[piece - 1], path[piece], static_cast<double>(i) / static_cast<double>(samples));
+        out.Line("G1 " + Point(out, context, at, surface(at) - depth) + (first ? " F" + out.Number(options.feedMmPerMinute) : ""));
+        first = false;
+      }
     }
   }
 }
@@ -224,16 +226,21 @@ std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& opti
   if (!design.board) {
     for (std::size_t i = 1; i < positions.size(); ++i) {
       const double x = positions[i].fromNutMm;
-      slots.push_back({positions[i].label, {x, -options.stripWidth.Mm() / 2}, {x, options.stripWidth.Mm() / 2}});
+      slots.push_back({positions[i].label, {{x, -options.stripWidth.Mm() / 2}, {x, options.stripWidth.Mm() / 2}}, i});
     }
     return slots;
   }
   const Fretboard& board = *design.board;
+  const double inset = request.board.slotStop.Mm() > 0 ? options.tool.Mm() / 2 : 0;
   for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
-    SlotPath slot{i == 0 ? "0" : fret.label, OnMachine(fret.bassSlotEnd, design.Unit()),
-                  OnMachine(fret.trebleSlotEnd, design.Unit())};
-    slots.push_back(request.board.slotStop.Mm() > 0 ? Inset(slot, options.tool.Mm() / 2) : slot);
+    for (std::size_t k = 0; k < fret.slots.size(); ++k) {
+      SlotPath slot{i == 0 ? "0" : fret.label, {}, i};
+      for (const BoardPoint point : fret.slots[k].path) slot.path.push_back(OnMachine(point, design.Unit()));
+      const bool bassEdge = k == 0, trebleEdge = k + 1 == fret.slots.size();
+      if (inset > 0) slot.path = Trimmed(slot.path, bassEdge ? inset : 0, trebleEdge ? inset : 0);
+      slots.push_back(std::move(slot));
+    }
   }
   return slots;
 }

@@ -38,14 +38,18 @@ struct MachinePoint {
   double y = 0;
 };
 
-// A slot from one end to the other.
+// A slot from one end to the other, straight or through its bends; one of a fret's
+// fretlets, where it has them.
 struct SlotPath {
   std::string label;
-  MachinePoint from, to;
+  std::vector<MachinePoint> path;
+  std::size_t fret = 0;  // the positions' index: a fret's fretlets share it
+  MachinePoint From() const { return path.front(); }
+  MachinePoint To() const { return path.back(); }
 };
 
-// Every slot of the board, from bass end to treble end, short of the edges by the slot
-// stop and, where it stops short, by the tool's radius too.
+// Every slot of the board, fret by fret, each from its bass end to its treble end, short
+// of the edges by the slot stop and, where it stops short, by the tool's radius too.
 std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options);
 
 // The board's end along the centre line, in millimetres: where a compound radius reaches its second value.

@@ -41,10 +41,13 @@ std::vector<Span> AcrossLinesOf(const BoardDrawing& drawing) {
     across.push_back(
         {drawing.InMillimetres(std::min(line.x1, line.x2)), drawing.InMillimetres(std::max(line.x1, line.x2))});
   }
-  for (const BoardSlot& slot : drawing.slots) {
-    const auto [least, most] = std::minmax({slot.corners[0].x, slot.corners[1].x, slot.corners[2].x, slot.corners[3].x});
-    across.push_back({drawing.InMillimetres(least), drawing.InMillimetres(most)});
-  }
+  const auto reach = [&](const std::vector<BoardPoint>& points) {
+    const auto [least, most] =
+        std::minmax_element(points.begin(), points.end(), [](BoardPoint a, BoardPoint b) { return a.x < b.x; });
+    across.push_back({drawing.InMillimetres(least->x), drawing.InMillimetres(most->x)});
+  };
+  for (const BoardPolyline& line : drawing.polylines) reach(line.points);
+  for (const BoardSlot& slot : drawing.slots) reach(slot.corners);
   for (std::size_t i = 0; i < drawing.outline.size(); ++i) {  // the nut and the board's end
     const BoardPoint from = drawing.outline[i], to = drawing.outline[(i + 1) % drawing.outline.size()];
     if (std::abs(to.y - from.y) <= std::abs(to.x - from.x)) continue;

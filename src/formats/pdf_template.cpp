@@ -135,13 +135,20 @@ bool OnTile(const Tile& tile, double fromMm, double toMm) {
   return std::max(fromMm, toMm) >= tile.boardStartMm - kTextRoomMm && std::min(fromMm, toMm) <= tile.boardEndMm + kTextRoomMm;
 }
 
-template <typename Points, typename PageY>
-void DrawClosed(cairo_t* cairo, const BoardDrawing& drawing, const PageY& pageY, const Points& points, double widthMm) {
+template <typename PageY>
+void DrawPolyline(cairo_t* cairo, const BoardDrawing& drawing, const PageY& pageY, const std::vector<BoardPoint>& points,
+                  double widthMm, bool closed) {
   Cairo().cairo_set_line_width(cairo, widthMm);
   Cairo().cairo_move_to(cairo, PageXOf(drawing, points[0].y), pageY(points[0].x));
   for (std::size_t i = 1; i < points.size(); ++i) Cairo().cairo_line_to(cairo, PageXOf(drawing, points[i].y), pageY(points[i].x));
-  Cairo().cairo_close_path(cairo);
+  if (closed) Cairo().cairo_close_path(cairo);
   Cairo().cairo_stroke(cairo);
+}
+
+// The least and the greatest x of the points, in millimetres.
+std::pair<double, double> ReachMm(const BoardDrawing& drawing, const std::vector<BoardPoint>& points) {
+  const auto [least, most] = std::minmax_element(points.begin(), points.end(), [](BoardPoint a, BoardPoint b) { return a.x < b.x; });
+  return {drawing.InMillimetres(least->x), drawing.InMillimetres(most->x)};
 }
 
 // The tile's stretch of the board: only what stands on it is drawn (and clipped to the
@@ -156,11 +163,15 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
     if (!OnTile(tile, mm(line.x1), mm(line.x2))) continue;
     DrawLine(cairo, PageXOf(drawing, line.y1), pageY(line.x1), PageXOf(drawing, line.y2), pageY(line.x2), line.widthMm);
   }
-  for (const BoardSlot& slot : drawing.slots) {
-    if (!OnTile(tile, mm(slot.corners[0].x), mm(slot.corners[2].x))) continue;
-    DrawClosed(cairo, drawing, pageY, slot.corners, slot.widthMm);
+  for (const BoardPolyline& line : drawing.polylines) {
+    const auto [from, to] = ReachMm(drawing, line.points);
+    if (OnTile(tile, from, to)) DrawPolyline(cairo, drawing, pageY, line.points, line.widthMm, false);
   }
-  if (!drawing.outline.empty()) DrawClosed(cairo, drawing, pageY, drawing.outline, drawing.outlineWidthMm);
+  for (const BoardSlot& slot : drawing.slots) {
+    const auto [from, to] = ReachMm(drawing, slot.corners);
+    if (OnTile(tile, from, to)) DrawPolyline(cairo, drawing, pageY, slot.corners, slot.widthMm, true);
+  }
+  if (!drawing.outline.empty()) DrawPolyline(cairo, drawing, pageY, drawing.outline, drawing.outlineWidthMm, true);
   for (const BoardCircle& circle : drawing.markers) {
     if (!OnTile(tile, mm(circle.centre.x - circle.radius), mm(circle.centre.x + circle.radius))) continue;
     Cairo().cairo_set_line_width(cairo, circle.widthMm);

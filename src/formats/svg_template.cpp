@@ -90,13 +90,15 @@ void AddHeader(std::string& svg, const BoardDrawing& drawing, const Correction& 
 
 bool HasLines(const BoardDrawing& drawing, Layer layer) {
   return std::any_of(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }) ||
+         std::any_of(drawing.polylines.begin(), drawing.polylines.end(),
+                     [layer](const BoardPolyline& line) { return line.layer == layer; }) ||
          (layer == Layer::Kerf && !drawing.slots.empty()) || (layer == Layer::Labels && !drawing.labels.empty()) ||
          (layer == Layer::Outline && !drawing.outline.empty()) || (layer == Layer::Markers && !drawing.markers.empty());
 }
 
-template <typename Points>
-void AddPolygon(std::string& svg, const OnPage& page, const Points& points, double widthMm) {
-  svg += "<polygon stroke-width=\"" + Number(widthMm) + "\" points=\"";
+void AddPolygon(std::string& svg, const OnPage& page, const std::vector<BoardPoint>& points, double widthMm,
+                const char* element = "polygon") {
+  svg += std::string("<") + element + " stroke-width=\"" + Number(widthMm) + "\" points=\"";
   for (std::size_t i = 0; i < points.size(); ++i) svg += (i == 0 ? "" : " ") + Number(page.X(points[i].y)) + "," + Number(page.Y(points[i].x));
   svg += "\"/>\n";
 }
@@ -127,6 +129,9 @@ void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
     svg += "<line x1=\"" + Number(page.X(line.y1)) + "\" y1=\"" + Number(page.Y(line.x1)) + "\" x2=\"" +
            Number(page.X(line.y2)) + "\" y2=\"" + Number(page.Y(line.x2)) + "\" stroke-width=\"" +
            Number(cut ? kHairlineMm : line.widthMm) + "\"/>\n";
+  }
+  for (const BoardPolyline& line : page.drawing.polylines) {
+    if (line.layer == layer) AddPolygon(svg, page, line.points, cut ? kHairlineMm : line.widthMm, "polyline");
   }
   AddShapes(svg, page, layer, cut);
   if (layer == Layer::Labels) {

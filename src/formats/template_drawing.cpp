@@ -64,17 +64,40 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
               (options.kerf.Mm() > 0 ? ", kerf " + MillimetreText(options.kerf.Mm()) : std::string(", no kerf"))};
 }
 
-// A fret's centre line, and its kerf's outline: edges half the kerf either side of it,
-// measured square to the line, closed at its ends.
-void AddFret(BoardDrawing& drawing, BoardPoint from, BoardPoint to, double halfKerf, double lineWidth) {
-  drawing.lines.push_back({from.x, from.y, to.x, to.y, lineWidth, Layer::Frets});
-  if (halfKerf <= 0) return;
-  const double length = std::hypot(to.x - from.x, to.y - from.y);
-  const double normalX = (to.y - from.y) / length * halfKerf;
-  const double normalY = -(to.x - from.x) / length * halfKerf;
-  drawing.slots.push_back({{BoardPoint{from.x - normalX, from.y - normalY}, BoardPoint{to.x - normalX, to.y - normalY},
-                            BoardPoint{to.x + normalX, to.y + normalY}, BoardPoint{from.x + normalX, from.y + normalY}},
-                           kKerfEdgeMm});
+// A slot's kerf: its outline half the kerf either side of its centre line, measured
+// square to each piece of it, the sides meeting where they cross at a bend; closed at its
+// ends.
+std::vector<BoardPoint> KerfOutline(const std::vector<BoardPoint>& path, double halfKerf) {
+  std::vector<BoardPoint> normals;  // each piece's, half a kerf long, to the side of -y for a piece along +y
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const double length = Distance(path[i - 1], path[i]);
+    normals.push_back({(path[i].y - path[i - 1].y) / length * halfKerf, -(path[i].x - path[i - 1].x) / length * halfKerf});
+  }
+  const auto side = [&](double sign) {
+    std::vector<BoardPoint> points{{path[0].x - sign * normals[0].x, path[0].y - sign * normals[0].y}};
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+      // Where the two pieces' offset lines cross: the vertex moved along the mean normal.
+      const BoardPoint a = normals[i - 1], b = normals[i];
+      const double scale = 2 * halfKerf * halfKerf / (halfKerf * halfKerf + a.x * b.x + a.y * b.y);
+      points.push_back({path[i].x - sign * (a.x + b.x) / 2 * scale, path[i].y - sign * (a.y + b.y) / 2 * scale});
+    }
+    points.push_back({path.back().x - sign * normals.back().x, path.back().y - sign * normals.back().y});
+    return points;
+  };
+  std::vector<BoardPoint> outline = side(1);
+  const std::vector<BoardPoint> other = side(-1);
+  outline.insert(outline.end(), other.rbegin(), other.rend());
+  return outline;
+}
+
+// A fret's centre line, and its kerf's outline.
+void AddFret(BoardDrawing& drawing, const std::vector<BoardPoint>& path, double halfKerf, double lineWidth) {
+  if (path.size() == 2) {
+    drawing.lines.push_back({path[0].x, path[0].y, path[1].x, path[1].y, lineWidth, Layer::Frets});
+  } else {
+    drawing.polylines.push_back({path, lineWidth, Layer::Frets});
+  }
+  if (halfKerf > 0) drawing.slots.push_back({KerfOutline(path, halfKerf), kKerfEdgeMm});
 }
 
 // The fret line carried on past an edge, from `end` away from `inner`, as a slotting mitre
@@ -133,7 +156,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   for (const FretPosition& position : positions) {
     const double x = position.fromNut;
     if (position.fret == 0) continue;
-    AddFret(drawing, {x, 0}, {x, width}, halfKerf, lineWidth);
+    AddFret(drawing, {{x, 0}, {x, width}}, halfKerf, lineWidth);
     AddExtension(drawing, {x, width}, {x, 0}, extend, lineWidth);
     AddExtension(drawing, {x, 0}, {x, width}, extend, lineWidth);
   }
@@ -182,18 +205,27 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
   return text;
 }
 
-// A fret's slot from end to end; where each string has its own scale, through each
-// string's point.
-void AddBoardFret(BoardDrawing& drawing, const BoardFret& fret, const OnStrip& onStrip, bool bent, double halfKerf, double lineWidth,
-                  double extend) {
-  std::vector<BoardPoint> points{fret.bassSlotEnd};
-  if (bent) points.insert(points.end(), fret.line.onStrings.begin(), fret.line.onStrings.end());
-  points.push_back(fret.trebleSlotEnd);
-  for (std::size_t i = 1; i < points.size(); ++i) AddFret(drawing, onStrip(points[i - 1]), onStrip(points[i]), halfKerf, lineWidth);
-  const std::vector<BoardPoint> line{fret.line.bassEnd, bent ? fret.line.onStrings.front() : fret.line.trebleEnd,
-                                     bent ? fret.line.onStrings.back() : fret.line.bassEnd, fret.line.trebleEnd};
-  AddExtension(drawing, onStrip(line[1]), onStrip(line[0]), extend, lineWidth);
-  AddExtension(drawing, onStrip(line[2]), onStrip(line[3]), extend, lineWidth);
+// A fret's slots, each from end to end; its line carried on past the edges along its
+// outer pieces.
+void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret& fret, const OnStrip& onStrip,
+                  double halfKerf, double lineWidth, double extend) {
+  for (const FretSlot& slot : fret.slots) {
+    std::vector<BoardPoint> path;
+    for (const BoardPoint point : slot.path) path.push_back(onStrip(point));
+    AddFret(drawing, path, halfKerf, lineWidth);
+  }
+  if (fret.slots.size() == 1) {
+    const std::vector<BoardPoint> line = fret.line.Path();
+    AddExtension(drawing, onStrip(line[1]), onStrip(line[0]), extend, lineWidth);
+    AddExtension(drawing, onStrip(line[line.size() - 2]), onStrip(line.back()), extend, lineWidth);
+    return;
+  }
+  const std::vector<BoardPoint>& bass = fret.slots.front().path;
+  const std::vector<BoardPoint>& treble = fret.slots.back().path;
+  const BoardPoint bassEnd = Meeting(bass[1], {bass[0].x - bass[1].x, bass[0].y - bass[1].y}, board.bassEdge);
+  const BoardPoint trebleEnd = Meeting(treble[0], {treble[1].x - treble[0].x, treble[1].y - treble[0].y}, board.trebleEdge);
+  AddExtension(drawing, onStrip(bass[1]), onStrip(bassEnd), extend, lineWidth);
+  AddExtension(drawing, onStrip(treble[0]), onStrip(trebleEnd), extend, lineWidth);
 }
 
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
@@ -255,12 +287,17 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
     drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, kThinCentreLineMm, Layer::Strings});
   }
   const BoardPoint bridgeBass = onStrip(board.strings.bridge.front()), bridgeTreble = onStrip(board.strings.bridge.back());
-  drawing.lines.push_back({bridgeBass.x, bridgeBass.y, bridgeTreble.x, bridgeTreble.y, kOutlineMm, Layer::Strings});
+  if (board.bridge.straight) {
+    drawing.lines.push_back({bridgeBass.x, bridgeBass.y, bridgeTreble.x, bridgeTreble.y, kOutlineMm, Layer::Strings});
+  } else {
+    std::vector<BoardPoint> bridge;
+    for (const BoardPoint point : board.strings.bridge) bridge.push_back(onStrip(point));
+    drawing.polylines.push_back({bridge, kOutlineMm, Layer::Strings});
+  }
   const BoardPoint centreFrom = onStrip(board.centreFrom), centreTo = onStrip(board.centreTo);
   drawing.lines.push_back({centreFrom.x, centreFrom.y, centreTo.x, centreTo.y, kThinCentreLineMm, Layer::Centre});
-  const bool bent = !request.strings->scales.empty();
   for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
-    AddBoardFret(drawing, board.frets[i], onStrip, bent, halfKerf, lineWidth, extend);
+    AddBoardFret(drawing, board, board.frets[i], onStrip, halfKerf, lineWidth, extend);
   }
   AddMarkers(drawing, board, onStrip, request.board.markerSize.Mm());
   AddCompensation(drawing, design, onStrip);
@@ -316,6 +353,9 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
     for (const BoardLine& line : drawing.lines) {
       drawing.start = std::min({drawing.start, line.x1, line.x2});
       drawing.length = std::max({drawing.length, line.x1, line.x2});
+    }
+    for (const BoardPolyline& line : drawing.polylines) {
+      for (const BoardPoint point : line.points) drawing.length = std::max(drawing.length, point.x);
     }
     for (const BoardPoint point : drawing.outline) drawing.start = std::min(drawing.start, point.x);
   } else {

@@ -63,9 +63,17 @@ struct BoardLine {
   Layer layer;
 };
 
-// A saw's slot: the kerf's outline, a closed shape of four corners in order.
+// A line through several points: a fret, the nut or the bridge bent through its strings.
+struct BoardPolyline {
+  std::vector<BoardPoint> points;
+  double widthMm;  // as printed
+  Layer layer;
+};
+
+// A saw's slot: the kerf's outline, a closed shape of its corners in order: four for a
+// straight slot, more around a bent one.
 struct BoardSlot {
-  std::array<BoardPoint, 4> corners;
+  std::vector<BoardPoint> corners;
   double widthMm;  // its outline's, as printed
 };
 
@@ -92,6 +100,7 @@ struct BoardDrawing {
   std::vector<BoardPoint> outline;  // the board's edge, closed, on the outline layer
   double outlineWidthMm = 0.3;      // as printed
   std::vector<BoardLine> lines;
+  std::vector<BoardPolyline> polylines;
   std::vector<BoardCircle> markers;  // on the markers layer
   std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;

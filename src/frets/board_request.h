@@ -59,6 +59,10 @@ struct MarkerPlace {
   bool isDouble = false;
 };
 
+// A fret whose strings' points are not on one line: one slot bent through them all, a
+// fretlet for each string, or fretlets joined where the strings they cross agree.
+enum class FretletStyle { Polyline, Separate, Merge };
+
 struct BoardShape {
   Overhang overhang;
   BoardEnd end;
@@ -68,6 +72,8 @@ struct BoardShape {
   std::vector<MarkerPlace> markers;
   Length markerSize = 6_mm;
   std::optional<Length> zeroFret;  // a zero fret at the scale's start, the nut this far behind it
+  FretletStyle fretlets = FretletStyle::Polyline;
+  double mergeCents = 0;  // how far a joined fretlet may put a string off its note
 };
 
 // Intonation: the strings' physics and the action for the fitted setbacks, or setbacks

@@ -27,11 +27,24 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
   return std::nullopt;
 }
 
-double DistanceToLine(BoardPoint point, const CrossLine& line) {
-  return DistanceFromLine(point, line.bassEnd, line.trebleEnd);
+double DistanceFromSegment(BoardPoint point, BoardPoint a, BoardPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double share = std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return Distance(point, Between(a, b, share));
 }
 
-// Each marker's dots between its frets, and a double's two apart.
+// From a straight fret's line, or from the nearest piece of a bent one's slots.
+double DistanceToFret(BoardPoint point, const BoardFret& fret) {
+  if (fret.line.straight) return DistanceFromLine(point, fret.line.bassEnd, fret.line.trebleEnd);
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const FretSlot& slot : fret.slots) {
+    for (std::size_t i = 1; i < slot.path.size(); ++i)
+      nearest = std::min(nearest, DistanceFromSegment(point, slot.path[i - 1], slot.path[i]));
+  }
+  return nearest;
+}
+
+// Each marker's dots clear of both its frets by their radius, and a double's two apart.
 std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fretboard& board,
                                       const std::vector<FretPosition>& positions) {
   const MeasureUnit unit = request.outputUnit;
@@ -41,7 +54,7 @@ std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fret
     double room = std::numeric_limits<double>::infinity();
     for (const BoardPoint dot : marker.dots) {
       room = std::min(
-          room, InMillimetres(DistanceToLine(dot, board.frets[at - 1].line) + DistanceToLine(dot, board.frets[at].line),
+          room, InMillimetres(2 * std::min(DistanceToFret(dot, board.frets[at - 1]), DistanceToFret(dot, board.frets[at])),
                               unit));
     }
     if (marker.dots.size() == 2) {

@@ -177,19 +177,46 @@ std::vector<double> ScalesOfStrings(const WorkshopRequest& request, int count) {
 
 }  // namespace
 
-// A straight board's strings run from x = 0 to the scale. A fanned one's string i has its
-// own scale along itself; the bridge points are set so that the perpendicular fret's
-// points all stand at one x, and the treble string's nut at x = 0. The positions give
-// the frets' pitch ratios, which is all this needs of them.
+namespace {
+
+// Each inner string's ends on the straight lines through the outer strings' ends, at its
+// own place across the board: a nut is one piece and a bridge one line of saddles, and
+// with equal spacing every fret's points then stay on one line too.
+void OnStraightEnds(StringGeometry& geometry) {
+  const std::size_t last = geometry.nut.size() - 1;
+  const auto onLine = [](BoardPoint from, BoardPoint to, double y) {
+    return BoardPoint{from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y), y};
+  };
+  for (std::size_t i = 1; i < last; ++i) {
+    geometry.nut[i] = onLine(geometry.nut[0], geometry.nut[last], geometry.nut[i].y);
+    geometry.bridge[i] = onLine(geometry.bridge[0], geometry.bridge[last], geometry.bridge[i].y);
+    geometry.scales[i] = std::hypot(geometry.bridge[i].x - geometry.nut[i].x, geometry.bridge[i].y - geometry.nut[i].y);
+  }
+}
+
+std::vector<std::vector<double>> EveryStringsRatios(std::size_t strings, const std::vector<FretPosition>& positions) {
+  std::vector<double> ratios;
+  for (const FretPosition& position : positions) ratios.push_back(position.pitchRatio);
+  return std::vector<std::vector<double>>(strings, ratios);
+}
+
+}  // namespace
+
+// A straight board's strings run from x = 0 to the scale. A fanned one's outer strings
+// have their scales along themselves, their bridge points set so that the perpendicular
+// fret's points both stand at one x and the treble string's nut at x = 0; its inner
+// strings have their own scales where given, or run between the straight nut and bridge.
 StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
   const StringSet& set = *request.strings;
   const MeasureUnit unit = request.outputUnit;
   StringGeometry geometry;
+  geometry.unit = unit;
   for (const Length gauge : set.gauges) geometry.gauges.push_back(gauge.In(unit));
   geometry.scales = ScalesOfStrings(request, set.count);
   const std::vector<Length> nutY = StringCentres(set.count, set.nutWidth, set.spacing, set.gauges);
   const std::vector<Length> bridgeY = StringCentres(set.count, set.bridgeSpacing, set.spacing, set.gauges);
   const std::size_t count = geometry.scales.size();
+  geometry.fretRatios = EveryStringsRatios(count, positions);
   if (!request.fanning) {
     for (std::size_t i = 0; i < count; ++i) {
       geometry.nut.push_back({0, nutY[i].In(unit)});
@@ -210,6 +237,7 @@ StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vecto
     geometry.bridge[i].x = -along.back().x + (along.back().x - along[i].x) / perpendicular;
     geometry.nut[i].x = geometry.bridge[i].x + along[i].x;
   }
+  if (set.scales.empty()) OnStraightEnds(geometry);
   return geometry;
 }
 

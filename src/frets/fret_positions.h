@@ -77,12 +77,16 @@ struct BoardPoint {
 // unit. On a straight board the nut is at x = 0 and the bridge at the scale; on a fanned
 // one each string has its scale along itself.
 struct StringGeometry {
+  MeasureUnit unit = MeasureUnit::Millimetres;
   std::vector<BoardPoint> nut;
   std::vector<BoardPoint> bridge;
   std::vector<double> scales;
   std::vector<double> gauges;  // in the output unit; none for equal spacing
+  std::vector<std::vector<double>> fretRatios;  // each string's, for each position: its fret's pitch ratio
   // The point of string i where its length from the bridge is its scale / ratio.
   BoardPoint At(std::size_t string, double ratio) const;
+  // Where string i is stopped at the fret of position k.
+  BoardPoint FretPoint(std::size_t string, std::size_t position) const { return At(string, fretRatios[string][position]); }
 };
 StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 

@@ -1,28 +1,21 @@
 // The board's outline, frets, slots and markers from its strings and the fret positions.
 #include "frets/fretboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
+
+#include "frets/fret_slots.h"
 
 namespace talvo {
 namespace {
-
-BoardPoint Between(BoardPoint a, BoardPoint b, double share) {
-  return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
-}
 
 // The point of string i at board position x, on the string's line (before its nut too).
 BoardPoint OnStringAt(const StringGeometry& strings, std::size_t i, double x) {
   const BoardPoint nut = strings.nut[i], bridge = strings.bridge[i];
   return Between(nut, bridge, (x - nut.x) / (bridge.x - nut.x));
-}
-
-// Where the line through `at` in the direction `along` meets the edge's line.
-BoardPoint Meeting(BoardPoint at, BoardPoint along, const BoardEdge& edge) {
-  const double edgeX = edge.to.x - edge.from.x, edgeY = edge.to.y - edge.from.y;
-  const double denominator = along.x * edgeY - along.y * edgeX;
-  const double t = ((edge.from.x - at.x) * edgeY - (edge.from.y - at.y) * edgeX) / denominator;
-  return {at.x + along.x * t, at.y + along.y * t};
 }
 
 // Its outer segments, carried on to the edges; square across a board of one string.
@@ -37,9 +30,28 @@ void EndOnEdges(CrossLine& line, const BoardEdge& bass, const BoardEdge& treble)
   line.trebleEnd = Meeting(points.back(), trebleward, treble);
 }
 
+// Whether every string's point is within kStraightMm of the line between the ends.
+bool IsStraight(const CrossLine& line, MeasureUnit unit) {
+  return std::all_of(line.onStrings.begin(), line.onStrings.end(), [&](BoardPoint point) {
+    return !(InMillimetres(DistanceFromLine(point, line.bassEnd, line.trebleEnd), unit) > kStraightMm);
+  });
+}
+
+void EndOnEdges(CrossLine& line, const BoardEdge& bass, const BoardEdge& treble, MeasureUnit unit) {
+  EndOnEdges(line, bass, treble);
+  line.straight = IsStraight(line, unit);
+}
+
 CrossLine AtRatio(const StringGeometry& strings, double ratio) {
   CrossLine line;
   for (std::size_t i = 0; i < strings.scales.size(); ++i) line.onStrings.push_back(strings.At(i, ratio));
+  return line;
+}
+
+// Each string stopped at the fret of position k: at its own ratio there.
+CrossLine AtFret(const StringGeometry& strings, std::size_t position) {
+  CrossLine line;
+  for (std::size_t i = 0; i < strings.scales.size(); ++i) line.onStrings.push_back(strings.FretPoint(i, position));
   return line;
 }
 
@@ -63,32 +75,51 @@ CrossLine EndOf(const WorkshopRequest& request, const std::vector<FretPosition>&
   return bridge;
 }
 
-double Distance(BoardPoint a, BoardPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-BoardFret FretOf(const FretPosition& position, const CrossLine& line, double slotStop) {
-  BoardFret fret{position.fret, position.label, line, line.bassEnd, line.trebleEnd, line.trebleEnd.y - line.bassEnd.y, 0};
-  const double length = Distance(line.bassEnd, line.trebleEnd);
-  fret.bassSlotEnd = Between(line.bassEnd, line.trebleEnd, slotStop / length);
-  fret.trebleSlotEnd = Between(line.trebleEnd, line.bassEnd, slotStop / length);
-  fret.slotLength = length - 2 * slotStop;
+BoardFret FretOf(const StringGeometry& strings, std::size_t position, const FretPosition& fretPosition,
+                 const CrossLine& line, const FretSides& edges, const BoardShape& shape) {
+  BoardFret fret{fretPosition.fret, fretPosition.label, line, {}, line.trebleEnd.y - line.bassEnd.y, 0};
+  fret.slots = SlotsOf(strings, position, line, edges, shape);
+  if (line.straight) {
+    fret.slotLength = Distance(line.bassEnd, line.trebleEnd) - 2 * shape.slotStop.In(strings.unit);
+    return fret;
+  }
+  for (const FretSlot& slot : fret.slots) fret.slotLength += PathLength(slot.path);
   return fret;
 }
 
-FannedEnds FannedEndsOf(const StringGeometry& geometry, double ratio) {
+FannedEnds FannedEndsOf(const StringGeometry& geometry, std::size_t position) {
+  const std::size_t treble = geometry.scales.size() - 1;
   FannedEnds ends;
-  ends.trebleFromBridge = geometry.scales.back() / ratio;
+  ends.trebleFromBridge = geometry.scales.back() / geometry.fretRatios[treble][position];
   ends.trebleFromNut = geometry.scales.back() - ends.trebleFromBridge;
-  ends.bassFromBridge = geometry.scales.front() / ratio;
+  ends.bassFromBridge = geometry.scales.front() / geometry.fretRatios[0][position];
   ends.bassFromNut = geometry.scales.front() - ends.bassFromBridge;
-  const BoardPoint high = geometry.At(geometry.scales.size() - 1, ratio);
-  const BoardPoint low = geometry.At(0, ratio);
+  const BoardPoint high = geometry.FretPoint(treble, position);
+  const BoardPoint low = geometry.FretPoint(0, position);
   ends.angleDegrees = std::atan2(low.x - high.x, high.y - low.y) * 180 / std::numbers::pi;
   return ends;
 }
 
+// Where a fret's slots cross the line across the board at y: on the segment that spans
+// it, or the slot end nearest it in a gap between fretlets.
+double XOnFret(const BoardFret& fret, double y) {
+  double x = fret.line.bassEnd.x, nearest = std::numeric_limits<double>::infinity();
+  for (const FretSlot& slot : fret.slots) {
+    for (std::size_t i = 1; i < slot.path.size(); ++i) {
+      const BoardPoint a = slot.path[i - 1], b = slot.path[i];
+      if ((a.y - y) * (b.y - y) <= 0 && a.y != b.y) return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+      for (const BoardPoint end : {a, b}) {
+        if (std::abs(end.y - y) < nearest) std::tie(nearest, x) = std::pair{std::abs(end.y - y), end.x};
+      }
+    }
+  }
+  return x;
+}
+
 // Midway between the fret and the one before it, on the line across the board there:
 // at its middle, or at a quarter and three quarters of it for a double; on the bass edge
-// midway, or at a third and two thirds of the way, for the side dots.
+// midway, or at a third and two thirds of the way, for the side dots. Between frets that
+// are not straight, each dot stands midway between them where it is across the board.
 BoardMarker MarkerOf(const MarkerPlace& place, const BoardFret& before, const BoardFret& fret) {
   const BoardPoint bass = Between(before.line.bassEnd, fret.line.bassEnd, 0.5);
   const BoardPoint treble = Between(before.line.trebleEnd, fret.line.trebleEnd, 0.5);
@@ -96,10 +127,13 @@ BoardMarker MarkerOf(const MarkerPlace& place, const BoardFret& before, const Bo
   if (!place.isDouble) {
     marker.dots.push_back(Between(bass, treble, 0.5));
     marker.sideDots.push_back(bass);
-    return marker;
+  } else {
+    marker.dots = {Between(bass, treble, 0.25), Between(bass, treble, 0.75)};
+    marker.sideDots = {Between(before.line.bassEnd, fret.line.bassEnd, 1.0 / 3),
+                       Between(before.line.bassEnd, fret.line.bassEnd, 2.0 / 3)};
   }
-  marker.dots = {Between(bass, treble, 0.25), Between(bass, treble, 0.75)};
-  marker.sideDots = {Between(before.line.bassEnd, fret.line.bassEnd, 1.0 / 3), Between(before.line.bassEnd, fret.line.bassEnd, 2.0 / 3)};
+  if (before.line.straight && fret.line.straight) return marker;
+  for (BoardPoint& dot : marker.dots) dot.x = (XOnFret(before, dot.y) + XOnFret(fret, dot.y)) / 2;
   return marker;
 }
 
@@ -110,8 +144,13 @@ namespace {
 // Where a line across the board crosses the centre line.
 BoardPoint OnCentre(const CrossLine& line) { return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y)); }
 
+// The nut's bass end, the end from its bass end to its treble end, and back along the nut.
 std::vector<BoardPoint> OutlineOf(const CrossLine& nut, const CrossLine& end) {
-  return {nut.bassEnd, end.bassEnd, end.trebleEnd, nut.trebleEnd};
+  std::vector<BoardPoint> outline{nut.bassEnd};
+  const std::vector<BoardPoint> across = end.Path(), back = nut.Path();
+  outline.insert(outline.end(), across.begin(), across.end());
+  outline.insert(outline.end(), back.rbegin(), back.rend() - 1);
+  return outline;
 }
 
 std::vector<MarkerPlace> Repeating(int lastFret, int period, const std::vector<MarkerPlace>& pattern) {
@@ -126,11 +165,29 @@ std::vector<MarkerPlace> Repeating(int lastFret, int period, const std::vector<M
 
 }  // namespace
 
+BoardPoint Meeting(BoardPoint at, BoardPoint along, const BoardEdge& edge) {
+  const double edgeX = edge.to.x - edge.from.x, edgeY = edge.to.y - edge.from.y;
+  const double denominator = along.x * edgeY - along.y * edgeX;
+  const double t = ((edge.from.x - at.x) * edgeY - (edge.from.y - at.y) * edgeX) / denominator;
+  return {at.x + along.x * t, at.y + along.y * t};
+}
+
+std::vector<BoardPoint> CrossLine::Path() const {
+  if (straight) return {bassEnd, trebleEnd};
+  constexpr double kSamePoint = 1e-9;  // an outer string on the edge: its point is the end's
+  std::vector<BoardPoint> path{bassEnd};
+  for (const BoardPoint point : onStrings) {
+    if (Distance(point, path.back()) > kSamePoint && Distance(point, trebleEnd) > kSamePoint) path.push_back(point);
+  }
+  path.push_back(trebleEnd);
+  return path;
+}
+
 bool HasBoard(const WorkshopRequest& request) { return request.strings.has_value(); }
 
 CrossLine CrossLineAt(const Fretboard& board, double ratio) {
   CrossLine line = AtRatio(board.strings, ratio);
-  EndOnEdges(line, board.bassEdge, board.trebleEdge);
+  EndOnEdges(line, board.bassEdge, board.trebleEdge, board.strings.unit);
   return line;
 }
 
@@ -154,7 +211,7 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   const StringGeometry& strings = board.strings;
   const MeasureUnit unit = request.outputUnit;
   std::vector<CrossLine> lines;
-  for (const FretPosition& position : positions) lines.push_back(AtRatio(strings, position.pitchRatio));
+  for (std::size_t i = 0; i < positions.size(); ++i) lines.push_back(AtFret(strings, i));
   board.nut =
       request.board.zeroFret ? Moved(strings, lines.front(), (-*request.board.zeroFret).In(unit)) : lines.front();
   board.end = EndOf(request, positions, strings, lines);
@@ -166,12 +223,12 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   };
   board.bassEdge = edge(0, overhang.bassNut, overhang.bassEnd, -1);
   board.trebleEdge = edge(strings.scales.size() - 1, overhang.trebleNut, overhang.trebleEnd, 1);
-  for (CrossLine* line : {&board.nut, &board.end, &board.bridge}) EndOnEdges(*line, board.bassEdge, board.trebleEdge);
-  const double slotStop = request.board.slotStop.In(unit);
+  for (CrossLine* line : {&board.nut, &board.end, &board.bridge}) EndOnEdges(*line, board.bassEdge, board.trebleEdge, unit);
+  const FretSides edges{board.bassEdge, board.trebleEdge};
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    EndOnEdges(lines[i], board.bassEdge, board.trebleEdge);
-    board.frets.push_back(FretOf(positions[i], lines[i], slotStop));
-    if (request.fanning) board.frets.back().fanned = FannedEndsOf(strings, positions[i].pitchRatio);
+    EndOnEdges(lines[i], board.bassEdge, board.trebleEdge, unit);
+    board.frets.push_back(FretOf(strings, i, positions[i], lines[i], edges, request.board));
+    if (request.fanning) board.frets.back().fanned = FannedEndsOf(strings, i);
   }
   board.outline = OutlineOf(board.nut, board.end);
   board.centreFrom = OnCentre(board.nut);

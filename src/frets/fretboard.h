@@ -14,12 +14,18 @@
 namespace talvo {
 
 // A line across the board: where it crosses each string, bass first, and its two ends on
-// the board's edges.
+// the board's edges. Straight where every string's point is within kStraightMm of the
+// line between its ends; otherwise bent through every string's point.
 struct CrossLine {
   std::vector<BoardPoint> onStrings;
   BoardPoint bassEnd;
   BoardPoint trebleEnd;
+  bool straight = true;
+  // From the bass end to the treble end: through every string's point where it is bent.
+  std::vector<BoardPoint> Path() const;
 };
+
+inline constexpr double kStraightMm = 0.001;
 
 // A straight edge of the board, through two points.
 struct BoardEdge {
@@ -37,14 +43,23 @@ struct FannedEnds {
   double angleDegrees = 0;
 };
 
+// One slot of a fret: the whole fret, or one of its fretlets where the fret is cut in
+// pieces. Its path runs from its bass end to its treble end: two points for a straight
+// slot, or through every string's point for a bent one.
+struct FretSlot {
+  int firstString = 1;  // the strings it crosses, 1 the bass
+  int lastString = 1;
+  std::vector<BoardPoint> path;
+  double worstCents = 0;  // the most a string it crosses plays off its own note, either way
+};
+
 struct BoardFret {
   int fret = 0;       // as in the positions: 0 the nut, or the zero fret
   std::string label;  // "7", "6½"
   CrossLine line;
-  BoardPoint bassSlotEnd;  // the slot's ends: the line's, or short of them by the slot stop
-  BoardPoint trebleSlotEnd;
-  double width = 0;  // the board across at the fret: its ends' y apart
-  double slotLength = 0;
+  std::vector<FretSlot> slots;  // bass first; they stop short of the edges by the slot stop
+  double width = 0;             // the board across at the fret: its ends' y apart
+  double slotLength = 0;        // every slot's, end to end
   std::optional<FannedEnds> fanned = std::nullopt;  // fanned frets only
 };
 
@@ -84,6 +99,20 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
 
 // The line across the board where each string's length from the bridge is its scale / ratio.
 CrossLine CrossLineAt(const Fretboard& board, double ratio);
+
+// The point `share` of the way from a to b: the board's points, or the machine's.
+template <typename Point>
+Point Between(Point a, Point b, double share) {
+  return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
+}
+
+template <typename Point>
+double Distance(Point a, Point b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Where the line through `at` in the direction `along` meets the edge's line.
+BoardPoint Meeting(BoardPoint at, BoardPoint along, const BoardEdge& edge);
 
 // How far a point stands from the line through a and b, square to it: the board's points,
 // or the machine's.

@@ -364,7 +364,14 @@ class TuningAndFanningTest(unittest.TestCase):
         self.assertAlmostEqual(float(rows[12]["bass_from_bridge"]), 13.5, places=12)
         document = json.loads(talvo("frets", *arguments, "--format", "json").stdout)
         self.assertEqual(len(document["strings"]), 7)
-        self.assertEqual([s["scale"] for s in document["strings"]][::3], [27, 26.25, 25.5])  # bass first
+        strings = document["strings"]
+        self.assertEqual([strings[0]["scale"], strings[-1]["scale"]], [27, 25.5])  # bass first
+        # Equally spaced between a straight nut and a straight bridge: string i at i/6 of the way.
+        for i, string in enumerate(strings):
+            for end in ("nut", "bridge"):
+                for axis in ("x", "y"):
+                    between = strings[0][end][axis] + (strings[-1][end][axis] - strings[0][end][axis]) * i / 6
+                    self.assertAlmostEqual(string[end][axis], between, places=10)
         self.assertEqual(len(document["strings"][0]["frets"]), 25)
         self.assertAlmostEqual(document["frets"][12]["treble_from_nut"], 12.75, places=12)
         text = talvo("frets", *arguments).stdout.decode()

@@ -70,6 +70,41 @@ def crossing(a, b, c, d):
     return (x1 + t * (x2 - x1), y1 + t * (y2 - y1))
 
 
+def paths_of(entity, per):
+    """A LINE's or an LWPOLYLINE's points, in mm."""
+    if entity.dxftype() == "LINE":
+        return [(entity.dxf.start.x * per, entity.dxf.start.y * per), (entity.dxf.end.x * per, entity.dxf.end.y * per)]
+    return [(x * per, y * per) for x, y in entity.get_points("xy")]
+
+
+def distance_to_segment(point, a, b, open_before=False, open_after=False):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    share = ((point[0] - a[0]) * dx + (point[1] - a[1]) * dy) / (dx * dx + dy * dy)
+    share = max(share, 0) if not open_before else share
+    share = min(share, 1) if not open_after else share
+    return math.dist(point, (a[0] + dx * share, a[1] + dy * share))
+
+
+def distance_to_path(point, path, extended=False):
+    """From a polyline's nearest piece; extended, its end pieces carried on past its ends."""
+    last = len(path) - 2
+    return min(distance_to_segment(point, path[i], path[i + 1], extended and i == 0, extended and i == last)
+               for i in range(len(path) - 1))
+
+
+def path_length(path):
+    return sum(math.dist(a, b) for a, b in zip(path, path[1:]))
+
+
+def slot_x_at(path, y):
+    """Where a slot crosses the line across the board at y, its end pieces carried on."""
+    for a, b in zip(path, path[1:]):
+        if (a[1] - y) * (b[1] - y) <= 0 and a[1] != b[1]:
+            return a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1])
+    a, b = (path[0], path[1]) if abs(path[0][1] - y) < abs(path[-1][1] - y) else (path[-2], path[-1])
+    return a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1])
+
+
 def random_request(rng):
     """A request's arguments and what it asks for, in mm."""
     units = rng.choice(["in", "cm", "mm"])
@@ -84,7 +119,9 @@ def random_request(rng):
         scales = [bass + (treble - bass) * i / (count - 1) for i in range(count)]
         arguments += ["--scale", f"{treble:.3f}mm", "--bass-scale", f"{bass:.3f}mm", "--perpendicular", str(rng.randint(0, 9))]
     elif kind == "own":
-        scales = sorted((round(rng.uniform(500, 680), 3) for _ in range(count)), reverse=True)
+        # Uneven: not linear from bass to treble, spread as far as a fan's.
+        spread = rng.uniform(15, 60)
+        scales = sorted((round(treble + rng.uniform(0, spread), 3) for _ in range(count - 1)), reverse=True) + [treble]
         arguments += ["--scales", ",".join(f"{s:.3f}mm" for s in scales)]
     else:
         arguments += ["--scale", f"{treble:.3f}mm"]
@@ -132,27 +169,54 @@ class RandomBoardTest(unittest.TestCase):
         space = document.modelspace()
         (outline,) = space.query("LWPOLYLINE[layer=='outline']")
         self.assertTrue(outline.closed)
-        corners = [(x * per, y * per) for x, y in outline.get_points("xy")]  # nut bass, end bass, end treble, nut treble
+        boundary = [(x * per, y * per) for x, y in outline.get_points("xy")]
         strings = sorted(((l.dxf.start.x * per, l.dxf.start.y * per), (l.dxf.end.x * per, l.dxf.end.y * per))
                          for l in space.query("LINE[layer=='strings']")
                          if abs(l.dxf.end.x - l.dxf.start.x) > 3 * abs(l.dxf.end.y - l.dxf.start.y))  # not the bridge's
         strings.sort(key=lambda s: s[0][1])  # bass (-y) first
         self.assertEqual(len(strings), asked["count"])
-        # Each string as long as its scale; its centres at both ends as the spacing rule puts them.
+        # Each string's centres at both ends as the spacing rule puts them; its length its
+        # scale: along the board on a straight one, along itself on a fan, whose inner strings
+        # run between the straight lines through the outer strings' ends where not given.
         gauges = asked["gauges"]
-        for string, scale, nut_y, bridge_y in zip(strings, asked["scales"], centres(asked["count"], asked["nut"], gauges),
-                                                  centres(asked["count"], asked["bridge"], gauges)):
-            # A straight board's scale along the board, a fanned one's along each string.
-            length = string[1][0] - string[0][0] if asked["kind"] == "straight" else math.dist(*string)
-            self.assertAlmostEqual(length, scale, delta=1e-6)
+        for i, (string, scale, nut_y, bridge_y) in enumerate(zip(strings, asked["scales"], centres(asked["count"], asked["nut"], gauges),
+                                                                 centres(asked["count"], asked["bridge"], gauges))):
             self.assertAlmostEqual(string[0][1], nut_y, delta=1e-9)
             self.assertAlmostEqual(string[1][1], bridge_y, delta=1e-9)
+            if asked["kind"] == "fanned" and 0 < i < len(strings) - 1:
+                for end in (0, 1):
+                    self.assertLess(distance_to_line(string[end], strings[0][end], strings[-1][end]), 1e-9)
+                continue
+            length = string[1][0] - string[0][0] if asked["kind"] == "straight" else math.dist(*string)
+            self.assertAlmostEqual(length, scale, delta=1e-6)
+        # The nut is the outline's edge through every string's nut point; the bridge a line
+        # (or one bent through them) through every bridge point, and the outline's end where
+        # the board ends at the bridge.
+        bridge_lines = [paths_of(l, per) for l in space.query("*[layer=='strings']")
+                        if l.dxftype() == "LWPOLYLINE" or abs(l.dxf.end.x - l.dxf.start.x) <= 3 * abs(l.dxf.end.y - l.dxf.start.y)]
+        for nut, bridge in strings:
+            self.assertLess(distance_to_path(nut, boundary + boundary[:1]), 0.001)
+            self.assertLess(min(distance_to_path(bridge, line) for line in bridge_lines), 0.001)
+            if asked["end"] == "bridge":
+                self.assertLess(distance_to_path(bridge, boundary + boundary[:1]), 0.001)
+        # Every string's every fret point, scale / 2^(k/12) from its bridge along it, on the
+        # drawn slot (the slot's end pieces carried on past a slot stop) within 0.001 mm.
+        frets = rows(*arguments)
+        slots = [paths_of(entity, per) for entity in space.query("*[layer=='frets']")]
+        for row in frets[1:]:
+            shortened = 2 ** (-int(row["semitones"]) / 12)
+            points = [(b[0] + (n[0] - b[0]) * shortened, b[1] + (n[1] - b[1]) * shortened) for n, b in strings]
+            nearest = min(slots, key=lambda slot: distance_to_path(points[0], slot, extended=True))
+            for point in points:
+                self.assertLess(distance_to_path(point, nearest, extended=True), 0.001, row["fret"])
+            self.assertAlmostEqual(float(row["slot_length"]) * per, path_length(nearest), delta=1e-6)
         # Each edge is its outer string moved out across the board by a margin running
-        # linearly from its nut value to its end value.
-        bass, treble = strings[0], strings[-1]
-        # Where the board's end crosses each string: the bridge, the last fret, or 8 mm past the
-        # last fret along the board.
+        # linearly from its nut value to its end value, at the outline's corners and at
+        # every fret's ends (the CSV's); the fret's width their y apart.
         listed = json.loads(talvo(*arguments, "--format", "json"))
+        nut_treble = (float(frets[0]["treble_end_x"]) * per, float(frets[0]["treble_end_y"]) * per)
+        at = min(range(len(boundary)), key=lambda k: math.dist(boundary[k], nut_treble))
+        corners = [boundary[0], boundary[1], boundary[at - 1], boundary[at]]  # nut bass, end bass, end treble, nut treble
         end_x = {"bridge": lambda i: strings[i][1][0], "fret": lambda i: listed["strings"][i]["frets"][-1]["x"] * per,
                  "8mm": lambda i: listed["strings"][i]["frets"][-1]["x"] * per + 8}[asked["end"]]
         def margin(point, i, at_nut, at_end, side):
@@ -167,36 +231,18 @@ class RandomBoardTest(unittest.TestCase):
                                                 (corners[2], last, t_nut, t_end, 1), (corners[3], last, t_nut, t_end, 1)):
             measured, wanted = margin(corner, i, at_nut, at_end, side)
             self.assertAlmostEqual(measured, wanted, delta=1e-6)
-        # Every fret from the CSV: its ends on the edges, its width their y apart, its slot
-        # short of them by the stop. Each string's fret points (the JSON's) on the string,
-        # its scale / 2^(k/12) from its bridge; the fret's ends on the line through them.
-        frets = rows(*arguments)
         for row in frets:
             ends = ((float(row["bass_end_x"]) * per, float(row["bass_end_y"]) * per),
                     (float(row["treble_end_x"]) * per, float(row["treble_end_y"]) * per))
             self.assertLess(distance_to_line(ends[0], corners[0], corners[1]), 1e-6)
             self.assertLess(distance_to_line(ends[1], corners[3], corners[2]), 1e-6)
             self.assertAlmostEqual(float(row["width"]) * per, ends[1][1] - ends[0][1], delta=1e-6)
-            self.assertAlmostEqual(float(row["slot_length"]) * per, math.dist(*ends) - 2 * asked["stop"], delta=1e-6)
-            fret = int(row["fret"])
-            points = [(s["frets"][fret]["x"] * per, s["frets"][fret]["y"] * per) for s in listed["strings"]]
-            for point, string, scale in zip(points, strings, asked["scales"]):
-                self.assertLess(distance_to_line(point, *string), 1e-6)
-                to_bridge = string[1][0] - point[0] if asked["kind"] == "straight" else math.dist(point, string[1])
-                self.assertAlmostEqual(to_bridge, scale * 2 ** (-int(row["semitones"]) / 12), delta=1e-6)
-            self.assertLess(distance_to_line(ends[0], points[0], points[1]), 1e-6)
-            self.assertLess(distance_to_line(ends[1], points[-2], points[-1]), 1e-6)
-        if asked["kind"] != "own":  # one LINE a fret, end to end of its slot
-            lines = sorted(space.query("LINE[layer=='frets']"), key=lambda l: l.dxf.start.x + l.dxf.end.x)
-            self.assertEqual(len(lines), len(frets) - 1)
-            for line, row in zip(lines, frets[1:]):
-                length = math.dist((line.dxf.start.x, line.dxf.start.y), (line.dxf.end.x, line.dxf.end.y)) * per
-                self.assertAlmostEqual(length, float(row["slot_length"]) * per, delta=1e-6)
-        # The nut slots and the markers, as the CSV's own tables and the JSON give them.
-        slots = rows(*arguments, "--table", "strings")
-        for slot, string in zip(slots, strings):
+        # The nut slots as the CSV's own table gives them.
+        for slot, string in zip(rows(*arguments, "--table", "strings"), strings):
             self.assertAlmostEqual(float(slot["nut_from_centre"]) * per, string[0][1], delta=1e-6)
             self.assertAlmostEqual(float(slot["nut_from_bass_edge"]) * per, math.dist(corners[0], string[0]), delta=1e-6)
+        # Each marker midway between its two frets where it stands across the board (the mean
+        # of their four ends, where both are straight), clear of every slot by its radius.
         circles = sorted((c.dxf.center.x * per, c.dxf.center.y * per) for c in space.query("CIRCLE[layer=='markers']")
                          if c.dxf.radius * per > 2)
         by_fret = {int(row["fret"]): row for row in frets}
@@ -208,11 +254,17 @@ class RandomBoardTest(unittest.TestCase):
             bass_mid = [(float(one["bass_end_" + k]) + float(other["bass_end_" + k])) / 2 * per for k in "xy"]
             treble_mid = [(float(one["treble_end_" + k]) + float(other["treble_end_" + k])) / 2 * per for k in "xy"]
             shares = (0.25, 0.75) if marker % 12 == 0 else (0.5,)
-            wanted += [(bass_mid[0] + (treble_mid[0] - bass_mid[0]) * s, bass_mid[1] + (treble_mid[1] - bass_mid[1]) * s)
-                       for s in shares]
+            for share in shares:
+                dot = (bass_mid[0] + (treble_mid[0] - bass_mid[0]) * share, bass_mid[1] + (treble_mid[1] - bass_mid[1]) * share)
+                pair = [min(slots, key=lambda slot: distance_to_path(
+                    (float(row["bass_end_x"]) * per, float(row["bass_end_y"]) * per), slot, extended=True)) for row in (one, other)]
+                if any(len(slot) > 2 for slot in pair):
+                    dot = ((slot_x_at(pair[0], dot[1]) + slot_x_at(pair[1], dot[1])) / 2, dot[1])
+                wanted.append(dot)
         self.assertEqual(len(circles), len(wanted))
         for measured, expected in zip(circles, sorted(wanted)):
             self.assertAlmostEqual(math.dist(measured, expected), 0, delta=1e-6)
+            self.assertGreater(min(distance_to_path(measured, slot) for slot in slots), 4.2 / 2)
         # The markers' CSV lists the same dots, and a side dot on the bass edge for each.
         listed_dots = rows(*arguments, "--table", "markers")
         face = sorted((float(r["x"]) * per, float(r["y"]) * per) for r in listed_dots if r["dot"] == "face")
@@ -221,7 +273,7 @@ class RandomBoardTest(unittest.TestCase):
         for row in (r for r in listed_dots if r["dot"] == "side"):
             self.assertLess(distance_to_line((float(row["x"]) * per, float(row["y"]) * per), corners[0], corners[1]), 1e-6)
         self.assertEqual(len(listed["markers"]), len([m for m in (3, 5, 7, 9, 12, 15, 17, 19, 21, 24) if m in by_fret]))
-        for point, corner in zip(listed["board"]["outline"], corners):
+        for point, corner in zip(listed["board"]["outline"], boundary):
             self.assertAlmostEqual(point["x"] * per, corner[0], delta=1e-6)
             self.assertAlmostEqual(point["y"] * per, corner[1], delta=1e-6)
 

@@ -591,9 +591,14 @@ class FannedSvgAndDxfTest(unittest.TestCase):
                 document, frets, strings = fanned_dxf(*hand)
                 self.assertFalse(document.audit().has_errors)
                 self.assertEqual((len(frets), len(strings)), (24, 6))
-                # Each string as long as its scale, the scales running evenly from treble to bass.
+                # The outer strings as long as their scales; the inner ones equally spaced
+                # between them on the straight nut and bridge.
+                self.assertAlmostEqual(math.dist(*strings[0]), TREBLE_MM, delta=1e-9)
+                self.assertAlmostEqual(math.dist(*strings[-1]), BASS_MM, delta=1e-9)
                 for i, string in enumerate(strings):
-                    self.assertAlmostEqual(math.dist(*string), TREBLE_MM + (BASS_MM - TREBLE_MM) * i / 5, delta=1e-9)
+                    for end in (0, 1):
+                        between = [a + (b - a) * i / 5 for a, b in zip(strings[0][end], strings[-1][end])]
+                        self.assertAlmostEqual(math.dist(string[end], between), 0, delta=1e-9)
                 treble, bass = strings[0], strings[-1]
                 for fret, (one, other) in enumerate(frets, start=1):
                     # Its ends on the board's edges, each where its string is shortened to scale / 2^(k/12).

@@ -132,8 +132,10 @@ TEST(SlotStopTest, SlotsStopShortOfBothEdgesAlongTheFret) {
     const BoardFret& fret = board.board.frets[i];
     const double length = std::hypot(fret.line.trebleEnd.x - fret.line.bassEnd.x, fret.line.trebleEnd.y - fret.line.bassEnd.y);
     const double stop = 2 / 25.4;
-    EXPECT_NEAR(std::hypot(fret.bassSlotEnd.x - fret.line.bassEnd.x, fret.bassSlotEnd.y - fret.line.bassEnd.y), stop, 1e-12);
-    EXPECT_NEAR(std::hypot(fret.trebleSlotEnd.x - fret.line.trebleEnd.x, fret.trebleSlotEnd.y - fret.line.trebleEnd.y), stop, 1e-12);
+    ASSERT_EQ(fret.slots.size(), 1U);
+    const BoardPoint bassSlotEnd = fret.slots[0].path.front(), trebleSlotEnd = fret.slots[0].path.back();
+    EXPECT_NEAR(std::hypot(bassSlotEnd.x - fret.line.bassEnd.x, bassSlotEnd.y - fret.line.bassEnd.y), stop, 1e-12);
+    EXPECT_NEAR(std::hypot(trebleSlotEnd.x - fret.line.trebleEnd.x, trebleSlotEnd.y - fret.line.trebleEnd.y), stop, 1e-12);
     EXPECT_NEAR(fret.slotLength, length - 2 * stop, 1e-12);
   }
 }

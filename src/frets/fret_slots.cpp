@@ -1,0 +1,144 @@
+// A fret's slots. Fretlets run parallel to the line an even fret would take there (all
+// the strings at their mean ratio), so that joined ones are a straight slot placed to
+// put the strings it crosses as little off their notes as it can, the worst either way.
+#include "frets/fret_slots.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvo {
+namespace {
+
+constexpr int kPlacingSteps = 60;  // halvings of the fretlet's offset: far below a micrometre
+
+BoardEdge StringLine(const StringGeometry& strings, std::size_t string) {
+  return {strings.nut[string], strings.bridge[string]};
+}
+
+// The exact length from the bridge over the length there when stopped at `at`: above 1 sharp.
+double RatioOffAt(const StringGeometry& strings, std::size_t string, std::size_t position, BoardPoint at,
+                  BoardPoint direction) {
+  const BoardPoint stopped = Meeting(at, direction, StringLine(strings, string));
+  const BoardPoint bridge = strings.bridge[string];
+  return Distance(strings.FretPoint(string, position), bridge) / Distance(stopped, bridge);
+}
+
+// The direction across the board of the fret the strings' mean ratio would give.
+BoardPoint EvenDirection(const StringGeometry& strings, std::size_t position) {
+  double logs = 0;
+  for (const std::vector<double>& ratios : strings.fretRatios) logs += std::log(ratios[position]);
+  const double mean = std::exp(logs / static_cast<double>(strings.fretRatios.size()));
+  const BoardPoint bass = strings.At(0, mean), treble = strings.At(strings.scales.size() - 1, mean);
+  const double length = Distance(bass, treble);
+  return {(treble.x - bass.x) / length, (treble.y - bass.y) / length};
+}
+
+// Where a fretlet of string i meets the one of the string beyond it: midway between them.
+BoardEdge Between(const StringGeometry& strings, std::size_t bass, std::size_t treble) {
+  return {talvo::Between(strings.nut[bass], strings.nut[treble], 0.5),
+          talvo::Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
+}
+
+struct Fitted {
+  BoardPoint through;
+  double worstCents;
+};
+
+// The line along `direction` across strings [first, last] that makes the worst of them
+// least off, either way: each string's ratio grows as the line moves toward the bridge,
+// so the offset where the sharpest and the flattest balance is halved down to.
+Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t first, std::size_t last,
+           BoardPoint direction) {
+  const BoardPoint origin = strings.FretPoint(first, position);
+  const BoardPoint normal{direction.y, -direction.x};  // toward the bridge
+  const auto offsetOf = [&](std::size_t string) {
+    const BoardPoint point = strings.FretPoint(string, position);
+    return (point.x - origin.x) * normal.x + (point.y - origin.y) * normal.y;
+  };
+  const auto extremes = [&](BoardPoint at) {
+    double sharpest = 0, flattest = 0;
+    for (std::size_t string = first; string <= last; ++string) {
+      const double cents = 1200 * std::log2(RatioOffAt(strings, string, position, at, direction));
+      sharpest = string == first ? cents : std::max(sharpest, cents);
+      flattest = string == first ? cents : std::min(flattest, cents);
+    }
+    return std::pair{sharpest, flattest};
+  };
+  if (first == last) return {origin, std::abs(extremes(origin).first)};
+  double low = offsetOf(first), high = low;
+  for (std::size_t string = first + 1; string <= last; ++string) {
+    low = std::min(low, offsetOf(string));
+    high = std::max(high, offsetOf(string));
+  }
+  const auto at = [&](double offset) { return BoardPoint{origin.x + normal.x * offset, origin.y + normal.y * offset}; };
+  for (int step = 0; step < kPlacingSteps && high > low; ++step) {
+    const double middle = (low + high) / 2;
+    const auto [sharpest, flattest] = extremes(at(middle));
+    (sharpest + flattest > 0 ? high : low) = middle;
+  }
+  const BoardPoint through = at((low + high) / 2);
+  const auto [sharpest, flattest] = extremes(through);
+  return {through, std::max(sharpest, -flattest)};
+}
+
+// Strings [first, last] cut by one straight fretlet, from the edge or the midway line on
+// its bass side to the one on its treble side.
+FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t last, const Fitted& fitted,
+                 BoardPoint direction, const FretSides& edges) {
+  const std::size_t count = strings.scales.size();
+  const BoardEdge bass = first == 0 ? edges.bass : Between(strings, first - 1, first);
+  const BoardEdge treble = last + 1 == count ? edges.treble : Between(strings, last, last + 1);
+  return {static_cast<int>(first + 1),
+          static_cast<int>(last + 1),
+          {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)},
+          fitted.worstCents};
+}
+
+// Fretlets a string, or joined from the bass up while every string stays within the tolerance.
+std::vector<FretSlot> Fretlets(const StringGeometry& strings, std::size_t position, const FretSides& edges,
+                               const BoardShape& shape) {
+  const BoardPoint direction = EvenDirection(strings, position);
+  const bool joined = shape.fretlets == FretletStyle::Merge;
+  std::vector<FretSlot> slots;
+  for (std::size_t first = 0; first < strings.scales.size();) {
+    std::size_t last = first;
+    Fitted fitted = Fit(strings, position, first, first, direction);
+    while (joined && last + 1 < strings.scales.size()) {
+      const Fitted wider = Fit(strings, position, first, last + 1, direction);
+      if (!(wider.worstCents <= shape.mergeCents)) break;
+      fitted = wider;
+      ++last;
+    }
+    slots.push_back(Fretlet(strings, first, last, fitted, direction, edges));
+    first = last + 1;
+  }
+  return slots;
+}
+
+}  // namespace
+
+double CentsOffAt(const StringGeometry& strings, std::size_t string, std::size_t position, BoardPoint at,
+                  BoardPoint direction) {
+  return 1200 * std::log2(RatioOffAt(strings, string, position, at, direction));
+}
+
+std::vector<FretSlot> SlotsOf(const StringGeometry& strings, std::size_t position, const CrossLine& line,
+                              const FretSides& edges, const BoardShape& shape) {
+  const double stop = shape.slotStop.In(strings.unit);
+  const int count = static_cast<int>(strings.scales.size());
+  std::vector<FretSlot> slots;
+  if (line.straight || shape.fretlets == FretletStyle::Polyline) {
+    double worst = 0;
+    const BoardPoint along{line.trebleEnd.x - line.bassEnd.x, line.trebleEnd.y - line.bassEnd.y};
+    for (std::size_t i = 0; line.straight && i < strings.scales.size(); ++i)
+      worst = std::max(worst, std::abs(CentsOffAt(strings, i, position, line.bassEnd, along)));
+    slots.push_back({1, count, line.Path(), worst});
+  } else {
+    slots = Fretlets(strings, position, edges, shape);
+  }
+  slots.front().path = Trimmed(slots.front().path, stop, slots.size() == 1 ? stop : 0);
+  if (slots.size() > 1) slots.back().path = Trimmed(slots.back().path, 0, stop);
+  return slots;
+}
+
+}  // namespace talvo
