@@ -13,6 +13,7 @@
 #include "command/option_table.h"
 #include "formats/table_formats.h"
 #include "frets/fretboard.h"
+#include "frets/string_tuning.h"
 
 namespace talvo {
 namespace {
@@ -49,7 +50,7 @@ Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
 
 // The number of strings: --strings, or the length of a list that gives one a string.
 std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std::size_t gauges, std::size_t scales,
-                                  const std::vector<StringSpec>* stringSet) {
+                                  std::size_t tuned, const std::vector<StringSpec>* stringSet) {
   const std::size_t inSet = stringSet == nullptr ? 0 : stringSet->size();
   const bool fanned = texts.bassScale || texts.board.scales;
   if (texts.strings) {
@@ -60,10 +61,11 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
                                       " to " + std::to_string(kMostStrings)};
     }
     set.count = *count;
-  } else if (scales > 0 || gauges > 0 || inSet > 0) {
-    set.count = static_cast<int>(std::max({scales, gauges, inSet}));
+  } else if (scales > 0 || gauges > 0 || inSet > 0 || tuned > 0) {
+    set.count = static_cast<int>(std::max({scales, gauges, inSet, tuned}));
   }
-  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"}, std::pair{inSet, "--string-set"}}) {
+  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"},
+                                      std::pair{inSet, "--string-set"}, std::pair{tuned, "--tuning"}}) {
     if (given > 0 && given != static_cast<std::size_t>(set.count)) {
       return Refusal{option, "gives " + std::to_string(given) + " strings, not the " + std::to_string(set.count) +
                                  " of the board: give one a string, bass to treble"};
@@ -133,7 +135,13 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     }
     request.fanning->bassScale = set.scales.front();
   }
-  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), stringSet))
+  if (texts.board.tuning) {
+    const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
+    if (Refused(steps)) return Refusal{"--tuning", std::get<std::string>(steps)};
+    set.openSteps = std::get<std::vector<int>>(steps);
+  }
+  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(),
+                                set.openSteps.size(), stringSet))
     return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
@@ -194,7 +202,8 @@ Parsed<BoardEnd> BoardEndOption(std::string_view text) {
 Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std::vector<FretPosition>& positions) {
   std::vector<MarkerPlace> places;
   if (text == "guitar" || text == "dulcimer") {
-    for (const MarkerPlace& place : text == "guitar" ? GuitarMarkers(kMostFrets) : DulcimerMarkers(kMostFrets)) {
+    const int last = static_cast<int>(positions.size());
+    for (const MarkerPlace& place : text == "guitar" ? GuitarMarkers(last) : DulcimerMarkers(last)) {
       if (FretLabelled(positions, place.fret)) places.push_back(place);
     }
     return places;
@@ -215,6 +224,27 @@ Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std:
     places.push_back({*fret, *dots == 2});
   }
   return places;
+}
+
+constexpr double kMostMergeCents = 100;  // a semitone: past it, joined fretlets are not frets of the tuning
+
+// How a fret whose strings' points are not on one line is cut; a tolerance asks for joined fretlets.
+std::optional<Refusal> ApplyFretlets(const BoardTexts& texts, BoardShape& board) {
+  if (texts.fretlets) {
+    const auto style = WordOption(kFretletWords, *texts.fretlets);
+    if (Refused(style)) return Refusal{"--fretlets", std::get<std::string>(style)};
+    board.fretlets = std::get<FretletStyle>(style);
+  }
+  if (!texts.mergeCents) return std::nullopt;
+  if (!texts.fretlets) board.fretlets = FretletStyle::Merge;
+  if (board.fretlets != FretletStyle::Merge) return Refusal{"--merge-cents", "is for --fretlets merge"};
+  const auto cents = NumberOf(*texts.mergeCents);
+  const double value = Refused(cents) ? -1 : std::get<ReadNumber>(cents).value;
+  if (!(value >= 0 && value <= kMostMergeCents)) {
+    return Refusal{"--merge-cents", QuotedText(*texts.mergeCents) + " is not a tolerance from 0 to 100 cents"};
+  }
+  board.mergeCents = value;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -246,6 +276,7 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     if (Refused(setback)) return Refusal{"--zero-fret", std::get<std::string>(setback)};
     board.zeroFret = std::get<Length>(setback);
   }
+  if (auto refusal = ApplyFretlets(texts, board)) return refusal;
   if (texts.markers) {
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
     if (Refused(markers)) return Refusal{"--markers", std::get<std::string>(markers)};

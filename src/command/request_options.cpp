@@ -95,10 +95,10 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   }
   const std::optional<int> whole = WholeNumberOf(*text);
   const int count = whole.value_or(0);
-  if (!whole) {
-    return QuotedText(*text) + " is not a number of frets: give 12 to 40" + (dulcimer ? ", short or long" : "");
-  }
-  if (count < kFewestFrets || count > kMostFrets) return std::string(*text) + " is outside 12 to 40";
+  const int fewest = dulcimer ? kFewestFrets : 1, most = dulcimer ? kMostFrets : kMostCommandFrets;
+  const std::string range = std::to_string(fewest) + " to " + std::to_string(most);
+  if (!whole) return QuotedText(*text) + " is not a number of frets: give " + range + (dulcimer ? ", short or long" : "");
+  if (count < fewest || count > most) return std::string(*text) + " is outside " + range;
   return FretCountOption{count, DulcimerScale::None};
 }
 
@@ -106,18 +106,53 @@ Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
 
 namespace {
 
-// The tuning: 5 to 72 equal divisions, or a Scala file; the diatonic configurations are
-// 12-tone only.
+constexpr double kFewestDivisions = 5, kMostDivisions = 144, kLargestPeriod = 16;
+
+// A period as a ratio, "3/1" or "3:1", or a number: above 1, at most 16.
+Parsed<EqualDivisions> PeriodOption(std::string_view text, EqualDivisions divisions) {
+  std::string ratio(text);
+  std::replace(ratio.begin(), ratio.end(), ':', '/');
+  const auto period = FactorOf(ratio);
+  if (Refused(period) || !(std::get<double>(period) > 1) || std::get<double>(period) > kLargestPeriod) {
+    return QuotedText(text) + " is not a period such as 3/1 or 3:1, a ratio above 1 and at most 16";
+  }
+  divisions.period = std::get<double>(period);
+  divisions.periodText = std::string(text);
+  return divisions;
+}
+
+// "19", "12.1" (a stretched octave), "13/3:1" (13 divisions of the tritave), with the
+// period of --period where given.
+Parsed<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std::string_view> periodText) {
+  const std::size_t slash = text.find('/');
+  const bool withPeriod = slash != std::string_view::npos && text.find(':') != std::string_view::npos;
+  const std::string_view count = withPeriod ? text.substr(0, slash) : text;
+  const auto number = NumberOf(count);
+  const double steps = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
+  if (!(steps >= kFewestDivisions && steps <= kMostDivisions)) {
+    return QuotedText(text) + " is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1";
+  }
+  if (withPeriod && periodText) return std::string("give the period in --divisions or with --period, not both");
+  EqualDivisions divisions{steps};
+  if (withPeriod) return PeriodOption(text.substr(slash + 1), divisions);
+  if (periodText) return PeriodOption(*periodText, divisions);
+  return divisions;
+}
+
+// The tuning: equal divisions of the octave or of another period, or a Scala file; the
+// diatonic configurations are 12-tone only.
 std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.divisions && texts.scala) return Refusal{"--divisions", "give --divisions or --scala, not both"};
+  if (texts.period && !texts.divisions) return Refusal{"--period", "is for --divisions: give both"};
   const bool dulcimer = request.configuration != Configuration::Chromatic;
   if (texts.divisions) {
-    const int divisions = WholeNumberOf(*texts.divisions).value_or(0);
-    if (divisions < 5 || divisions > 72) {
-      return Refusal{"--divisions", QuotedText(*texts.divisions) + " is not a number of divisions from 5 to 72"};
+    const auto divisions = DivisionsOption(*texts.divisions, texts.period);
+    if (Refused(divisions)) {
+      const std::string& why = std::get<std::string>(divisions);
+      return Refusal{texts.period && why.find("period such") != std::string::npos ? "--period" : "--divisions", why};
     }
-    if (dulcimer && divisions != 12) return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
-    request.tuning = EqualDivisions{divisions};
+    request.tuning = std::get<EqualDivisions>(divisions);
+    if (dulcimer && !IsTwelveTone(request.tuning)) return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
   }
   if (texts.scala) {
     if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};

@@ -27,6 +27,9 @@ struct FretCountOption {
 };
 // 12 to 40, or short or long in the two diatonic configurations; none given: 24 frets for
 // the chromatic configuration and the long dulcimer scale for the others.
+// The command's frets: as many as a tuning of small steps wants, far past the full-screen
+// program's 40; the frets a tuning puts at the bridge are refused with the design.
+inline constexpr int kMostCommandFrets = 240;
 Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
 
 // The board beyond its frets: each option's text, or none.
@@ -42,6 +45,9 @@ struct BoardTexts {
   std::optional<std::string> markers;  // "3,5,7,12:2", guitar, dulcimer
   std::optional<std::string> markerSize;
   std::optional<std::string> zeroFret;
+  std::optional<std::string> tuning;      // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
+  std::optional<std::string> fretlets;    // polyline, separate or merge
+  std::optional<std::string> mergeCents;
 };
 
 // Intonation: a string set, the action and the setbacks asked for.
@@ -63,6 +69,7 @@ struct RequestTexts {
   std::optional<std::string> scale;  // none: the treble's of --scales
   std::optional<std::string> units;
   std::optional<std::string> divisions;
+  std::optional<std::string> period;  // of the divisions: "3/1"
   std::optional<std::string> scala;  // a file's name
   std::optional<std::string> bassScale;
   std::optional<std::string> perpendicular;

@@ -11,6 +11,7 @@
 
 #include "frets/dulcimer_frets.h"
 #include "frets/compensation.h"
+#include "frets/fret_slots.h"
 #include "frets/fretboard.h"
 
 namespace talvo {
@@ -48,11 +49,12 @@ nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretP
   nlohmann::ordered_json strings = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < geometry.scales.size(); ++i) {
     nlohmann::ordered_json frets = nlohmann::ordered_json::array();
-    for (const FretPosition& p : positions) {
-      const BoardPoint point = geometry.At(i, p.pitchRatio);
-      frets.push_back({{"fret", p.fret},
-                       {"from_nut", TidyNumber(geometry.scales[i] - geometry.scales[i] / p.pitchRatio)},
-                       {"from_bridge", TidyNumber(geometry.scales[i] / p.pitchRatio)},
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      const BoardPoint point = geometry.FretPoint(i, k);
+      const double ratio = geometry.fretRatios[i][k];
+      frets.push_back({{"fret", positions[k].fret},
+                       {"from_nut", TidyNumber(geometry.scales[i] - geometry.scales[i] / ratio)},
+                       {"from_bridge", TidyNumber(geometry.scales[i] / ratio)},
                        {"x", TidyNumber(point.x)},
                        {"y", TidyNumber(point.y)}});
     }
@@ -191,6 +193,30 @@ Rows StringRowsOf(const Fretboard& board) {
   return rows;
 }
 
+// "3" for one string, "1-6" for several.
+std::string StringsCovered(const FretSlot& slot) {
+  const std::string first = std::to_string(slot.firstString);
+  return slot.firstString == slot.lastString ? first : first + "-" + std::to_string(slot.lastString);
+}
+
+// Every slot a fret is cut as: the whole fret, or each of its fretlets; the zero fret's
+// too, not the nut's.
+Rows FretletRowsOf(const Fretboard& board, bool zeroFret) {
+  Rows rows{{"fret", "label", "strings", "bass_end_x", "bass_end_y", "treble_end_x", "treble_end_y", "length", "worst_cents"}, {}};
+  for (std::size_t i = zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
+    const BoardFret& fret = board.frets[i];
+    for (const FretSlot& slot : fret.slots) {
+      rows.cells.push_back({fret.fret, fret.label, StringsCovered(slot), slot.path.front().x, slot.path.front().y,
+                            slot.path.back().x, slot.path.back().y, PathLength(slot.path), slot.worstCents});
+    }
+  }
+  return rows;
+}
+
+bool HasBentFrets(const Fretboard& board) {
+  return std::any_of(board.frets.begin(), board.frets.end(), [](const BoardFret& fret) { return !fret.line.straight; });
+}
+
 Rows MarkerRowsOf(const Fretboard& board) {
   Rows rows{{"fret", "dot", "x", "y"}, {}};
   for (const BoardMarker& marker : board.markers) {
@@ -268,6 +294,13 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   json["intonation_notes"] = intonation.notes;
 }
 
+// The divisions as a whole number where they are one.
+nlohmann::ordered_json DivisionsJson(const Tuning& tuning) {
+  const auto* equal = std::get_if<EqualDivisions>(&tuning);
+  if (equal == nullptr) return 12;
+  if (equal->steps == std::floor(equal->steps)) return static_cast<int>(equal->steps);
+  return TidyNumber(equal->steps);
+}
 
 }  // namespace
 
@@ -282,7 +315,9 @@ std::string RequestTitle(const WorkshopRequest& request) {
     title += ", added";
     for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
   }
-  if (equal != nullptr && equal->perOctave != 12) title += ", " + std::to_string(equal->perOctave) + " divisions of the octave";
+  if (equal != nullptr && !IsTwelveTone(request.tuning)) {
+    title += ", " + ExactNumber(equal->steps) + " divisions of " + (equal->OfTheOctave() ? "the octave" : equal->periodText);
+  }
   if (request.fanning) {
     title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
              ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, " +
@@ -303,6 +338,7 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Markers: return MarkerRowsOf(*design.board);
       case TableKind::Compensation: return CompensationRowsOf(design.request, *design.intonation);
       case TableKind::Cents: return CentsRowsOf(*design.intonation);
+      case TableKind::Fretlets: return FretletRowsOf(*design.board, design.request.board.zeroFret.has_value());
     }
     return RowsOf(design.request, design.positions, design.board);
   };
@@ -339,13 +375,14 @@ std::string JsonOf(const Design& design) {
                                                                        : nlohmann::ordered_json(NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word)},
       {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
       {"units", UnitSymbol(request.outputUnit)},
-      {"divisions", std::holds_alternative<EqualDivisions>(request.tuning)
-                        ? std::get<EqualDivisions>(request.tuning).perOctave
-                        : 12},
+      {"divisions", DivisionsJson(request.tuning)},
       {"scala", std::holds_alternative<ScalaFile>(request.tuning)
                     ? nlohmann::ordered_json(std::get<ScalaFile>(request.tuning).name)
                     : nlohmann::ordered_json(nullptr)},
   };
+  if (const auto* equal = std::get_if<EqualDivisions>(&request.tuning); equal != nullptr && !equal->OfTheOctave()) {
+    json["request"]["period"] = equal->periodText;
+  }
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
   if (request.fanning) {
     json["request"]["fanned"] = {
@@ -371,6 +408,7 @@ std::string JsonOf(const Design& design) {
     json["board"] = BoardOf(request, *board);
     json["strings"] = StringsOf(*board, design.positions);
     json["markers"] = MarkersOf(*board);
+    if (HasBentFrets(*board)) json["fretlets"] = JsonRows(FretletRowsOf(*board, request.board.zeroFret.has_value()));
   }
   if (design.intonation) AddIntonation(json, request, *design.intonation);
   WithoutNegativeZeros(json);
@@ -420,6 +458,18 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
     text += "\nmarkers, " + MillimetresText(request.board.markerSize.Mm()) +
             " across; x from the nut, y from the centre line (" + unit + ")\n" +
             AlignedTable({"fret", "dot", "x", "y"}, lines);
+  }
+  if (HasBentFrets(board)) {
+    lines.clear();
+    const Rows fretlets = FretletRowsOf(board, request.board.zeroFret.has_value());
+    for (const std::vector<Cell>& cells : fretlets.cells) {
+      lines.push_back({std::get<std::string>(cells[1]), std::get<std::string>(cells[2])});
+      for (std::size_t i = 3; i < 8; ++i) lines.back().push_back(FixedNumber(std::get<double>(cells[i]), decimals));
+      lines.back().push_back(FixedNumber(std::get<double>(cells[8]), 2));
+    }
+    text += "\nslots, each with the strings it crosses and the most one plays off its note; x from the nut, y from the centre line (" +
+            unit + ")\n" +
+            AlignedTable({"fret", "strings", "bass x", "bass y", "treble x", "treble y", "length", "worst cents"}, lines);
   }
   const BoardShape& shape = request.board;
   text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit + " wide at the nut, " +

@@ -34,6 +34,7 @@ struct StringSet {
   StringSpacing spacing = StringSpacing::Equal;
   std::vector<Length> gauges;       // one a string for proportional spacing
   std::vector<GivenLength> scales;  // one a string where each has its own; else empty
+  std::vector<int> openSteps;       // each string's open note as a step of the tuning; else empty
 };
 
 // The board's margin beyond the outer strings, across the board, at the nut and at its end.

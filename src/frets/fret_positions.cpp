@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "frets/dulcimer_frets.h"
+#include "frets/string_tuning.h"
 #include "marks/fret_walk.h"
 
 namespace talvo {
@@ -109,12 +110,20 @@ float ScaleSingleInOutputUnit(const WorkshopRequest& request) {
 
 bool IsTwelveTone(const Tuning& tuning) {
   const auto* equal = std::get_if<EqualDivisions>(&tuning);
-  return equal != nullptr && equal->perOctave == 12;
+  return equal != nullptr && equal->steps == 12 && equal->OfTheOctave();
 }
 
 double RatioOfFret(const Tuning& tuning, int fret) {
   if (const auto* scala = std::get_if<ScalaFile>(&tuning)) return RatioOfStep(scala->tuning, fret);
-  return std::exp2(fret / static_cast<double>(std::get<EqualDivisions>(tuning).perOctave));
+  const EqualDivisions& equal = std::get<EqualDivisions>(tuning);
+  // exp2 for the octave, exact where the steps make whole octaves.
+  if (equal.OfTheOctave()) return std::exp2(fret / equal.steps);
+  return std::pow(equal.period, fret / equal.steps);
+}
+
+int DegreesOf(const Tuning& tuning) {
+  if (const auto* scala = std::get_if<ScalaFile>(&tuning)) return static_cast<int>(scala->tuning.ratios.size());
+  return static_cast<int>(std::ceil(std::get<EqualDivisions>(tuning).steps));
 }
 
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
@@ -194,10 +203,22 @@ void OnStraightEnds(StringGeometry& geometry) {
   }
 }
 
-std::vector<std::vector<double>> EveryStringsRatios(std::size_t strings, const std::vector<FretPosition>& positions) {
+// Every string's frets: the positions' own, or where the strings are tuned to steps of a
+// tuning that is not equal, the steps counted from each string's own.
+std::vector<std::vector<double>> EveryStringsRatios(const WorkshopRequest& request, std::size_t strings,
+                                                    const std::vector<FretPosition>& positions) {
   std::vector<double> ratios;
   for (const FretPosition& position : positions) ratios.push_back(position.pitchRatio);
-  return std::vector<std::vector<double>>(strings, ratios);
+  const std::vector<int>& open = request.strings->openSteps;
+  if (open.empty() || std::holds_alternative<EqualDivisions>(request.tuning)) {
+    return std::vector<std::vector<double>>(strings, ratios);
+  }
+  std::vector<std::vector<double>> every;
+  for (const int step : open) {
+    every.emplace_back();
+    for (const FretPosition& position : positions) every.back().push_back(RatioAbove(request.tuning, step, position.fret));
+  }
+  return every;
 }
 
 }  // namespace
@@ -216,7 +237,7 @@ StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vecto
   const std::vector<Length> nutY = StringCentres(set.count, set.nutWidth, set.spacing, set.gauges);
   const std::vector<Length> bridgeY = StringCentres(set.count, set.bridgeSpacing, set.spacing, set.gauges);
   const std::size_t count = geometry.scales.size();
-  geometry.fretRatios = EveryStringsRatios(count, positions);
+  geometry.fretRatios = EveryStringsRatios(request, count, positions);
   if (!request.fanning) {
     for (std::size_t i = 0; i < count; ++i) {
       geometry.nut.push_back({0, nutY[i].In(unit)});

@@ -23,9 +23,13 @@ struct Fanning {
   bool squareAtBridge = false;  // the bridge square to the centre line in place of a fret
 };
 
-// The tuning: equal steps to the octave, or a Scala file's notes and the name it goes by.
+// The tuning: equal steps to a period (the octave unless told; not always a whole number of
+// them, for a stretched temperament), or a Scala file's notes and the name it goes by.
 struct EqualDivisions {
-  int perOctave = 12;
+  double steps = 12;
+  double period = 2;
+  std::string periodText = "2/1";  // as given: "3/1", "3:1"
+  bool OfTheOctave() const { return period == 2; }
 };
 struct ScalaFile {
   ScalaTuning tuning;
@@ -110,8 +114,10 @@ float ScaleSingleInOutputUnit(const WorkshopRequest& request);
 
 // Twelve equal semitones to the octave: the screen's own tuning.
 bool IsTwelveTone(const Tuning& tuning);
-// The pitch ratio of fret k (from 1) in the tuning.
+// The pitch ratio of fret k (0 the open string) in the tuning.
 double RatioOfFret(const Tuning& tuning, int fret);
+// Its steps to the period: the divisions, or a Scala file's notes.
+int DegreesOf(const Tuning& tuning);
 
 // The nut and then every fret, in fret order.
 std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request);

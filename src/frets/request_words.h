@@ -30,6 +30,10 @@ inline constexpr std::array<Named<bool>, 2> kLabelWords = {{{false, "half", "hal
 inline constexpr std::array<Named<StringSpacing>, 2> kSpacingWords = {
     {{StringSpacing::Equal, "equal", "equal"}, {StringSpacing::Proportional, "proportional", "proportional"}}};
 
+inline constexpr std::array<Named<FretletStyle>, 3> kFretletWords = {{{FretletStyle::Polyline, "polyline", "polyline"},
+                                                                      {FretletStyle::Separate, "separate", "separate"},
+                                                                      {FretletStyle::Merge, "merge", "merge"}}};
+
 inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
 inline const char* ConfigurationTitle(Configuration configuration) {
   return NamedOf(kConfigurationWords, configuration)->title;

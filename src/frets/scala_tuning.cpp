@@ -118,6 +118,7 @@ std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
 }
 
 double RatioOfStep(const ScalaTuning& tuning, int step) {
+  if (step == 0) return 1;
   const int notes = static_cast<int>(tuning.ratios.size());
   const int period = (step - 1) / notes;
   const int degree = (step - 1) % notes;

@@ -24,7 +24,8 @@ inline constexpr std::size_t kLargestScalaFile = 1 << 20;
 // A valid tuning for frets, or the first line that keeps it from being one.
 std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view text);
 
-// The pitch of fret k (from 1): the tuning's notes again in every further period.
+// The pitch of step k (0 the open string, 1/1): the tuning's notes again in every further
+// period.
 double RatioOfStep(const ScalaTuning& tuning, int step);
 
 }  // namespace talvo

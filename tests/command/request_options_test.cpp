@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestRefusalTest,
     ::testing::Values(
         RefusalCase{"UnknownConfiguration", Texts("banjo", {}, {}), "--config: 'banjo' is not diatonic, modified or chromatic (or d, m, c)"},
-        RefusalCase{"ElevenFrets", Texts({}, "11", {}), "--frets: 11 is outside 12 to 40"},
+        RefusalCase{"NoFrets", Texts({}, "0", {}), "--frets: 0 is outside 1 to 240"},
+        RefusalCase{"TooManyFrets", Texts({}, "241", {}), "--frets: 241 is outside 1 to 240"},
         RefusalCase{"FortyOneFrets", Texts("d", "41", {}), "--frets: 41 is outside 12 to 40"},
         RefusalCase{"NotACount", Texts("m", "12x", {}), "--frets: '12x' is not a number of frets: give 12 to 40, short or long"},
         RefusalCase{"ShortChromatic", Texts("c", "short", {}), "--frets: 'short' is a dulcimer scale, for the diatonic and modified configurations only"},

@@ -172,8 +172,9 @@ TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
   tuned.scala = Fixture("just.scl");
   EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(tuned)).Message(), "--scala: the diatonic configurations are 12-tone only");
   RequestTexts outside = Texts("25.5in");
-  outside.divisions = "73";
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(outside)).Message(), "--divisions: '73' is not a number of divisions from 5 to 72");
+  outside.divisions = "145";
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(outside)).Message(),
+            "--divisions: '145' is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1");
 }
 
 RequestTexts Fanned(std::string treble, std::string bass, std::string perpendicular) {
