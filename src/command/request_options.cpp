@@ -163,6 +163,28 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
   return std::nullopt;
 }
 
+// Just intonation on a diatonic board, for the mode it is tuned to play in.
+std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRequest& request) {
+  bool just = false;
+  if (texts.temperament) {
+    const auto word = WordOption(kIntonationWords, *texts.temperament);
+    if (Refused(word)) return Refusal{"--intonation", std::get<std::string>(word)};
+    just = std::get<bool>(word);
+  }
+  if (texts.mode && !just) return Refusal{"--mode", "is for --intonation just"};
+  if (!just) return std::nullopt;
+  if (request.configuration == Configuration::Chromatic) {
+    return Refusal{"--intonation", "just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"};
+  }
+  request.justMode = DulcimerMode::Ionian;
+  if (texts.mode) {
+    const auto mode = WordOption(kModeWords, *texts.mode);
+    if (Refused(mode)) return Refusal{"--mode", std::get<std::string>(mode)};
+    request.justMode = std::get<DulcimerMode>(mode);
+  }
+  return std::nullopt;
+}
+
 constexpr int kDiatonicFretsOfTheLongestBoard = kMostFrets;
 
 // "1+,6+,8½": each an added fret a semitone above diatonic fret N; the same twice is one.
@@ -352,6 +374,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
+  if (auto refusal = ApplyJustIntonation(texts, request)) return *refusal;
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;
   std::vector<StringSpec> stringSet;  // read once: it may be standard input
   if (texts.intonation.stringSet) {

@@ -78,6 +78,8 @@ struct RequestTexts {
   std::optional<std::string> bridgeSpacing;
   std::optional<std::string> added;   // "1+,6+,8+"
   std::optional<std::string> labels;  // "half" or "plus"
+  std::optional<std::string> temperament;  // --intonation: equal or just
+  std::optional<std::string> mode;         // the mode a just diatonic board is tuned for
   BoardTexts board;
   IntonationTexts intonation;
 };

@@ -137,6 +137,14 @@ const std::array<Column, 12> kColumns = {{
     {"error_cents", [](const FretPosition& p) -> Cell { return p.errorCents; }},
 }};
 
+// In just intonation, after them: where equal temperament would put the fret, and the
+// just note against it.
+const std::array<Column, 3> kJustColumns = {{
+    {"equal_from_nut", [](const FretPosition& p) -> Cell { return p.equalFromNut; }},
+    {"equal_from_bridge", [](const FretPosition& p) -> Cell { return p.equalFromBridge; }},
+    {"cents_from_equal", [](const FretPosition& p) -> Cell { return p.centsFromEqual; }},
+}};
+
 // A board's columns after them: for fanned frets their ends, then the fret across the
 // board from edge to edge.
 struct BoardColumn {
@@ -169,14 +177,15 @@ Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& pos
   std::vector<BoardColumn> boardColumns;
   if (request.fanning) boardColumns.insert(boardColumns.end(), kFannedColumns.begin(), kFannedColumns.end());
   if (board) boardColumns.insert(boardColumns.end(), kBoardColumns.begin(), kBoardColumns.end());
+  std::vector<Column> columns(kColumns.begin(), kColumns.end());
+  if (request.justMode) columns.insert(columns.end(), kJustColumns.begin(), kJustColumns.end());
   Rows rows;
-  for (const Column& column : kColumns) rows.names.push_back(column.name);
+  for (const Column& column : columns) rows.names.push_back(column.name);
   for (const BoardColumn& column : boardColumns) rows.names.push_back(column.name);
   for (std::size_t i = 0; i < positions.size(); ++i) {
     std::vector<Cell> row(rows.names.size());
-    for (std::size_t k = 0; k < kColumns.size(); ++k) row[k] = kColumns[k].of(positions[i]);
-    for (std::size_t k = 0; k < boardColumns.size(); ++k)
-      row[kColumns.size() + k] = boardColumns[k].of(board->frets[i]);
+    for (std::size_t k = 0; k < columns.size(); ++k) row[k] = columns[k].of(positions[i]);
+    for (std::size_t k = 0; k < boardColumns.size(); ++k) row[columns.size() + k] = boardColumns[k].of(board->frets[i]);
     rows.cells.push_back(std::move(row));
   }
   return rows;
@@ -315,6 +324,7 @@ std::string RequestTitle(const WorkshopRequest& request) {
     title += ", added";
     for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
   }
+  if (request.justMode) title += std::string(", just intonation for the ") + NamedOf(kModeWords, *request.justMode)->word + " mode";
   if (equal != nullptr && !IsTwelveTone(request.tuning)) {
     title += ", " + ExactNumber(equal->steps) + " divisions of " + (equal->OfTheOctave() ? "the octave" : equal->periodText);
   }
@@ -384,6 +394,10 @@ std::string JsonOf(const Design& design) {
     json["request"]["period"] = equal->periodText;
   }
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
+  if (request.justMode) {
+    json["request"]["intonation"] = "just";
+    json["request"]["mode"] = NamedOf(kModeWords, *request.justMode)->word;
+  }
   if (request.fanning) {
     json["request"]["fanned"] = {
         {"bass_scale",
@@ -554,6 +568,7 @@ std::string TextOf(const Design& design) {
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
+  if (request.justMode) headings.insert(headings.end(), {"equal from nut", "from equal"});
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
   const std::optional<Fretboard>& board = design.board;
   if (board) headings.insert(headings.end(), {"width", "slot"});
@@ -562,6 +577,7 @@ std::string TextOf(const Design& design) {
     const FretPosition& p = positions[i];
     lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
                      SignedNumber(p.errorCents, 2)});
+    if (request.justMode) lines.back().insert(lines.back().end(), {FixedNumber(p.equalFromNut, decimals), SignedNumber(p.centsFromEqual, 2)});
     if (request.fanning) {
       lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].fanned->trebleFromNut, decimals),
                                                FixedNumber(board->frets[i].fanned->bassFromNut, decimals),

@@ -2,6 +2,7 @@
 #include "frets/dulcimer_frets.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace talvo {
 
@@ -33,6 +34,32 @@ std::string AddedFretLabel(int diatonicBelow, bool plusLabels) {
 
 std::string DulcimerLabel(const DulcimerFret& fret, bool plusLabels) {
   return fret.added ? AddedFretLabel(fret.diatonic, plusLabels) : std::to_string(fret.diatonic);
+}
+
+namespace {
+
+// The tonic's semitones above the open string: the diatonic fret the mode starts on.
+int TonicSemitones(DulcimerMode mode) {
+  constexpr int kTonicFret[] = {3, 4, 5, 6, 0, 1, 2};  // in the order of the modes
+  const int fret = kTonicFret[static_cast<int>(mode)];
+  return fret == 0 ? 0 : SemitoneOfDiatonicFret(fret);
+}
+
+// The note `semitones` above the tonic (below it where negative), as a ratio to it.
+double AboveTonic(DulcimerMode mode, int semitones) {
+  constexpr double kFiveLimit[] = {1.0,     16.0 / 15, 9.0 / 8, 6.0 / 5, 5.0 / 4, 4.0 / 3,
+                                   45.0 / 32, 3.0 / 2,  8.0 / 5, 5.0 / 3, 9.0 / 5, 15.0 / 8};
+  const int octaves = semitones >= 0 ? semitones / 12 : -((11 - semitones) / 12);
+  const int degree = semitones - 12 * octaves;
+  const double ratio = degree == 6 && mode == DulcimerMode::Locrian ? 64.0 / 45 : kFiveLimit[degree];
+  return std::ldexp(ratio, octaves);
+}
+
+}  // namespace
+
+double JustRatio(DulcimerMode mode, int semitones) {
+  const int tonic = TonicSemitones(mode);
+  return AboveTonic(mode, semitones - tonic) / AboveTonic(mode, -tonic);
 }
 
 }  // namespace talvo

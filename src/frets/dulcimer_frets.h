@@ -24,6 +24,16 @@ std::optional<std::string> WhyNotAdded(int fret);
 // The first `count` frets, diatonic and added, in order. The added frets are the N of N+.
 std::vector<DulcimerFret> DulcimerFrets(const std::vector<int>& added, int count);
 
+// The modes a diatonic board is tuned to play in: each starts on the diatonic fret whose
+// note is its tonic (the mixolydian on the open string, the ionian on fret 3).
+enum class DulcimerMode { Ionian, Dorian, Phrygian, Lydian, Mixolydian, Aeolian, Locrian };
+
+// The pitch ratio of the note `semitones` above the open string, in 5-limit just
+// intonation on the mode's tonic: 1, 16/15, 9/8, 6/5, 5/4, 4/3, 45/32 (64/45 in the
+// locrian, its diminished fifth), 3/2, 8/5, 5/3, 9/5, 15/8 above the tonic, over the open
+// string's own ratio.
+double JustRatio(DulcimerMode mode, int semitones);
+
 // An added fret's label: the diatonic fret below it and the half sign, or a plus.
 inline constexpr std::string_view kHalfSign = "½";
 inline constexpr std::string_view kPlusSign = "+";

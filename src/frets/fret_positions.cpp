@@ -34,7 +34,21 @@ FretPosition PositionOf(const Step& step, double scale, MeasureUnit unit) {
   position.shownValue = MarkValue(step.shown);
   position.errorMm = InMillimetres(position.fromBridge - position.shownValue, unit);
   position.errorCents = 1200 * std::log2(position.fromBridge / position.shownValue);
+  const double equal = std::exp2(step.semitones / 12.0);
+  position.equalFromBridge = scale / equal;
+  position.equalFromNut = scale - position.equalFromBridge;
+  position.centsFromEqual = 1200 * std::log2(step.ratio / equal);
   return position;
+}
+
+// A diatonic board in just intonation: each fret at its note's ratio in the mode, its
+// mark the exact distance rounded as the screen rounds.
+std::vector<Step> JustSteps(std::vector<Step> steps, DulcimerMode mode, double scale, MeasureUnit unit) {
+  for (Step& step : steps) {
+    step.ratio = JustRatio(mode, step.semitones);
+    step.shown = ShownLengthOf(static_cast<float>(scale / step.ratio), unit);
+  }
+  return steps;
 }
 
 // "nut", "7", and in the modified diatonic the added fret of each octave as the screen
@@ -130,9 +144,10 @@ std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
   const double scale = ScaleInOutputUnit(request);
   const bool twelveTone = IsTwelveTone(request.tuning);
   std::vector<FretPosition> positions;
-  const std::vector<Step> steps = !twelveTone                  ? TuningSteps(request, scale)
-                                  : request.addedFrets.empty() ? TwelveToneSteps(request)
-                                                               : DulcimerSteps(request);
+  std::vector<Step> steps = !twelveTone                  ? TuningSteps(request, scale)
+                            : request.addedFrets.empty() ? TwelveToneSteps(request)
+                                                         : DulcimerSteps(request);
+  if (request.justMode) steps = JustSteps(std::move(steps), *request.justMode, scale, request.outputUnit);
   for (const Step& step : steps) {
     positions.push_back(PositionOf(step, scale, request.outputUnit));
     if (positions.size() > 1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frets/board_request.h"
+#include "frets/dulcimer_frets.h"
 #include "frets/request_words.h"
 #include "frets/scala_tuning.h"
 #include "marks/fret_request.h"
@@ -50,6 +51,7 @@ struct WorkshopRequest {
   std::optional<Intonation> intonation;
   std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
   bool plusLabels = false;      // "6+" in place of "6½"
+  std::optional<DulcimerMode> justMode;  // a diatonic board in just intonation, for the mode it is tuned to
 };
 
 // One row: the nut (fret 0) or a fret. Distances are from the bridge or from the nut, in
@@ -70,6 +72,11 @@ struct FretPosition {
   double errorMm = 0;
   double errorCents = 0;
   double pitchRatio = 1;  // of the fret's note to the open string's
+  // In just intonation: where equal temperament would put the fret, and the just fret's
+  // note against it (positive: the just one is higher).
+  double equalFromNut = 0;
+  double equalFromBridge = 0;
+  double centsFromEqual = 0;
 };
 
 struct BoardPoint {

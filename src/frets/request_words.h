@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frets/board_request.h"
+#include "frets/dulcimer_frets.h"
 #include "marks/fret_request.h"
 #include "measure/named.h"
 
@@ -33,6 +34,16 @@ inline constexpr std::array<Named<StringSpacing>, 2> kSpacingWords = {
 inline constexpr std::array<Named<FretletStyle>, 3> kFretletWords = {{{FretletStyle::Polyline, "polyline", "polyline"},
                                                                       {FretletStyle::Separate, "separate", "separate"},
                                                                       {FretletStyle::Merge, "merge", "merge"}}};
+
+inline constexpr std::array<Named<bool>, 2> kIntonationWords = {{{false, "equal", "equal"}, {true, "just", "just"}}};
+
+inline constexpr std::array<Named<DulcimerMode>, 7> kModeWords = {{{DulcimerMode::Ionian, "ionian", "ionian"},
+                                                                   {DulcimerMode::Dorian, "dorian", "dorian"},
+                                                                   {DulcimerMode::Phrygian, "phrygian", "phrygian"},
+                                                                   {DulcimerMode::Lydian, "lydian", "lydian"},
+                                                                   {DulcimerMode::Mixolydian, "mixolydian", "mixolydian"},
+                                                                   {DulcimerMode::Aeolian, "aeolian", "aeolian"},
+                                                                   {DulcimerMode::Locrian, "locrian", "locrian"}}};
 
 inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
 inline const char* ConfigurationTitle(Configuration configuration) {

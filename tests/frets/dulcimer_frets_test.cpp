@@ -6,6 +6,7 @@
 
 #include "support/design_for.h"
 
+#include <array>
 #include <cmath>
 
 #include "command/request_options.h"
@@ -108,6 +109,101 @@ TEST(AddedRefusalTest, NotWithAnotherDivision) {
   chromatic.divisions = "19";
   EXPECT_TRUE(std::holds_alternative<Refusal>(RequestOf(chromatic)));
 }
+
+// The seven modes' notes in 5-limit just intonation, as ratios to the tonic, the first
+// degree first: Ptolemy's intense diatonic and its kin, as tables of just intonation give them.
+struct ModeTable {
+  const char* mode;
+  int tonicFret;  // the diatonic fret the mode starts on
+  std::array<std::pair<int, int>, 7> degrees;
+};
+const ModeTable kModes[] = {
+    {"ionian", 3, {{{1, 1}, {9, 8}, {5, 4}, {4, 3}, {3, 2}, {5, 3}, {15, 8}}}},
+    {"dorian", 4, {{{1, 1}, {9, 8}, {6, 5}, {4, 3}, {3, 2}, {5, 3}, {9, 5}}}},
+    {"phrygian", 5, {{{1, 1}, {16, 15}, {6, 5}, {4, 3}, {3, 2}, {8, 5}, {9, 5}}}},
+    {"lydian", 6, {{{1, 1}, {9, 8}, {5, 4}, {45, 32}, {3, 2}, {5, 3}, {15, 8}}}},
+    {"mixolydian", 0, {{{1, 1}, {9, 8}, {5, 4}, {4, 3}, {3, 2}, {5, 3}, {9, 5}}}},
+    {"aeolian", 1, {{{1, 1}, {9, 8}, {6, 5}, {4, 3}, {3, 2}, {8, 5}, {9, 5}}}},
+    {"locrian", 2, {{{1, 1}, {16, 15}, {6, 5}, {4, 3}, {64, 45}, {8, 5}, {9, 5}}}},
+};
+
+// Degree d of the mode (any whole number: the table again an octave up or down).
+double DegreeRatio(const ModeTable& table, int degree) {
+  const int octaves = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+  const auto [num, den] = table.degrees[static_cast<std::size_t>(degree - 7 * octaves)];
+  return std::ldexp(static_cast<double>(num) / den, octaves);
+}
+
+// Every diatonic fret over two octaves as a fraction of the scale from the nut, 1 - 1/r,
+// r the fret's degree of the mode over the open string's, to the tables' six digits; the
+// mixolydian's 6+ at its major seventh, 15/8.
+TEST(JustIntonationTest, EveryModeFretsTheBoardAtItsOwnRatios) {
+  for (const ModeTable& table : kModes) {
+    RequestTexts texts = Texts("d", "14", "1000mm", "6+");
+    texts.temperament = "just";
+    texts.mode = table.mode;
+    const auto request = RequestOf(texts);
+    ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << table.mode;
+    const Design design = testing::DesignFor(std::get<WorkshopRequest>(request));
+    for (const FretPosition& position : design.positions) {
+      if (position.label.find("\xC2\xBD") != std::string::npos) continue;
+      const int fret = std::stoi(position.label == "nut" ? "0" : position.label);
+      const double ratio = DegreeRatio(table, fret - table.tonicFret) / DegreeRatio(table, -table.tonicFret);
+      EXPECT_NEAR(position.fromNut / 1000, 1 - 1 / ratio, 5e-7) << table.mode << " fret " << fret;
+      EXPECT_NEAR(position.centsFromEqual, 1200 * std::log2(ratio) - 100 * position.semitones, 1e-9);
+      EXPECT_NEAR(position.equalFromNut, 1000 - 1000 * std::exp2(-position.semitones / 12.0), 1e-9);
+    }
+  }
+  RequestTexts mixolydian = Texts("d", "14", "1000mm", "6+");
+  mixolydian.temperament = "just";
+  mixolydian.mode = "mixolydian";
+  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(mixolydian)));
+  EXPECT_EQ(design.positions[7].label, "6\xC2\xBD");
+  EXPECT_NEAR(design.positions[7].fromNut / 1000, 1 - 8.0 / 15, 1e-12);
+  EXPECT_NEAR(design.positions[1].fromNut / 1000, 1.0 / 9, 1e-12);  // 9/8 from the open string
+}
+
+// The equal-tempered distance and the difference beside every just fret, in every table.
+TEST(JustIntonationTest, EveryTableHasTheEqualFretBeside) {
+  RequestTexts texts = Texts("m", "long", "27in", std::nullopt);
+  texts.temperament = "just";
+  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
+  const std::string csv = CsvOf(design);
+  EXPECT_NE(csv.find("error_cents,equal_from_nut,equal_from_bridge,cents_from_equal\r\n"), std::string::npos) << csv;
+  // Fret 1 of the ionian on the open fifth: 10/9, 2.7 in from the nut against 2.9457 in.
+  EXPECT_NE(csv.find("\r\n1,1,2,24.3,2.7,"), std::string::npos) << csv;
+  EXPECT_NE(JsonOf(design).find("\"cents_from_equal\": -17.59628786594"), std::string::npos);
+  const std::string text = TextOf(design);
+  EXPECT_NE(text.find("just intonation for the ionian mode"), std::string::npos);
+  EXPECT_NE(text.find("\n   1    24 5/16      24.3000    2.7000  -0.89          2.9457      -17.60\n"), std::string::npos) << text;
+}
+
+struct JustRefusalCase {
+  const char* name;
+  const char* config;
+  std::optional<std::string> temperament, mode;
+  const char* message;
+};
+
+class JustRefusalTest : public ::testing::TestWithParam<JustRefusalCase> {};
+
+TEST_P(JustRefusalTest, NamesTheOption) {
+  RequestTexts texts = Texts(GetParam().config, "14", "27in", std::nullopt);
+  texts.temperament = GetParam().temperament;
+  texts.mode = GetParam().mode;
+  EXPECT_EQ(std::get<Refusal>(RequestOf(texts)).Message(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Just, JustRefusalTest,
+    ::testing::Values(
+        JustRefusalCase{"Chromatic", "c", "just", std::nullopt,
+                        "--intonation: just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"},
+        JustRefusalCase{"ModeWithoutJust", "d", std::nullopt, "dorian", "--mode: is for --intonation just"},
+        JustRefusalCase{"NoSuchMode", "d", "just", "blues",
+                        "--mode: 'blues' is not ionian, dorian, phrygian, lydian, mixolydian, aeolian or locrian"},
+        JustRefusalCase{"NoSuchIntonation", "d", "mean", std::nullopt, "--intonation: 'mean' is not equal or just"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo
