@@ -97,7 +97,8 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   const int count = whole.value_or(0);
   const int fewest = dulcimer ? kFewestFrets : 1, most = dulcimer ? kMostFrets : kMostCommandFrets;
   const std::string range = std::to_string(fewest) + " to " + std::to_string(most);
-  if (!whole) return QuotedText(*text) + " is not a number of frets: give " + range + (dulcimer ? ", short or long" : "");
+  if (!whole)
+    return QuotedText(*text) + " is not a number of frets: give " + range + (dulcimer ? ", short or long" : "");
   if (count < fewest || count > most) return std::string(*text) + " is outside " + range;
   return FretCountOption{count, DulcimerScale::None};
 }
@@ -152,7 +153,8 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
       return Refusal{texts.period && why.find("period such") != std::string::npos ? "--period" : "--divisions", why};
     }
     request.tuning = std::get<EqualDivisions>(divisions);
-    if (dulcimer && !IsTwelveTone(request.tuning)) return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
+    if (dulcimer && !IsTwelveTone(request.tuning))
+      return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
   }
   if (texts.scala) {
     if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};
@@ -174,7 +176,8 @@ std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRe
   if (texts.mode && !just) return Refusal{"--mode", "is for --intonation just"};
   if (!just) return std::nullopt;
   if (request.configuration == Configuration::Chromatic) {
-    return Refusal{"--intonation", "just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"};
+    return Refusal{"--intonation",
+                   "just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"};
   }
   request.justMode = DulcimerMode::Ionian;
   if (texts.mode) {

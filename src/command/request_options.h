@@ -45,8 +45,8 @@ struct BoardTexts {
   std::optional<std::string> markers;  // "3,5,7,12:2", guitar, dulcimer
   std::optional<std::string> markerSize;
   std::optional<std::string> zeroFret;
-  std::optional<std::string> tuning;      // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
-  std::optional<std::string> fretlets;    // polyline, separate or merge
+  std::optional<std::string> tuning;    // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
+  std::optional<std::string> fretlets;  // polyline, separate or merge
   std::optional<std::string> mergeCents;
 };
 

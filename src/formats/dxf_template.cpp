@@ -102,7 +102,8 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
   for (const BoardLine& line : drawing.lines) {
     dxf.writeLine(writer, DL_LineData(line.x1, line.y1 - centre, 0.0, line.x2, line.y2 - centre, 0.0), OnLayer(line.layer));
   }
-  for (const BoardPolyline& line : drawing.polylines) WritePolyline(dxf, writer, line.points, line.layer, centre, false);
+  for (const BoardPolyline& line : drawing.polylines)
+    WritePolyline(dxf, writer, line.points, line.layer, centre, false);
   for (const BoardSlot& slot : drawing.slots) WritePolyline(dxf, writer, slot.corners, Layer::Kerf, centre, true);
   for (const BoardCircle& circle : drawing.markers) {
     dxf.writeCircle(writer, DL_CircleData(circle.centre.x, circle.centre.y - centre, 0.0, circle.radius), OnLayer(Layer::Markers));

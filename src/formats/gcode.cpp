@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "formats/page_layout.h"
-#include "frets/fret_slots.h"
 #include "formats/table_formats.h"
+#include "frets/fret_slots.h"
 #include "version.h"
 
 namespace talvo {
@@ -70,10 +70,12 @@ struct Job {
 };
 
 double LeastX(const SlotPath& slot) {
-  return std::min_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })->x;
+  return std::min_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })
+      ->x;
 }
 double MostX(const SlotPath& slot) {
-  return std::max_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })->x;
+  return std::max_element(slot.path.begin(), slot.path.end(), [](MachinePoint a, MachinePoint b) { return a.x < b.x; })
+      ->x;
 }
 
 // As many slots a job as the travel takes: the first job zeroed at the work zero, each
@@ -143,9 +145,11 @@ std::size_t SamplesOf(const SlotPath& slot, const GcodeOptions& options) {
 void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
   const GcodeOptions& options = context.options;
   const auto surface = [&](MachinePoint at) { return SurfaceMm(options, context.boardEndMm, at); };
-  const MachinePoint from{slot.From().x - context.zeroXMm, slot.From().y}, to{slot.To().x - context.zeroXMm, slot.To().y};
-  out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " + out.Number(to.x) + "," +
-                      out.Number(to.y) + (slot.path.size() > 2 ? ", through " + std::to_string(slot.path.size() - 2) + " bends" : ""));
+  const MachinePoint from{slot.From().x - context.zeroXMm, slot.From().y},
+      to{slot.To().x - context.zeroXMm, slot.To().y};
+  out.text += Comment("fret " + slot.label + ": from " + out.Number(from.x) + "," + out.Number(from.y) + " to " +
+                      out.Number(to.x) + "," + out.Number(to.y) +
+                      (slot.path.size() > 2 ? ", through " + std::to_string(slot.path.size() - 2) + " bends" : ""));
   out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
   out.Line("G0 X" + out.Number(from.x) + " Y" + out.Number(from.y));
   out.Line("G0 Z" + out.Number(surface(slot.From()) + options.clearance.Mm()));
@@ -159,8 +163,10 @@ void WriteSlot(Writer& out, const Context& context, const SlotPath& slot) {
     for (std::size_t piece = 1; piece < path.size(); ++piece) {
       const std::size_t samples = SamplesOf(path[piece - 1], path[piece], options);
       for (std::size_t i = 1; i <= samples; ++i) {
-        const MachinePoint at = Between(path[piece - 1], path[piece], static_cast<double>(i) / static_cast<double>(samples));
-        out.Line("G1 " + Point(out, context, at, surface(at) - depth) + (first ? " F" + out.Number(options.feedMmPerMinute) : ""));
+        const MachinePoint at =
+            Between(path[piece - 1], path[piece], static_cast<double>(i) / static_cast<double>(samples));
+        out.Line("G1 " + Point(out, context, at, surface(at) - depth) +
+                 (first ? " F" + out.Number(options.feedMmPerMinute) : ""));
         first = false;
       }
     }

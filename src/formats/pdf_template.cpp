@@ -136,8 +136,8 @@ bool OnTile(const Tile& tile, double fromMm, double toMm) {
 }
 
 template <typename PageY>
-void DrawPolyline(cairo_t* cairo, const BoardDrawing& drawing, const PageY& pageY, const std::vector<BoardPoint>& points,
-                  double widthMm, bool closed) {
+void DrawPolyline(cairo_t* cairo, const BoardDrawing& drawing, const PageY& pageY,
+                  const std::vector<BoardPoint>& points, double widthMm, bool closed) {
   Cairo().cairo_set_line_width(cairo, widthMm);
   Cairo().cairo_move_to(cairo, PageXOf(drawing, points[0].y), pageY(points[0].x));
   for (std::size_t i = 1; i < points.size(); ++i) Cairo().cairo_line_to(cairo, PageXOf(drawing, points[i].y), pageY(points[i].x));
@@ -147,7 +147,8 @@ void DrawPolyline(cairo_t* cairo, const BoardDrawing& drawing, const PageY& page
 
 // The least and the greatest x of the points, in millimetres.
 std::pair<double, double> ReachMm(const BoardDrawing& drawing, const std::vector<BoardPoint>& points) {
-  const auto [least, most] = std::minmax_element(points.begin(), points.end(), [](BoardPoint a, BoardPoint b) { return a.x < b.x; });
+  const auto [least, most] =
+      std::minmax_element(points.begin(), points.end(), [](BoardPoint a, BoardPoint b) { return a.x < b.x; });
   return {drawing.InMillimetres(least->x), drawing.InMillimetres(most->x)};
 }
 

@@ -89,7 +89,8 @@ void AddHeader(std::string& svg, const BoardDrawing& drawing, const Correction& 
 }
 
 bool HasLines(const BoardDrawing& drawing, Layer layer) {
-  return std::any_of(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }) ||
+  return std::any_of(drawing.lines.begin(), drawing.lines.end(),
+                     [layer](const BoardLine& line) { return line.layer == layer; }) ||
          std::any_of(drawing.polylines.begin(), drawing.polylines.end(),
                      [layer](const BoardPolyline& line) { return line.layer == layer; }) ||
          (layer == Layer::Kerf && !drawing.slots.empty()) || (layer == Layer::Labels && !drawing.labels.empty()) ||

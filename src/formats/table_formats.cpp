@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frets/dulcimer_frets.h"
 #include "frets/compensation.h"
+#include "frets/dulcimer_frets.h"
 #include "frets/fret_slots.h"
 #include "frets/fretboard.h"
 
@@ -211,7 +211,9 @@ std::string StringsCovered(const FretSlot& slot) {
 // Every slot a fret is cut as: the whole fret, or each of its fretlets; the zero fret's
 // too, not the nut's.
 Rows FretletRowsOf(const Fretboard& board, bool zeroFret) {
-  Rows rows{{"fret", "label", "strings", "bass_end_x", "bass_end_y", "treble_end_x", "treble_end_y", "length", "worst_cents"}, {}};
+  Rows rows{
+      {"fret", "label", "strings", "bass_end_x", "bass_end_y", "treble_end_x", "treble_end_y", "length", "worst_cents"},
+      {}};
   for (std::size_t i = zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
     for (const FretSlot& slot : fret.slots) {
@@ -324,9 +326,11 @@ std::string RequestTitle(const WorkshopRequest& request) {
     title += ", added";
     for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
   }
-  if (request.justMode) title += std::string(", just intonation for the ") + NamedOf(kModeWords, *request.justMode)->word + " mode";
+  if (request.justMode)
+    title += std::string(", just intonation for the ") + NamedOf(kModeWords, *request.justMode)->word + " mode";
   if (equal != nullptr && !IsTwelveTone(request.tuning)) {
-    title += ", " + ExactNumber(equal->steps) + " divisions of " + (equal->OfTheOctave() ? "the octave" : equal->periodText);
+    title +=
+        ", " + ExactNumber(equal->steps) + " divisions of " + (equal->OfTheOctave() ? "the octave" : equal->periodText);
   }
   if (request.fanning) {
     title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
@@ -381,9 +385,11 @@ std::string JsonOf(const Design& design) {
   json["request"] = {
       {"configuration", ConfigurationWord(request.configuration)},
       {"frets", request.fretCount},
-      {"dulcimer_scale", request.dulcimerScale == DulcimerScale::None ? nlohmann::ordered_json(nullptr)
-                                                                       : nlohmann::ordered_json(NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word)},
-      {"scale", {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
+      {"dulcimer_scale", request.dulcimerScale == DulcimerScale::None
+                             ? nlohmann::ordered_json(nullptr)
+                             : nlohmann::ordered_json(NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word)},
+      {"scale",
+       {{"value", request.scale.value}, {"unit", UnitSymbol(request.scale.unit)}, {"text", request.scale.text}}},
       {"units", UnitSymbol(request.outputUnit)},
       {"divisions", DivisionsJson(request.tuning)},
       {"scala", std::holds_alternative<ScalaFile>(request.tuning)
@@ -481,9 +487,11 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
       for (std::size_t i = 3; i < 8; ++i) lines.back().push_back(FixedNumber(std::get<double>(cells[i]), decimals));
       lines.back().push_back(FixedNumber(std::get<double>(cells[8]), 2));
     }
-    text += "\nslots, each with the strings it crosses and the most one plays off its note; x from the nut, y from the centre line (" +
-            unit + ")\n" +
-            AlignedTable({"fret", "strings", "bass x", "bass y", "treble x", "treble y", "length", "worst cents"}, lines);
+    text +=
+        "\nslots, each with the strings it crosses and the most one plays off its note; x from the nut, y from the "
+        "centre line (" +
+        unit + ")\n" +
+        AlignedTable({"fret", "strings", "bass x", "bass y", "treble x", "treble y", "length", "worst cents"}, lines);
   }
   const BoardShape& shape = request.board;
   text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit + " wide at the nut, " +
@@ -577,7 +585,9 @@ std::string TextOf(const Design& design) {
     const FretPosition& p = positions[i];
     lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
                      SignedNumber(p.errorCents, 2)});
-    if (request.justMode) lines.back().insert(lines.back().end(), {FixedNumber(p.equalFromNut, decimals), SignedNumber(p.centsFromEqual, 2)});
+    if (request.justMode)
+      lines.back().insert(lines.back().end(),
+                          {FixedNumber(p.equalFromNut, decimals), SignedNumber(p.centsFromEqual, 2)});
     if (request.fanning) {
       lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].fanned->trebleFromNut, decimals),
                                                FixedNumber(board->frets[i].fanned->bassFromNut, decimals),

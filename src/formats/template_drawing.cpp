@@ -71,7 +71,8 @@ std::vector<BoardPoint> KerfOutline(const std::vector<BoardPoint>& path, double 
   std::vector<BoardPoint> normals;  // each piece's, half a kerf long, to the side of -y for a piece along +y
   for (std::size_t i = 1; i < path.size(); ++i) {
     const double length = Distance(path[i - 1], path[i]);
-    normals.push_back({(path[i].y - path[i - 1].y) / length * halfKerf, -(path[i].x - path[i - 1].x) / length * halfKerf});
+    normals.push_back(
+        {(path[i].y - path[i - 1].y) / length * halfKerf, -(path[i].x - path[i - 1].x) / length * halfKerf});
   }
   const auto side = [&](double sign) {
     std::vector<BoardPoint> points{{path[0].x - sign * normals[0].x, path[0].y - sign * normals[0].y}};
@@ -223,7 +224,8 @@ void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret
   const std::vector<BoardPoint>& bass = fret.slots.front().path;
   const std::vector<BoardPoint>& treble = fret.slots.back().path;
   const BoardPoint bassEnd = Meeting(bass[1], {bass[0].x - bass[1].x, bass[0].y - bass[1].y}, board.bassEdge);
-  const BoardPoint trebleEnd = Meeting(treble[0], {treble[1].x - treble[0].x, treble[1].y - treble[0].y}, board.trebleEdge);
+  const BoardPoint trebleEnd =
+      Meeting(treble[0], {treble[1].x - treble[0].x, treble[1].y - treble[0].y}, board.trebleEdge);
   AddExtension(drawing, onStrip(bass[1]), onStrip(bassEnd), extend, lineWidth);
   AddExtension(drawing, onStrip(treble[0]), onStrip(trebleEnd), extend, lineWidth);
 }

@@ -53,9 +53,9 @@ std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fret
     const std::size_t at = *FretLabelled(positions, marker.fret);
     double room = std::numeric_limits<double>::infinity();
     for (const BoardPoint dot : marker.dots) {
-      room = std::min(
-          room, InMillimetres(2 * std::min(DistanceToFret(dot, board.frets[at - 1]), DistanceToFret(dot, board.frets[at])),
-                              unit));
+      room = std::min(room, InMillimetres(2 * std::min(DistanceToFret(dot, board.frets[at - 1]),
+                                                       DistanceToFret(dot, board.frets[at])),
+                                          unit));
     }
     if (marker.dots.size() == 2) {
       room = std::min(

@@ -47,8 +47,8 @@ int TonicSemitones(DulcimerMode mode) {
 
 // The note `semitones` above the tonic (below it where negative), as a ratio to it.
 double AboveTonic(DulcimerMode mode, int semitones) {
-  constexpr double kFiveLimit[] = {1.0,     16.0 / 15, 9.0 / 8, 6.0 / 5, 5.0 / 4, 4.0 / 3,
-                                   45.0 / 32, 3.0 / 2,  8.0 / 5, 5.0 / 3, 9.0 / 5, 15.0 / 8};
+  constexpr double kFiveLimit[] = {1.0,       16.0 / 15, 9.0 / 8, 6.0 / 5, 5.0 / 4, 4.0 / 3,
+                                   45.0 / 32, 3.0 / 2,   8.0 / 5, 5.0 / 3, 9.0 / 5, 15.0 / 8};
   const int octaves = semitones >= 0 ? semitones / 12 : -((11 - semitones) / 12);
   const int degree = semitones - 12 * octaves;
   const double ratio = degree == 6 && mode == DulcimerMode::Locrian ? 64.0 / 45 : kFiveLimit[degree];

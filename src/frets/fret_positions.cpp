@@ -231,7 +231,8 @@ std::vector<std::vector<double>> EveryStringsRatios(const WorkshopRequest& reque
   std::vector<std::vector<double>> every;
   for (const int step : open) {
     every.emplace_back();
-    for (const FretPosition& position : positions) every.back().push_back(RatioAbove(request.tuning, step, position.fret));
+    for (const FretPosition& position : positions)
+      every.back().push_back(RatioAbove(request.tuning, step, position.fret));
   }
   return every;
 }

@@ -97,7 +97,9 @@ struct StringGeometry {
   // The point of string i where its length from the bridge is its scale / ratio.
   BoardPoint At(std::size_t string, double ratio) const;
   // Where string i is stopped at the fret of position k.
-  BoardPoint FretPoint(std::size_t string, std::size_t position) const { return At(string, fretRatios[string][position]); }
+  BoardPoint FretPoint(std::size_t string, std::size_t position) const {
+    return At(string, fretRatios[string][position]);
+  }
 };
 StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
 

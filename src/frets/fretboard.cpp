@@ -223,7 +223,8 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   };
   board.bassEdge = edge(0, overhang.bassNut, overhang.bassEnd, -1);
   board.trebleEdge = edge(strings.scales.size() - 1, overhang.trebleNut, overhang.trebleEnd, 1);
-  for (CrossLine* line : {&board.nut, &board.end, &board.bridge}) EndOnEdges(*line, board.bassEdge, board.trebleEdge, unit);
+  for (CrossLine* line : {&board.nut, &board.end, &board.bridge})
+    EndOnEdges(*line, board.bassEdge, board.trebleEdge, unit);
   const FretSides edges{board.bassEdge, board.trebleEdge};
   for (std::size_t i = 0; i < positions.size(); ++i) {
     EndOnEdges(lines[i], board.bassEdge, board.trebleEdge, unit);

@@ -57,9 +57,9 @@ struct BoardFret {
   int fret = 0;       // as in the positions: 0 the nut, or the zero fret
   std::string label;  // "7", "6½"
   CrossLine line;
-  std::vector<FretSlot> slots;  // bass first; they stop short of the edges by the slot stop
-  double width = 0;             // the board across at the fret: its ends' y apart
-  double slotLength = 0;        // every slot's, end to end
+  std::vector<FretSlot> slots;                      // bass first; they stop short of the edges by the slot stop
+  double width = 0;                                 // the board across at the fret: its ends' y apart
+  double slotLength = 0;                            // every slot's, end to end
   std::optional<FannedEnds> fanned = std::nullopt;  // fanned frets only
 };
 

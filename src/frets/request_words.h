@@ -37,13 +37,14 @@ inline constexpr std::array<Named<FretletStyle>, 3> kFretletWords = {{{FretletSt
 
 inline constexpr std::array<Named<bool>, 2> kIntonationWords = {{{false, "equal", "equal"}, {true, "just", "just"}}};
 
-inline constexpr std::array<Named<DulcimerMode>, 7> kModeWords = {{{DulcimerMode::Ionian, "ionian", "ionian"},
-                                                                   {DulcimerMode::Dorian, "dorian", "dorian"},
-                                                                   {DulcimerMode::Phrygian, "phrygian", "phrygian"},
-                                                                   {DulcimerMode::Lydian, "lydian", "lydian"},
-                                                                   {DulcimerMode::Mixolydian, "mixolydian", "mixolydian"},
-                                                                   {DulcimerMode::Aeolian, "aeolian", "aeolian"},
-                                                                   {DulcimerMode::Locrian, "locrian", "locrian"}}};
+inline constexpr std::array<Named<DulcimerMode>, 7> kModeWords = {
+    {{DulcimerMode::Ionian, "ionian", "ionian"},
+     {DulcimerMode::Dorian, "dorian", "dorian"},
+     {DulcimerMode::Phrygian, "phrygian", "phrygian"},
+     {DulcimerMode::Lydian, "lydian", "lydian"},
+     {DulcimerMode::Mixolydian, "mixolydian", "mixolydian"},
+     {DulcimerMode::Aeolian, "aeolian", "aeolian"},
+     {DulcimerMode::Locrian, "locrian", "locrian"}}};
 
 inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
 inline const char* ConfigurationTitle(Configuration configuration) {

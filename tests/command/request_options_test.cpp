@@ -78,23 +78,36 @@ RequestTexts Texts(std::optional<std::string> config, std::optional<std::string>
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RequestRefusalTest,
     ::testing::Values(
-        RefusalCase{"UnknownConfiguration", Texts("banjo", {}, {}), "--config: 'banjo' is not diatonic, modified or chromatic (or d, m, c)"},
+        RefusalCase{"UnknownConfiguration", Texts("banjo", {}, {}),
+                    "--config: 'banjo' is not diatonic, modified or chromatic (or d, m, c)"},
         RefusalCase{"NoFrets", Texts({}, "0", {}), "--frets: 0 is outside 1 to 240"},
         RefusalCase{"TooManyFrets", Texts({}, "241", {}), "--frets: 241 is outside 1 to 240"},
         RefusalCase{"FortyOneFrets", Texts("d", "41", {}), "--frets: 41 is outside 12 to 40"},
-        RefusalCase{"NotACount", Texts("m", "12x", {}), "--frets: '12x' is not a number of frets: give 12 to 40, short or long"},
-        RefusalCase{"ShortChromatic", Texts("c", "short", {}), "--frets: 'short' is a dulcimer scale, for the diatonic and modified configurations only"},
+        RefusalCase{"NotACount", Texts("m", "12x", {}),
+                    "--frets: '12x' is not a number of frets: give 12 to 40, short or long"},
+        RefusalCase{"ShortChromatic", Texts("c", "short", {}),
+                    "--frets: 'short' is a dulcimer scale, for the diatonic and modified configurations only"},
         RefusalCase{"UnknownUnits", Texts({}, {}, "ft"), "--units: 'ft' is not in, cm or mm"},
-        RefusalCase{"ZeroScale", Scale("0"), "--scale: '0' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
-        RefusalCase{"NegativeScale", Scale("-25in"), "--scale: '-25in' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
-        RefusalCase{"NotANumber", Scale("long"), "--scale: 'long' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
-        RefusalCase{"Infinite", Scale("inf"), "--scale: 'inf' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
-        RefusalCase{"UnknownUnit", Scale("25.5ft"), "--scale: '25.5ft' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"ZeroScale", Scale("0"),
+                    "--scale: '0' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{
+            "NegativeScale", Scale("-25in"),
+            "--scale: '-25in' is not above 0: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{
+            "NotANumber", Scale("long"),
+            "--scale: 'long' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{"Infinite", Scale("inf"),
+                    "--scale: 'inf' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
+        RefusalCase{
+            "UnknownUnit", Scale("25.5ft"),
+            "--scale: '25.5ft' is not a length: give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"},
         RefusalCase{"ZeroDenominator", Scale("25 1/0in"), "--scale: '25 1/0' has a fraction with denominator 0"},
         RefusalCase{"PastTheSingle", Scale("1E39mm"), "--scale: '1E39' is past the range of the program's numbers"},
         RefusalCase{"PastTenMetres", Scale("10001mm"), "--scale: '10001mm' is longer than 10 m, the longest scale"},
-        RefusalCase{"PastTenMetresInInches", Texts({}, {}, "mm", "3E38in"), "--scale: '3E38in' is longer than 10 m, the longest scale"},
-        RefusalCase{"Empty", Scale(""), "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
+        RefusalCase{"PastTenMetresInInches", Texts({}, {}, "mm", "3E38in"),
+                    "--scale: '3E38in' is longer than 10 m, the longest scale"},
+        RefusalCase{"Empty", Scale(""),
+                    "--scale: '': give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 RequestTexts Fanned(std::optional<std::string> RequestTexts::*option = nullptr, std::string value = {}) {

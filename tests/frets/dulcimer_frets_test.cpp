@@ -175,7 +175,9 @@ TEST(JustIntonationTest, EveryTableHasTheEqualFretBeside) {
   EXPECT_NE(JsonOf(design).find("\"cents_from_equal\": -17.59628786594"), std::string::npos);
   const std::string text = TextOf(design);
   EXPECT_NE(text.find("just intonation for the ionian mode"), std::string::npos);
-  EXPECT_NE(text.find("\n   1    24 5/16      24.3000    2.7000  -0.89          2.9457      -17.60\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   1    24 5/16      24.3000    2.7000  -0.89          2.9457      -17.60\n"),
+            std::string::npos)
+      << text;
 }
 
 struct JustRefusalCase {
@@ -198,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
     Just, JustRefusalTest,
     ::testing::Values(
         JustRefusalCase{"Chromatic", "c", "just", std::nullopt,
-                        "--intonation: just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"},
+                        "--intonation: just is for the diatonic and modified configurations; give a chromatic board a "
+                        "--scala tuning"},
         JustRefusalCase{"ModeWithoutJust", "d", std::nullopt, "dorian", "--mode: is for --intonation just"},
         JustRefusalCase{"NoSuchMode", "d", "just", "blues",
                         "--mode: 'blues' is not ionian, dorian, phrygian, lydian, mixolydian, aeolian or locrian"},

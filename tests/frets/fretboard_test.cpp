@@ -135,7 +135,8 @@ TEST(SlotStopTest, SlotsStopShortOfBothEdgesAlongTheFret) {
     ASSERT_EQ(fret.slots.size(), 1U);
     const BoardPoint bassSlotEnd = fret.slots[0].path.front(), trebleSlotEnd = fret.slots[0].path.back();
     EXPECT_NEAR(std::hypot(bassSlotEnd.x - fret.line.bassEnd.x, bassSlotEnd.y - fret.line.bassEnd.y), stop, 1e-12);
-    EXPECT_NEAR(std::hypot(trebleSlotEnd.x - fret.line.trebleEnd.x, trebleSlotEnd.y - fret.line.trebleEnd.y), stop, 1e-12);
+    EXPECT_NEAR(std::hypot(trebleSlotEnd.x - fret.line.trebleEnd.x, trebleSlotEnd.y - fret.line.trebleEnd.y), stop,
+                1e-12);
     EXPECT_NEAR(fret.slotLength, length - 2 * stop, 1e-12);
   }
 }
