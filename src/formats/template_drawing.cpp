@@ -288,7 +288,10 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
     const BoardPoint nut = onStrip(board.nut.onStrings[i]), bridge = onStrip(board.strings.bridge[i]);
     drawing.lines.push_back({nut.x, nut.y, bridge.x, bridge.y, kThinCentreLineMm, Layer::Strings});
   }
-  const BoardPoint bridgeBass = onStrip(board.strings.bridge.front()), bridgeTreble = onStrip(board.strings.bridge.back());
+  // Between the outer strings; across the board where it has one string, rather than a line of no length.
+  const bool oneString = board.strings.bridge.size() == 1;
+  const BoardPoint bridgeBass = onStrip(oneString ? board.bridge.bassEnd : board.strings.bridge.front());
+  const BoardPoint bridgeTreble = onStrip(oneString ? board.bridge.trebleEnd : board.strings.bridge.back());
   if (board.bridge.straight) {
     drawing.lines.push_back({bridgeBass.x, bridgeBass.y, bridgeTreble.x, bridgeTreble.y, kOutlineMm, Layer::Strings});
   } else {

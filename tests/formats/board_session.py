@@ -26,7 +26,6 @@ atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
 MM_PER = {"in": 25.4, "cm": 10, "mm": 1}
 STRIP_LEFT_MM = 22  # where the strip's left edge stands on the page
 NUT_TOP_MM = 58 + 5  # the title block with its margin, the room before the nut
-GAUGES_IN = [0.046, 0.036, 0.026, 0.017, 0.013, 0.010, 0.009, 0.008]
 
 
 def talvo(*arguments):
@@ -105,11 +104,20 @@ def slot_x_at(path, y):
     return a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1])
 
 
+JUST = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__)))), "examples",
+                    "just-intonation.scl")
+JUST_DEGREES = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8]
+
+
+def just_ratio(step):
+    return JUST_DEGREES[step % 12] * 2 ** (step // 12)
+
+
 def random_request(rng):
     """A request's arguments and what it asks for, in mm."""
     units = rng.choice(["in", "cm", "mm"])
-    count = rng.randint(4, 8)
     kind = rng.choice(["straight", "fanned", "own"])
+    count = rng.randint(1 if kind == "straight" else 2, 18)
     treble = round(rng.uniform(500, 680), 3)
     frets = rng.randint(12, 24)
     arguments = ["--frets", str(frets), "--units", units, "--strings", str(count)]
@@ -125,13 +133,24 @@ def random_request(rng):
         arguments += ["--scales", ",".join(f"{s:.3f}mm" for s in scales)]
     else:
         arguments += ["--scale", f"{treble:.3f}mm"]
-    nut, bridge = round(rng.uniform(30, 45), 2), round(rng.uniform(45, 60), 2)
-    arguments += ["--nut-width", f"{nut:.2f}mm", "--bridge-spacing", f"{bridge:.2f}mm"]
+    nut = round(rng.uniform(4.5, 7) * (count - 1), 2) if count > 1 else 0
+    bridge = round(nut + rng.uniform(5, 20), 2) if count > 1 else 0
+    if count > 1:
+        arguments += ["--nut-width", f"{nut:.2f}mm", "--bridge-spacing", f"{bridge:.2f}mm"]
     gauges = []
-    if rng.random() < 0.5:
-        gauges = [g * 25.4 for g in GAUGES_IN[:count]]
-        arguments += ["--gauges", ",".join(f"{g}in" for g in GAUGES_IN[:count]), "--spacing", "proportional"]
-    margins = [round(rng.uniform(0, 6), 2) for _ in range(4)]  # bass and treble at the nut, then at the end
+    if count > 1 and rng.random() < 0.5:
+        inches = [round(0.046 - (0.046 - 0.009) * i / max(count - 1, 1), 4) for i in range(count)]
+        gauges = [g * 25.4 for g in inches]
+        arguments += ["--gauges", ",".join(f"{g}in" for g in inches), "--spacing", "proportional"]
+    # A tuning of fourths and a third, in just intonation: each string's frets its own.
+    steps = []
+    if count > 1 and rng.random() < 0.4:
+        steps = [0]
+        for i in range(1, count):
+            steps.append(steps[-1] + (4 if i % 5 == 4 else 5))
+        arguments += ["--scala", JUST, "--tuning", ",".join(map(str, steps)), "--fretlets", rng.choice(["polyline", "separate"])]
+    least = 0 if count > 1 else 3  # a board of one string has its width from its margins alone
+    margins = [round(rng.uniform(least, least + 6), 2) for _ in range(4)]  # bass and treble at the nut, then at the end
     form = rng.choice(["one", "sides", "ends", "four"])
     if form == "one":
         margins = [margins[0]] * 4
@@ -145,13 +164,46 @@ def random_request(rng):
     else:
         arguments += ["--overhang", ",".join(f"{m}mm" for m in margins)]
     end = rng.choice(["bridge", "8mm", "fret"])
-    # Dots small enough to fit between the most slanted of these frets (a 6 mm dot does not).
-    arguments += ["--board-end", f"fret {frets}" if end == "fret" else end, "--markers", "guitar", "--marker-size", "4.2mm"]
+    arguments += ["--board-end", f"fret {frets}" if end == "fret" else end]
+    markers = not steps  # a zigzag of fretlets leaves no room for a marker's dots
+    if markers:
+        # Dots small enough to fit between the most slanted of these frets (a 6 mm dot does not).
+        arguments += ["--markers", "guitar", "--marker-size", "4.2mm"]
     stop = rng.choice([0, 0, 1.5])
     if stop:
         arguments += ["--slot-stop", f"{stop}mm"]
-    return arguments, {"units": units, "count": count, "scales": scales, "nut": nut, "bridge": bridge,
-                       "gauges": gauges, "margins": margins, "stop": stop, "kind": kind, "end": end}
+    return arguments, {"units": units, "count": count, "scales": scales, "nut": nut, "bridge": bridge, "steps": steps,
+                       "gauges": gauges, "margins": margins, "stop": stop, "kind": kind, "end": end, "markers": markers,
+                       "separate": "separate" in arguments}
+
+
+def affine(sources, targets):
+    """The affine map that takes three of the points onto theirs, as a function."""
+    (x1, y1), (x2, y2), (x3, y3) = sources
+    det = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1)
+    def solve(values):
+        v1, v2, v3 = values
+        a = ((v2 - v1) * (y3 - y1) - (v3 - v1) * (y2 - y1)) / det
+        b = ((x2 - x1) * (v3 - v1) - (x3 - x1) * (v2 - v1)) / det
+        return a, b, v1 - a * x1 - b * y1
+    ax, bx, cx = solve([t[0] for t in targets])
+    ay, by, cy = solve([t[1] for t in targets])
+    return lambda p: (ax * p[0] + bx * p[1] + cx, ay * p[0] + by * p[1] + cy)
+
+
+def svg_paths(path, layer):
+    """The lines and polylines of one layer of an SVG, in its own millimetres."""
+    import xml.etree.ElementTree as ElementTree
+    ns = "{http://www.w3.org/2000/svg}"
+    (group,) = [g for g in ElementTree.parse(path).getroot().iter(ns + "g") if g.get("id") == "layer-" + layer]
+    paths = []
+    for element in group:
+        if element.tag == ns + "line":
+            paths.append([(float(element.get("x1")), float(element.get("y1"))), (float(element.get("x2")), float(element.get("y2")))])
+        elif element.tag in (ns + "polyline", ns + "polygon"):
+            points = [tuple(map(float, pair.split(","))) for pair in element.get("points").split()]
+            paths.append(points + points[:1] if element.tag == ns + "polygon" else points)
+    return paths
 
 
 class RandomBoardTest(unittest.TestCase):
@@ -203,13 +255,22 @@ class RandomBoardTest(unittest.TestCase):
         # drawn slot (the slot's end pieces carried on past a slot stop) within 0.001 mm.
         frets = rows(*arguments)
         slots = [paths_of(entity, per) for entity in space.query("*[layer=='frets']")]
+        svg = written("board.svg", *arguments, "--format", "svg")
+        to_svg = affine(boundary[:3], svg_paths(svg, "outline")[0][:3])
+        svg_slots = svg_paths(svg, "frets")
+        steps = asked["steps"]
         for row in frets[1:]:
-            shortened = 2 ** (-int(row["semitones"]) / 12)
-            points = [(b[0] + (n[0] - b[0]) * shortened, b[1] + (n[1] - b[1]) * shortened) for n, b in strings]
+            fret = int(row["fret"])
+            shortened = [1 / (just_ratio(step + fret) / just_ratio(step)) if steps else 2 ** (-int(row["semitones"]) / 12)
+                         for step in (steps or [0] * len(strings))]
+            points = [(b[0] + (n[0] - b[0]) * k, b[1] + (n[1] - b[1]) * k) for (n, b), k in zip(strings, shortened)]
             nearest = min(slots, key=lambda slot: distance_to_path(points[0], slot, extended=True))
             for point in points:
-                self.assertLess(distance_to_path(point, nearest, extended=True), 0.001, row["fret"])
-            self.assertAlmostEqual(float(row["slot_length"]) * per, path_length(nearest), delta=1e-6)
+                drawn = min(slots, key=lambda slot: distance_to_path(point, slot, extended=True))
+                self.assertLess(distance_to_path(point, drawn, extended=True), 0.001, row["fret"])
+                self.assertLess(min(distance_to_path(to_svg(point), slot, extended=True) for slot in svg_slots), 0.001)
+            if not asked["separate"]:
+                self.assertAlmostEqual(float(row["slot_length"]) * per, path_length(nearest), delta=1e-6)
         # Each edge is its outer string moved out across the board by a margin running
         # linearly from its nut value to its end value, at the outline's corners and at
         # every fret's ends (the CSV's); the fret's width their y apart.
@@ -238,9 +299,13 @@ class RandomBoardTest(unittest.TestCase):
             self.assertLess(distance_to_line(ends[1], corners[3], corners[2]), 1e-6)
             self.assertAlmostEqual(float(row["width"]) * per, ends[1][1] - ends[0][1], delta=1e-6)
         # The nut slots as the CSV's own table gives them.
-        for slot, string in zip(rows(*arguments, "--table", "strings"), strings):
+        nut_slots = rows(*arguments, "--table", "strings")
+        self.assertEqual(len(nut_slots), len(strings))
+        for slot, string in zip(nut_slots, strings):
             self.assertAlmostEqual(float(slot["nut_from_centre"]) * per, string[0][1], delta=1e-6)
             self.assertAlmostEqual(float(slot["nut_from_bass_edge"]) * per, math.dist(corners[0], string[0]), delta=1e-6)
+        if not asked["markers"]:
+            return
         # Each marker midway between its two frets where it stands across the board (the mean
         # of their four ends, where both are straight), clear of every slot by its radius.
         circles = sorted((c.dxf.center.x * per, c.dxf.center.y * per) for c in space.query("CIRCLE[layer=='markers']")
