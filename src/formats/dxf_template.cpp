@@ -133,10 +133,19 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
 // does, thirteen times): each is given the dictionary that names it, after its handle.
 class DxfInMemory final : public DL_WriterA {
  public:
-  DxfInMemory() : DL_WriterA("", DL_Codes::AC1015) {}
+  DxfInMemory() : DL_WriterA("", DL_Codes::AC1015) { bytes_.reserve(1 << 18); }
 
-  void dxfReal(int code, double value) const override { Group(code, RealText(value)); }
-  void dxfInt(int code, int value) const override { Group(code, std::to_string(value)); }
+  void dxfReal(int code, double value) const override {
+    std::array<char, 32> buffer{};
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, value == 0 ? 0.0 : value).ptr;
+    if (std::find_if(buffer.data(), end, [](char c) { return c == '.' || c == 'e'; }) == end) end = std::copy_n(".0", 2, end);
+    Group(code, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+  }
+  void dxfInt(int code, int value) const override {
+    std::array<char, 16> buffer{};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    Group(code, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+  }
   void dxfHex(int code, int value) const override {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
@@ -150,16 +159,10 @@ class DxfInMemory final : public DL_WriterA {
   const std::string& Bytes() const { return bytes_; }
 
  private:
-  static std::string RealText(double value) {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value == 0 ? 0.0 : value).ptr;
-    std::string text(buffer.data(), end);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
-  }
-
   void Group(int code, std::string_view value) const {
-    bytes_.append(code < 10 ? "  " : code < 100 ? " " : "").append(std::to_string(code)).append("\n");
+    std::array<char, 8> number{};
+    const char* end = std::to_chars(number.data(), number.data() + number.size(), code).ptr;
+    bytes_.append(code < 10 ? "  " : code < 100 ? " " : "").append(number.data(), static_cast<std::size_t>(end - number.data())).append("\n");
     bytes_.append(value).append("\n");
     if (code == 2 && value == "OBJECTS") inObjects_ = true;
     if (!inObjects_) return;

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace talvo {
 namespace {
 
-constexpr int kPlacingSteps = 60;  // halvings of the fretlet's offset: far below a micrometre
+constexpr int kPlacingSteps = 40;  // halvings of the fretlet's offset: to a billionth of a millimetre
 
 BoardEdge StringLine(const StringGeometry& strings, std::size_t string) {
   return {strings.nut[string], strings.bridge[string]};
@@ -44,41 +45,55 @@ struct Fitted {
   double worstCents;
 };
 
+double SquaredDistance(BoardPoint a, BoardPoint b) { return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y); }
+
+// A string's squared length from its bridge where a line along the fretlets' direction,
+// moved `offset` toward the bridge, crosses it: the crossing moves linearly with the
+// offset, so the squared length is a quadratic in it.
+struct StoppedLength {
+  double exact;  // squared, at the string's own point
+  double a, b, c;
+  double RatioAt(double offset) const { return exact / ((a * offset + b) * offset + c); }
+};
+
 // The line along `direction` across strings [first, last] that makes the worst of them
 // least off, either way: each string's ratio grows as the line moves toward the bridge,
-// so the offset where the sharpest and the flattest balance is halved down to.
+// so the offset where the sharpest and the flattest balance is halved down to. The ratios
+// are compared squared, which orders them the same, so that only the answer takes a root.
 Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t first, std::size_t last,
            BoardPoint direction) {
   const BoardPoint origin = strings.FretPoint(first, position);
   const BoardPoint normal{direction.y, -direction.x};  // toward the bridge
-  const auto offsetOf = [&](std::size_t string) {
-    const BoardPoint point = strings.FretPoint(string, position);
-    return (point.x - origin.x) * normal.x + (point.y - origin.y) * normal.y;
-  };
-  const auto extremes = [&](BoardPoint at) {
-    double sharpest = 0, flattest = 0;
-    for (std::size_t string = first; string <= last; ++string) {
-      const double cents = 1200 * std::log2(RatioOffAt(strings, string, position, at, direction));
-      sharpest = string == first ? cents : std::max(sharpest, cents);
-      flattest = string == first ? cents : std::min(flattest, cents);
+  std::vector<StoppedLength> lengths;
+  double low = 0, high = 0;
+  for (std::size_t string = first; string <= last; ++string) {
+    const BoardPoint point = strings.FretPoint(string, position), bridge = strings.bridge[string];
+    const BoardPoint at0 = Meeting(origin, direction, StringLine(strings, string));
+    const BoardPoint at1 = Meeting({origin.x + normal.x, origin.y + normal.y}, direction, StringLine(strings, string));
+    const BoardPoint w{at0.x - bridge.x, at0.y - bridge.y}, v{at1.x - at0.x, at1.y - at0.y};
+    lengths.push_back({SquaredDistance(point, bridge), v.x * v.x + v.y * v.y, 2 * (w.x * v.x + w.y * v.y), w.x * w.x + w.y * w.y});
+    const double offset = (point.x - origin.x) * normal.x + (point.y - origin.y) * normal.y;
+    low = std::min(low, offset);
+    high = std::max(high, offset);
+  }
+  const auto extremes = [&](double offset) {
+    double sharpest = 0, flattest = std::numeric_limits<double>::infinity();
+    for (const StoppedLength& length : lengths) {
+      sharpest = std::max(sharpest, length.RatioAt(offset));
+      flattest = std::min(flattest, length.RatioAt(offset));
     }
     return std::pair{sharpest, flattest};
   };
-  if (first == last) return {origin, std::abs(extremes(origin).first)};
-  double low = offsetOf(first), high = low;
-  for (std::size_t string = first + 1; string <= last; ++string) {
-    low = std::min(low, offsetOf(string));
-    high = std::max(high, offsetOf(string));
-  }
-  const auto at = [&](double offset) { return BoardPoint{origin.x + normal.x * offset, origin.y + normal.y * offset}; };
-  for (int step = 0; step < kPlacingSteps && high > low; ++step) {
+  for (int step = 0; step < kPlacingSteps && first != last && high > low; ++step) {
     const double middle = (low + high) / 2;
-    const auto [sharpest, flattest] = extremes(at(middle));
-    (sharpest + flattest > 0 ? high : low) = middle;
+    const auto [sharpest, flattest] = extremes(middle);
+    (sharpest * flattest > 1 ? high : low) = middle;
   }
-  const BoardPoint through = at((low + high) / 2);
-  const auto [sharpest, flattest] = extremes(through);
-  return {through, std::max(sharpest, -flattest)};
+  if (first == last) return {origin, std::abs(CentsOffAt(strings, first, position, origin, direction))};
+  const double offset = (low + high) / 2;
+  const auto [sharpest, flattest] = extremes(offset);
+  return {{origin.x + normal.x * offset, origin.y + normal.y * offset},
+          600 * std::max(std::log2(sharpest), -std::log2(flattest))};
 }
 
 // Strings [first, last] cut by one straight fretlet, from the edge or the midway line on

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "measure/length_reader.h"
 
@@ -17,9 +18,10 @@ constexpr int kPitchClasses[] = {9, 11, 0, 2, 4, 5, 7};  // A to G, from C
 int NearestStep(const Tuning& tuning, double cents) {
   const int most = DegreesOf(tuning) * kTuningPeriods;
   int nearest = 0;
+  double least = std::abs(cents);
   for (int step = 1; step <= most; ++step) {
-    const auto off = [&](int s) { return std::abs(1200 * std::log2(RatioOfFret(tuning, s)) - cents); };
-    if (off(step) < off(nearest)) nearest = step;
+    const double off = std::abs(1200 * std::log2(RatioOfFret(tuning, step)) - cents);
+    if (off < least) std::tie(nearest, least) = std::pair{step, off};
   }
   return nearest;
 }
