@@ -103,31 +103,12 @@ int main(int argc, char** argv) {
   Report("fanned 24-fret G-code, compound radius", MedianRun({argv[1], "frets", "--frets", "24", "--scale", "25.5in", "--bass-scale",
                                                               "27in", "--kerf", "0.6mm", "--overhang", "3mm", "--radius", "10in,16in",
                                                               "--format", "gcode", nullptr}));
-  Report("12-string just-intonation board with fretlets, DXF", MedianRun({argv[1],
-                                                                          "frets",
-                                                                          "--frets",
-                                                                          "24",
-                                                                          "--scale",
-                                                                          "650mm",
-                                                                          "--scala",
-                                                                          "examples/just-intonation.scl",
-                                                                          "--tuning",
-                                                                          "E2,A2,D3,G3,B3,E4,A4,D5,G5,B5,E6,A6",
-                                                                          "--nut-width",
-                                                                          "70mm",
-                                                                          "--bridge-spacing",
-                                                                          "90mm",
-                                                                          "--fretlets",
-                                                                          "merge",
-                                                                          "--merge-cents",
-                                                                          "2",
-                                                                          "--kerf",
-                                                                          "0.6mm",
-                                                                          "--format",
-                                                                          "dxf",
-                                                                          "-o",
-                                                                          dxf.c_str(),
-                                                                          nullptr}));
+  // To standard output: the figure is the program's, not the file system's sync of a file.
+  const std::vector<const char*> just = {argv[1], "frets", "--frets", "24", "--scale", "650mm", "--scala",
+                                         "examples/just-intonation.scl", "--tuning", "E2,A2,D3,G3,B3,E4,A4,D5,G5,B5,E6,A6",
+                                         "--nut-width", "70mm", "--bridge-spacing", "90mm", "--fretlets", "merge",
+                                         "--merge-cents", "2", "--kerf", "0.6mm", "--format", "dxf", nullptr};
+  Report("12-string just-intonation board with fretlets, DXF to standard output", MedianRun(just));
   unlink(pdf.c_str());
   unlink(svg.c_str());
   unlink(dxf.c_str());
