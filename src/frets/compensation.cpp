@@ -176,14 +176,13 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   const StringGeometry strings = StringGeometryOf(request, positions);
   const MeasureUnit unit = request.outputUnit;
   const Action action{asked.actionNut.Mm(), asked.saddleHeight.Mm()};
-  std::vector<double> fitted, every;
-  for (std::size_t k = 1; k < positions.size(); ++k) {
-    every.push_back(positions[k].pitchRatio);
-    if (static_cast<int>(k) <= asked.fitFrets) fitted.push_back(positions[k].pitchRatio);
-  }
   result.physics = !asked.strings.empty();
   const bool saddles = result.physics || asked.givenSetback;
   for (std::size_t i = 0; saddles && i < strings.scales.size(); ++i) {
+    // The string's own frets: a tuning per string gives each its own ratios.
+    const std::vector<double>& ratios = strings.fretRatios[i];
+    const std::vector<double> every(ratios.begin() + 1, ratios.end());
+    const std::vector<double> fitted(every.begin(), every.begin() + std::min<std::ptrdiff_t>(asked.fitFrets, std::ssize(every)));
     StringIntonation string;
     string.string = static_cast<int>(i + 1);
     const double scaleMm = InMillimetres(strings.scales[i], unit);
