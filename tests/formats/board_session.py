@@ -5,8 +5,6 @@ and board end, slots that stop short, markers) checked against the rules of the 
 computed here on their own: from the DXF with ezdxf, the CSV with Python's csv and the
 JSON with its parser; and one board measured in pixels through rsvg and pdftoppm."""
 import atexit
-import csv
-import io
 import json
 import math
 import os
@@ -20,28 +18,16 @@ import unittest
 import ezdxf
 from PIL import Image
 
+from readback import Talvo, dark_runs, distance_to_path, path_length
+
 BINARY = os.path.realpath(sys.argv.pop(1))
 WORK = tempfile.mkdtemp(prefix="talvo-boards-")
 atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
+talvo = Talvo(BINARY, WORK)
+written, rows = talvo.written, talvo.rows
 MM_PER = {"in": 25.4, "cm": 10, "mm": 1}
 STRIP_LEFT_MM = 22  # where the strip's left edge stands on the page
 NUT_TOP_MM = 58 + 5  # the title block with its margin, the room before the nut
-
-
-def talvo(*arguments):
-    result = subprocess.run([BINARY, "frets", *arguments], capture_output=True)
-    assert result.returncode == 0, (arguments, result.stderr)
-    return result.stdout
-
-
-def written(name, *arguments):
-    path = os.path.join(WORK, name)
-    talvo(*arguments, "-o", path)
-    return path
-
-
-def rows(*arguments):
-    return list(csv.DictReader(io.StringIO(talvo(*arguments, "--format", "csv").decode(), newline="")))
 
 
 def centres(count, spread, gauges):
@@ -61,38 +47,11 @@ def distance_to_line(point, a, b):
     return abs((b[0] - a[0]) * (a[1] - point[1]) - (a[0] - point[0]) * (b[1] - a[1])) / math.dist(a, b)
 
 
-def crossing(a, b, c, d):
-    """Where line a-b meets line c-d."""
-    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = a, b, c, d
-    den = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4)
-    t = ((x1 - x3) * (y3 - y4) - (y1 - y3) * (x3 - x4)) / den
-    return (x1 + t * (x2 - x1), y1 + t * (y2 - y1))
-
-
 def paths_of(entity, per):
     """A LINE's or an LWPOLYLINE's points, in mm."""
     if entity.dxftype() == "LINE":
         return [(entity.dxf.start.x * per, entity.dxf.start.y * per), (entity.dxf.end.x * per, entity.dxf.end.y * per)]
     return [(x * per, y * per) for x, y in entity.get_points("xy")]
-
-
-def distance_to_segment(point, a, b, open_before=False, open_after=False):
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    share = ((point[0] - a[0]) * dx + (point[1] - a[1]) * dy) / (dx * dx + dy * dy)
-    share = max(share, 0) if not open_before else share
-    share = min(share, 1) if not open_after else share
-    return math.dist(point, (a[0] + dx * share, a[1] + dy * share))
-
-
-def distance_to_path(point, path, extended=False):
-    """From a polyline's nearest piece; extended, its end pieces carried on past its ends."""
-    last = len(path) - 2
-    return min(distance_to_segment(point, path[i], path[i + 1], extended and i == 0, extended and i == last)
-               for i in range(len(path) - 1))
-
-
-def path_length(path):
-    return sum(math.dist(a, b) for a, b in zip(path, path[1:]))
 
 
 def slot_x_at(path, y):
@@ -346,18 +305,6 @@ class RandomBoardTest(unittest.TestCase):
 # A straight board that fits one page: 13 in, tapered, with markers.
 PICTURED = ["--scale", "330mm", "--frets", "12", "--strings", "4", "--nut-width", "30mm", "--bridge-spacing", "40mm",
             "--overhang", "nut=4mm,end=6mm", "--board-end", "fret 12", "--markers", "3,5,7,12:2", "--marker-size", "8mm"]
-
-
-def dark_runs(values, threshold):
-    """The centres of the dark runs along one row or column of pixels."""
-    runs, run = [], []
-    for i, value in enumerate(values + [255]):
-        if value < threshold:
-            run.append(i)
-        elif run:
-            runs.append(sum(run) / len(run) + 0.5)
-            run = []
-    return runs
 
 
 class SquareFretTest(unittest.TestCase):

@@ -5,8 +5,6 @@ from the JSON against per-string fretting tables written out as ratios; the fret
 entities, the SVG through rsvg and the PDF through pdftoppm at 300 dpi; the G-code through
 LinuxCNC's rs274; and the refusals."""
 import atexit
-import csv
-import io
 import json
 import math
 import os
@@ -21,10 +19,14 @@ from fractions import Fraction as F
 import ezdxf
 from PIL import Image
 
+from readback import Talvo, crossing, dark_runs, distance_to_segment
+
 BINARY = os.path.realpath(sys.argv.pop(1))
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
 WORK = tempfile.mkdtemp(prefix="talvo-fretlets-")
 atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
+talvo = Talvo(BINARY, WORK)
+written = talvo.written
 JUST = os.path.join(SOURCE, "examples", "just-intonation.scl")
 PYTHAGOREAN = os.path.join(WORK, "pythagorean.scl")
 with open(PYTHAGOREAN, "w") as scale:
@@ -34,20 +36,8 @@ GUITAR = ["--scale", "650mm", "--scala", JUST, "--tuning", "E2,A2,D3,G3,B3,E4"]
 STRIP_LEFT_MM, NUT_TOP_MM = 22, 58 + 5  # where the strip's left edge and the nut stand on the page
 
 
-def talvo(*arguments):
-    result = subprocess.run([BINARY, "frets", *arguments], capture_output=True)
-    assert result.returncode == 0, (arguments, result.stderr)
-    return result.stdout
-
-
-def written(name, *arguments):
-    path = os.path.join(WORK, name)
-    talvo(*arguments, "-o", path)
-    return path
-
-
 def table(*arguments):
-    return list(csv.DictReader(io.StringIO(talvo(*arguments, "--format", "csv").decode(), newline="")))
+    return talvo.rows(*arguments)
 
 
 def fretlets(*arguments):
@@ -56,20 +46,6 @@ def fretlets(*arguments):
 
 def strings_of(*arguments):
     return json.loads(talvo(*arguments, "--format", "json"))["strings"]
-
-
-def crossing(a, b, c, d):
-    """Where line a-b meets line c-d."""
-    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = a, b, c, d
-    den = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4)
-    t = ((x1 - x3) * (y3 - y4) - (y1 - y3) * (x3 - x4)) / den
-    return (x1 + t * (x2 - x1), y1 + t * (y2 - y1))
-
-
-def distance_to_segment(point, a, b):
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    share = min(max(((point[0] - a[0]) * dx + (point[1] - a[1]) * dy) / (dx * dx + dy * dy), 0), 1)
-    return math.dist(point, (a[0] + dx * share, a[1] + dy * share))
 
 
 def ends(row):
@@ -87,14 +63,6 @@ def cents_off(string, fret, a, b):
     stopped = crossing(a, b, nut, bridge)
     exact = (string["frets"][fret]["x"], string["frets"][fret]["y"])  # lengths along the string itself
     return 1200 * math.log2(math.dist(exact, bridge) / math.dist(stopped, bridge))
-
-
-def ratio(steps, degrees):
-    """A 12-note tuning's step, its notes again in every further octave."""
-    return degrees[steps % 12] * 2 ** (steps // 12)
-
-
-JUST_DEGREES = [F(1), F(16, 15), F(9, 8), F(6, 5), F(5, 4), F(4, 3), F(45, 32), F(3, 2), F(8, 5), F(5, 3), F(9, 5), F(15, 8)]
 
 
 class PerStringTuningTest(unittest.TestCase):
@@ -217,18 +185,6 @@ class FretletTest(unittest.TestCase):
                         runs = dark_runs([pixels[int(column), r] for r in range(int(row) - 20, int(row) + 20)], 160)
                         self.assertTrue(runs)
                         self.assertLessEqual(min(abs(int(row) - 20 + r - row) for r in runs), 1)
-
-
-def dark_runs(values, threshold):
-    """The centres of the dark runs along a row or column of pixels."""
-    runs, run = [], []
-    for i, value in enumerate(values + [255]):
-        if value < threshold:
-            run.append(i)
-        elif run:
-            runs.append(sum(run) / len(run) + 0.5)
-            run = []
-    return runs
 
 
 def canonical_moves(program):
