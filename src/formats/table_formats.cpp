@@ -305,6 +305,14 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   json["intonation_notes"] = intonation.notes;
 }
 
+// ", open on steps 0,5,10,15,19,24" where each string has its own.
+std::string OpenStepsTitle(const WorkshopRequest& request) {
+  if (!request.strings || request.strings->openSteps.empty()) return "";
+  std::string steps;
+  for (const int step : request.strings->openSteps) steps += (steps.empty() ? "" : ",") + std::to_string(step);
+  return ", open on steps " + steps;
+}
+
 // The divisions as a whole number where they are one.
 nlohmann::ordered_json DivisionsJson(const Tuning& tuning) {
   const auto* equal = std::get_if<EqualDivisions>(&tuning);
@@ -336,9 +344,11 @@ std::string RequestTitle(const WorkshopRequest& request) {
     title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
              ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, " +
              (request.fanning->squareAtBridge ? std::string("the bridge") : "fret " + ExactNumber(request.fanning->perpendicular)) + " square, " + std::to_string(request.strings->count) + " strings";
+    title += OpenStepsTitle(request);
     return title + ", in " + UnitName(request.outputUnit);
   }
   if (request.strings) title += ", " + std::to_string(request.strings->count) + (request.strings->count == 1 ? " string" : " strings");
+  title += OpenStepsTitle(request);
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
 }
 
@@ -400,6 +410,7 @@ std::string JsonOf(const Design& design) {
     json["request"]["period"] = equal->periodText;
   }
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
+  if (request.strings && !request.strings->openSteps.empty()) json["request"]["open_steps"] = request.strings->openSteps;
   if (request.justMode) {
     json["request"]["intonation"] = "just";
     json["request"]["mode"] = NamedOf(kModeWords, *request.justMode)->word;
