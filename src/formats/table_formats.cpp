@@ -218,7 +218,7 @@ Rows FretletRowsOf(const Fretboard& board, bool zeroFret) {
     const BoardFret& fret = board.frets[i];
     for (const FretSlot& slot : fret.slots) {
       rows.cells.push_back({fret.fret, fret.label, StringsCovered(slot), slot.path.front().x, slot.path.front().y,
-                            slot.path.back().x, slot.path.back().y, PathLength(slot.path), slot.worstCents});
+                            slot.path.back().x, slot.path.back().y, slot.length, slot.worstCents});
     }
   }
   return rows;

@@ -104,11 +104,15 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
   }
   if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
   for (const BoardFret& fret : board.frets) {
-    if (fret.fret > 0 && !(fret.slotLength > 0)) {
-      return Refusal{"--slot-stop",
-                     "leaves no slot at fret " + fret.label + ", " +
-                         FixedNumber(fret.slotLength + (request.board.slotStop * 2).In(request.outputUnit), 2) + " " +
-                         UnitSymbol(request.outputUnit) + " across"};
+    const double stop = request.board.slotStop.In(request.outputUnit);
+    const FretSlot* shortest = &*std::min_element(fret.slots.begin(), fret.slots.end(),
+                                                  [](const FretSlot& a, const FretSlot& b) { return a.length < b.length; });
+    const bool straight = fret.line.straight;
+    if (fret.fret > 0 && (!(fret.slotLength > 0) || !(shortest->length > 0))) {
+      // A straight fret's whole length; a bent one's piece that the stop leaves nothing of.
+      const double across = straight ? fret.slotLength + 2 * stop : shortest->length + (fret.slots.size() == 1 ? 2 : 1) * stop;
+      return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " + FixedNumber(across, 2) + " " +
+                                        UnitSymbol(request.outputUnit) + " across"};
     }
   }
   return std::nullopt;

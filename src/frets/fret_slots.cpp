@@ -103,10 +103,8 @@ FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t l
   const std::size_t count = strings.scales.size();
   const BoardEdge bass = first == 0 ? edges.bass : Between(strings, first - 1, first);
   const BoardEdge treble = last + 1 == count ? edges.treble : Between(strings, last, last + 1);
-  return {static_cast<int>(first + 1),
-          static_cast<int>(last + 1),
-          {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)},
-          fitted.worstCents};
+  return {static_cast<int>(first + 1), static_cast<int>(last + 1),
+          {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)}, 0, fitted.worstCents};
 }
 
 // Fretlets a string, or joined from the bass up while every string stays within the tolerance.
@@ -147,10 +145,13 @@ std::vector<FretSlot> SlotsOf(const StringGeometry& strings, std::size_t positio
     const BoardPoint along{line.trebleEnd.x - line.bassEnd.x, line.trebleEnd.y - line.bassEnd.y};
     for (std::size_t i = 0; line.straight && i < strings.scales.size(); ++i)
       worst = std::max(worst, std::abs(CentsOffAt(strings, i, position, line.bassEnd, along)));
-    slots.push_back({1, count, line.Path(), worst});
+    slots.push_back({1, count, line.Path(), 0, worst});
   } else {
     slots = Fretlets(strings, position, edges, shape);
   }
+  for (FretSlot& slot : slots) slot.length = PathLength(slot.path);
+  slots.front().length -= stop;
+  slots.back().length -= stop;
   slots.front().path = Trimmed(slots.front().path, stop, slots.size() == 1 ? stop : 0);
   if (slots.size() > 1) slots.back().path = Trimmed(slots.back().path, 0, stop);
   return slots;

@@ -83,7 +83,7 @@ BoardFret FretOf(const StringGeometry& strings, std::size_t position, const Fret
     fret.slotLength = Distance(line.bassEnd, line.trebleEnd) - 2 * shape.slotStop.In(strings.unit);
     return fret;
   }
-  for (const FretSlot& slot : fret.slots) fret.slotLength += PathLength(slot.path);
+  for (const FretSlot& slot : fret.slots) fret.slotLength += slot.length;
   return fret;
 }
 

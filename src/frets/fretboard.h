@@ -50,6 +50,7 @@ struct FretSlot {
   int firstString = 1;  // the strings it crosses, 1 the bass
   int lastString = 1;
   std::vector<BoardPoint> path;
+  double length = 0;      // as cut: its ends' length less the slot stop at the edges; 0 or less, none
   double worstCents = 0;  // the most a string it crosses plays off its own note, either way
 };
 

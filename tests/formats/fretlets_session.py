@@ -246,6 +246,9 @@ class RefusalTest(unittest.TestCase):
         (["--tuning", "E2,A2,D3,G3,B3,E4", "--merge-cents", "-1"], "--merge-cents: '-1' is not a tolerance from 0 to 100 cents"),
         (["--strings", "6", "--fretlets", "polyline", "--merge-cents", "2"], "--merge-cents: is for --fretlets merge"),
         (["--strings", "6", "--fretlets", "zigzag"], "--fretlets: 'zigzag' is not polyline, separate or merge"),
+        # The bass string's fretlet at fret 1 reaches only 3.7 mm from the edge to midway to the next.
+        (["--tuning", "E2,A2,D3,G3,B3,E4", "--fretlets", "separate", "--slot-stop", "4mm"],
+         "--slot-stop: leaves no slot at fret 1, 3.70 mm across"),
     ]
 
     def test_each_bad_input_is_one_line_naming_its_option(self):
