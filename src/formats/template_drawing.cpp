@@ -21,6 +21,7 @@ constexpr double kLabelGapMm = 3;
 constexpr double kStripNumberHeightMm = 1.5;  // the fret's number inside the strip, beside its slot
 constexpr double kStripNumberInsetMm = 1.5;   // from the strip's edge
 constexpr double kStripNumberGapMm = 0.3;     // from the slot's edge
+constexpr double kStripNumberRoomMm = 3;      // across the board: a number of three figures
 
 std::string MillimetreText(double millimetres) {
   std::string text = FixedNumber(millimetres, 2);
@@ -230,6 +231,26 @@ void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret
   AddExtension(drawing, onStrip(treble[0]), onStrip(trebleEnd), extend, lineWidth);
 }
 
+// The least and the greatest x of a fret's slots, on the strip, between two y: where a
+// number beside it may stand.
+std::pair<double, double> ReachInBand(const BoardFret& fret, const OnStrip& onStrip, std::pair<double, double> band) {
+  double least = std::numeric_limits<double>::infinity(), most = -least;
+  for (const FretSlot& slot : fret.slots) {
+    for (std::size_t i = 1; i < slot.path.size(); ++i) {
+      const BoardPoint a = onStrip(slot.path[i - 1]), b = onStrip(slot.path[i]);
+      const double from = std::max(band.first, std::min(a.y, b.y)), to = std::min(band.second, std::max(a.y, b.y));
+      if (from > to) continue;
+      for (const double y : {from, to}) {
+        const double x = a.y == b.y ? std::max(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+        least = std::min(least, x);
+        most = std::max(most, x);
+      }
+    }
+  }
+  if (most < least) return {fret.line.bassEnd.x, fret.line.bassEnd.x};
+  return {least, most};
+}
+
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
 void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& onStrip, double sizeMm) {
   constexpr double kSideDotMm = 2;
@@ -336,8 +357,13 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
     drawing.labels.push_back({at.x + below, at.y + inward, kLabelHeightMm, name});
   }
   for (std::size_t i = 1; i < positions.size(); ++i) {
-    const BoardPoint end = leftEnd(board.frets[i].line);
-    const double next = i + 1 < positions.size() ? leftEnd(board.frets[i + 1].line).x : leftEnd(board.bridge).x;
+    BoardPoint end = leftEnd(board.frets[i].line);
+    double next = i + 1 < positions.size() ? leftEnd(board.frets[i + 1].line).x : leftEnd(board.bridge).x;
+    // Beside a bent fret's own piece there, and short of the next one's, where the number stands.
+    const std::pair<double, double> band{end.y, end.y + drawing.InItsUnit(kStripNumberInsetMm + kStripNumberRoomMm)};
+    if (!board.frets[i].line.straight) end.x = ReachInBand(board.frets[i], onStrip, band).second;
+    if (i + 1 < positions.size() && !board.frets[i + 1].line.straight)
+      next = ReachInBand(board.frets[i + 1], onStrip, band).first;
     AddStripNumber(drawing, end, next - end.x, halfKerf, positions[i].label);
   }
 }

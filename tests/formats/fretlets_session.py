@@ -153,6 +153,29 @@ class FretletTest(unittest.TestCase):
                         nearest = min(distance_to_segment(point, a, b) for a, b in zip(drawn, drawn[1:]))
                         self.assertLess(nearest, 0.001, (row, i))
 
+    def test_markers_and_numbers_keep_clear_of_every_fretlet(self):
+        """Each marker's circle clear of every slot by its radius; each fret's number, as its
+        glyphs may stand (three quarters of its height across, six tenths of it a figure
+        along), clear of every slot's kerf."""
+        for style in ("separate", "polyline"):
+            with self.subTest(style=style):
+                arguments = [*GUITAR, "--units", "mm", "--fretlets", style, "--markers", "3,5,7,9,12:2", "--marker-size", "4mm",
+                             "--overhang", "3mm", "--kerf", "0.6mm"]
+                space = ezdxf.readfile(written("clear.dxf", *arguments, "--format", "dxf")).modelspace()
+                slots = [[(l.dxf.start.x, l.dxf.start.y), (l.dxf.end.x, l.dxf.end.y)] for l in space.query("LINE[layer=='frets']")]
+                slots += [list(p.get_points("xy")) for p in space.query("LWPOLYLINE[layer=='frets']")]
+                nearest = lambda point: min(distance_to_segment(point, a, b) for slot in slots for a, b in zip(slot, slot[1:]))
+                circles = [c for c in space.query("CIRCLE[layer=='markers']") if c.dxf.radius > 1.5]
+                self.assertEqual(len(circles), 6)
+                for circle in circles:
+                    self.assertGreater(nearest((circle.dxf.center.x, circle.dxf.center.y)), circle.dxf.radius)
+                numbers = [t for t in space.query("TEXT[layer=='labels']") if abs(t.dxf.height - 1.5) < 1e-9]
+                self.assertGreater(len(numbers), 12)
+                for text in numbers:
+                    x, y, height = text.dxf.insert.x, text.dxf.insert.y, text.dxf.height
+                    box = [(x - 0.75 * height * i / 4, y + 0.6 * height * len(text.dxf.text) * k / 4) for i in range(5) for k in range(5)]
+                    self.assertGreater(min(nearest(point) for point in box), 0.3, text.dxf.text)
+
     def test_rsvg_and_pdftoppm_draw_each_fretlet_where_it_is(self):
         """A short board on one page: each string's fretlet a quarter of the way to the next
         string, and each bent slot midway between two strings, within a pixel at 300 dpi."""
