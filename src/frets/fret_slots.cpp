@@ -35,9 +35,8 @@ BoardPoint EvenDirection(const StringGeometry& strings, std::size_t position) {
 }
 
 // Where a fretlet of string i meets the one of the string beyond it: midway between them.
-BoardEdge Between(const StringGeometry& strings, std::size_t bass, std::size_t treble) {
-  return {talvo::Between(strings.nut[bass], strings.nut[treble], 0.5),
-          talvo::Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
+BoardEdge MidwayLine(const StringGeometry& strings, std::size_t bass, std::size_t treble) {
+  return {Between(strings.nut[bass], strings.nut[treble], 0.5), Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
 }
 
 struct Fitted {
@@ -101,8 +100,8 @@ Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t firs
 FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t last, const Fitted& fitted,
                  BoardPoint direction, const FretSides& edges) {
   const std::size_t count = strings.scales.size();
-  const BoardEdge bass = first == 0 ? edges.bass : Between(strings, first - 1, first);
-  const BoardEdge treble = last + 1 == count ? edges.treble : Between(strings, last, last + 1);
+  const BoardEdge bass = first == 0 ? edges.bass : MidwayLine(strings, first - 1, first);
+  const BoardEdge treble = last + 1 == count ? edges.treble : MidwayLine(strings, last, last + 1);
   return {static_cast<int>(first + 1), static_cast<int>(last + 1),
           {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)}, 0, fitted.worstCents};
 }
