@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The whole board read back from every output: random requests (straight, fanned, each
-string its own scale, equal or proportional spacing, every unit, every form of overhang
-and board end, slots that stop short, markers) checked against the rules of the board,
-computed here on their own: from the DXF with ezdxf, the CSV with Python's csv and the
-JSON with its parser; and one board measured in pixels through rsvg and pdftoppm."""
+"""The whole board read back from every output: random requests (1 to 18 strings,
+straight, fanned, each string its own scale, equal or proportional spacing, tuned per
+string with fretlets, every unit, every form of overhang and board end, slots that stop
+short, markers) checked against the rules of the board, computed here on their own: from
+the DXF with ezdxf, the SVG's own numbers, every fourth board's PDF in pixels through
+pdftoppm, the CSV with Python's csv and the JSON with its parser; and one board measured
+in pixels through rsvg and pdftoppm."""
 import atexit
 import json
 import math
@@ -27,6 +29,7 @@ talvo = Talvo(BINARY, WORK)
 written, rows = talvo.written, talvo.rows
 MM_PER = {"in": 25.4, "cm": 10, "mm": 1}
 STRIP_LEFT_MM = 22  # where the strip's left edge stands on the page
+PX_PER_MM = 300 / 25.4
 NUT_TOP_MM = 58 + 5  # the title block with its margin, the room before the nut
 
 
@@ -70,6 +73,17 @@ JUST_DEGREES = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5
 
 def just_ratio(step):
     return JUST_DEGREES[step % 12] * 2 ** (step // 12)
+
+
+def off_the_line_px(page, a, b):
+    """How far, in pixels square to it, the dark line drawn midway between page points a and
+    b (in mm) stands from where they put it: the centre of the dark run across it."""
+    middle = ((a[0] + b[0]) / 2 * PX_PER_MM, (a[1] + b[1]) / 2 * PX_PER_MM)
+    length = math.dist(a, b)
+    normal = (-(b[1] - a[1]) / length, (b[0] - a[0]) / length)
+    steps = [k / 4 for k in range(-60, 61)]  # 15 pixels either side, a quarter pixel apart
+    values = [page[math.floor(middle[0] + normal[0] * t), math.floor(middle[1] + normal[1] * t)] for t in steps]
+    return min(abs(steps[0] + (run - 0.5) / 4) for run in dark_runs(values, 160))
 
 
 def random_request(rng):
@@ -171,9 +185,9 @@ class RandomBoardTest(unittest.TestCase):
         for case in range(24):
             arguments, asked = random_request(rng)
             with self.subTest(case=case, arguments=" ".join(arguments)):
-                self.check(arguments, asked)
+                self.check(arguments, asked, pictured=case % 4 == 0)
 
-    def check(self, arguments, asked):
+    def check(self, arguments, asked, pictured):
         per = MM_PER[asked["units"]]
         document = ezdxf.readfile(written("board.dxf", *arguments, "--format", "dxf"))
         self.assertEqual(len(document.audit().fixes), 0)
@@ -217,6 +231,12 @@ class RandomBoardTest(unittest.TestCase):
         svg = written("board.svg", *arguments, "--format", "svg")
         to_svg = affine(boundary[:3], svg_paths(svg, "outline")[0][:3])
         svg_slots = svg_paths(svg, "frets")
+        page = None
+        if pictured:  # the PDF on one page the board's size, which lays the board out as the SVG does
+            pdf = written("board.pdf", *arguments, "--format", "pdf", "--paper", "board")
+            subprocess.run(["pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf,
+                            os.path.join(WORK, "board")], check=True)
+            page = Image.open(os.path.join(WORK, "board.pgm")).load()
         steps = asked["steps"]
         for row in frets[1:]:
             fret = int(row["fret"])
@@ -230,6 +250,9 @@ class RandomBoardTest(unittest.TestCase):
                 self.assertLess(min(distance_to_path(to_svg(point), slot, extended=True) for slot in svg_slots), 0.001)
             if not asked["separate"]:
                 self.assertAlmostEqual(float(row["slot_length"]) * per, path_length(nearest), delta=1e-6)
+            if page is not None and not asked["separate"]:  # midway between strings, off their lines
+                for a, b in zip(points, points[1:]):
+                    self.assertLessEqual(off_the_line_px(page, to_svg(a), to_svg(b)), 1, row["fret"])
         # Each edge is its outer string moved out across the board by a margin running
         # linearly from its nut value to its end value, at the outline's corners and at
         # every fret's ends (the CSV's); the fret's width their y apart.
