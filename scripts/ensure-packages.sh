@@ -8,7 +8,7 @@ set -euo pipefail
 purpose=${1:-test}
 shift || true
 build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libfreetype-dev
-       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev)
+       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev libtomlplusplus-dev)
 # cpack reads the binary with file and its dependencies with dpkg-shlibdeps.
 packaging=(file dpkg-dev)
 tests=(lintian locales librecad inkscape googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db

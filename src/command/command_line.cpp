@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "build_commit.h"
+#include "command/design_file.h"
 #include "command/option_table.h"
 #include "command/output_file.h"
 #include "command/print_job.h"
@@ -274,6 +275,10 @@ int RunFrets(const CommandTexts& texts) {
   if (!drawing.paperWarning.empty()) Warn(drawing.paperWarning);
   const Checked<std::string> bytes = BytesOf(format, design, texts, drawing, std::get<TableKind>(table));
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
+  // Only a request that gives its output is kept, and before the output, which then follows it.
+  if (texts.saveDesign) {
+    if (const int status = Written(*texts.saveDesign, DesignFileText(texts)); status != 0) return status;
+  }
   return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), output, std::get<std::string>(bytes));
 }
 
@@ -325,7 +330,8 @@ std::string Suggestion(const std::map<std::string, bool>& names, const std::stri
 
 std::optional<std::string> MissingRequired(const CLI::App& command, const std::set<std::string>& seen) {
   if (seen.count("--help") != 0 || seen.count("-h") != 0) return std::nullopt;
-  if (command.get_name() == "frets" && seen.count("--scale") == 0 && seen.count("--scales") == 0) {
+  if (command.get_name() == "frets" && seen.count("--scale") == 0 && seen.count("--scales") == 0 &&
+      seen.count("--design") == 0) {
     return "--scale is required: " + command.get_option("--scale")->get_description();
   }
   for (const CLI::Option* option : command.get_options()) {
@@ -404,6 +410,14 @@ int ParsedAndRun(int argc, char** argv) {
   }
   if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
   if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets or calibrate; see talvo --help");
+  if (fretsTexts.design) {
+    auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
+    if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());
+    fretsTexts = std::get<CommandTexts>(std::move(designed));
+    if (!fretsTexts.request.scale && !fretsTexts.request.board.scales) {
+      return Refuse("--design: " + *fretsTexts.design + " gives no scale: give scale = \"25.5in\" or scales in it, or --scale");
+    }
+  }
   return RunFrets(WithWordsInLowerCase(fretsTexts));
 }
 

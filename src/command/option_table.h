@@ -33,6 +33,8 @@ struct CommandTexts {
   std::optional<std::string> format;  // text, or pdf with --print
   std::optional<std::string> output;  // none: standard output
   std::optional<std::string> table;
+  std::optional<std::string> design;      // a design file to read the request from
+  std::optional<std::string> saveDesign;  // and to write it to
 };
 
 // The commands a row is an option of.

@@ -336,6 +336,15 @@ Parsed<Value> FileOption(const std::string& path, std::size_t largest, const cha
 
 }  // namespace
 
+Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind) {
+  auto text = FileText(path, largest, kind);
+  if (const auto* unread = std::get_if<LineRefusal>(&text)) return Refusal{option, FileRefusal(path, *unread)};
+  if (std::get<std::string>(text).size() > largest) {
+    return Refusal{option, FileRefusal(path, {0, std::string("is larger than ") + kind + " may be"})};
+  }
+  return std::get<std::string>(std::move(text));
+}
+
 Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
   return FileOption(path, kLargestScalaFile, "a Scala file", ReadScala);
 }

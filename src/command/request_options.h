@@ -96,6 +96,9 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
                                        std::vector<StringSpec> stringSet);
 
+// A file read whole, "-" for standard input, up to its kind's largest: its text, or the
+// option's refusal "FILE: what is wrong".
+Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind);
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
 Parsed<ScalaTuning> ScalaFileOption(const std::string& path);

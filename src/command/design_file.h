@@ -1,0 +1,24 @@
+// A board kept as a file: a request in TOML, its keys the long option names
+// (`scale = "25.5in"`, `strings = 6`, `gauges = ["0.046in", ...]`, `left-handed = true`),
+// under the format's own key, `talvo = 1`.
+#pragma once
+
+#include <string>
+
+#include "command/option_table.h"
+#include "measure/refusal.h"
+
+namespace talvo {
+
+inline constexpr int kDesignFormat = 1;
+inline constexpr std::size_t kLargestDesignFile = 1 << 20;
+
+// The texts with the design file's values where the command line gave none; for a file
+// that is no design, --design's refusal "FILE:LINE: what is wrong".
+Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path);
+
+// The request's texts as a design file: every value given, in the order of --help, a
+// comment line before each group.
+std::string DesignFileText(const CommandTexts& texts);
+
+}  // namespace talvo

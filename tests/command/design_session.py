@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Design files: a table of requests saved with --save-design and read back with --design
+give every format byte for byte as the command line did, the file read by Python's own
+TOML reader; options given beside a design override it; each bad file is one line with
+the file, the line and the key, exit 2; a design that cannot be written is exit 1."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import tomllib
+import unittest
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
+EXAMPLES = os.path.join(SOURCE, "examples")
+
+
+def talvo(*arguments, cwd=None):
+    return subprocess.run([BINARY, "frets", *arguments], capture_output=True, cwd=cwd)
+
+
+REQUESTS = {
+    "strip": ["--scale", "25.5in", "--frets", "22", "--kerf", "0.6mm", "--extend", "5mm"],
+    "fanned board": ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7.5", "--strings", "7", "--spacing",
+                     "proportional", "--gauges", "0.059in,0.046in,0.036in,0.026in,0.017in,0.013in,0.010in", "--overhang",
+                     "nut=3mm,end=4mm", "--markers", "3,5,7,9,12:2", "--marker-size", "5mm", "--left-handed", "--kerf", "0.6mm"],
+    "just guitar": ["--scale", "650mm", "--scala", os.path.join(EXAMPLES, "just-intonation.scl"), "--tuning",
+                    "E2,A2,D3,G3,B3,E4", "--merge-cents", "3", "--slot-stop", "1.5mm", "--tang", "0.58mm"],
+    "just dulcimer": ["--config", "d", "--frets", "short", "--scale", "27in", "--add", "6+,13+", "--intonation", "just",
+                      "--mode", "mixolydian", "--labels", "plus", "--units", "mm", "--kerf", "0.6mm"],
+    "intonation": ["--scale", "25.5in", "--string-set", os.path.join(EXAMPLES, "strings", "light-steel.csv"), "--action-12",
+                   "2.2mm", "--compensate-nut", "--kerf", "0.6mm"],
+    "router": ["--scale", "648mm", "--strings", "6", "--overhang", "3mm", "--tool-diameter", "0.6mm", "--radius", "10in,16in",
+               "--dialect", "grbl", "--max-travel", "300mm", "--pass-depth", "0.4mm"],
+}
+FORMATS = ["text", "csv", "json", "svg", "dxf", "gcode"]
+
+
+class DesignTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="talvo-designs-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def test_a_saved_design_gives_every_format_byte_for_byte(self):
+        for name, arguments in REQUESTS.items():
+            design = self.path(name.replace(" ", "-") + ".toml")
+            for form in FORMATS:
+                with self.subTest(request=name, format=form):
+                    given = talvo(*arguments, "--format", form, "--save-design", design)
+                    self.assertEqual(given.returncode, 0, given.stderr)
+                    with open(design, "rb") as file:
+                        saved = tomllib.load(file)
+                    self.assertEqual(saved["talvo"], 1)
+                    self.assertEqual(saved["format"], form)
+                    read = talvo("--design", design)
+                    self.assertEqual(read.returncode, 0, read.stderr)
+                    self.assertEqual(read.stdout, given.stdout)
+                    self.assertEqual(read.stderr, given.stderr)
+
+    def test_the_command_line_overrides_the_design(self):
+        design = self.path("board.toml")
+        self.assertEqual(talvo(*REQUESTS["fanned board"], "--save-design", design).returncode, 0)
+        for extra in (["--frets", "12"], ["--markers", "5,12:2", "--format", "csv"], ["--scale", "25in"]):
+            with self.subTest(extra=extra):
+                arguments = list(REQUESTS["fanned board"])
+                for option, value in zip(extra[::2], extra[1::2]):
+                    if option in arguments:
+                        arguments[arguments.index(option) + 1] = value
+                    else:
+                        arguments += [option, value]
+                self.assertEqual(talvo("--design", design, *extra).stdout, talvo(*arguments).stdout)
+
+    BAD = [
+        ("unknown key", 'talvo = 1\nscale = "25.5in"\nscal = "25in"\n', "3: 'scal' is not an option a design keeps"),
+        ("wrong type", 'talvo = 1\nscale = "25.5in"\nstrings = true\n', "3: 'strings' takes a text, a number or a list of them"),
+        ("flag's type", 'talvo = 1\nscale = "25.5in"\nleft-handed = "yes"\n', "3: 'left-handed' takes true or false"),
+        ("no format key", 'scale = "25.5in"\n', "1: no 'talvo = 1' key: a design file names its format"),
+        ("newer format", 'talvo = 2\nscale = "25.5in"\n', "1: format 2 is newer than this TALVO reads (1)"),
+        ("not TOML", 'talvo = 1\nscale = "25.5in\n', "2: "),
+        ("a table", 'talvo = 1\nscale = "25.5in"\n[board]\nstrings = 6\n', "3: 'board' is not an option a design keeps"),
+        ("the output", 'talvo = 1\nscale = "25.5in"\noutput = "x.pdf"\n', "3: 'output' is not an option a design keeps"),
+        ("bad value", 'talvo = 1\nscale = "25.5in"\nfrets = 400\n', None),
+    ]
+
+    def test_each_bad_design_is_one_line_with_its_file_and_line(self):
+        for name, text, message in self.BAD:
+            with self.subTest(name=name):
+                design = self.path("bad.toml")
+                with open(design, "w") as file:
+                    file.write(text)
+                result = talvo("--design", design)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                wanted = f"talvo: --design: {design}:{message}" if message else "talvo: --frets: 400 is outside 1 to 240"
+                self.assertTrue(result.stderr.decode().startswith(wanted), result.stderr)
+
+    def test_a_design_that_cannot_be_written_fails_and_writes_nothing_else(self):
+        not_a_folder = self.path("file")
+        open(not_a_folder, "w").close()
+        result = talvo("--scale", "25.5in", "--save-design", os.path.join(not_a_folder, "d.toml"), "-o", self.path("out.csv"),
+                       "--format", "csv")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertFalse(os.path.exists(self.path("out.csv")))
+        refused = talvo("--scale", "25.5in", "--frets", "400", "--save-design", self.path("kept.toml"))
+        self.assertEqual(refused.returncode, 2)
+        self.assertFalse(os.path.exists(self.path("kept.toml")))  # a refused request is no design
+
+
+if __name__ == "__main__":
+    unittest.main()
