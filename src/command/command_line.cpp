@@ -415,7 +415,8 @@ int ParsedAndRun(int argc, char** argv) {
     if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());
     fretsTexts = std::get<CommandTexts>(std::move(designed));
     if (!fretsTexts.request.scale && !fretsTexts.request.board.scales) {
-      return Refuse("--design: " + *fretsTexts.design + " gives no scale: give scale = \"25.5in\" or scales in it, or --scale");
+      return Refuse("--design: " + *fretsTexts.design +
+                    " gives no scale: give scale = \"25.5in\" or scales in it, or --scale");
     }
   }
   return RunFrets(WithWordsInLowerCase(fretsTexts));

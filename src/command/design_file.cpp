@@ -173,7 +173,8 @@ std::string DesignFileText(const CommandTexts& texts) {
     const bool set = row.flag != nullptr ? row.flag(given) : row.text(given).has_value();
     if (!set) continue;
     if (group != written) design += std::string("\n# ") + (written = group) + "\n";
-    design += LongName(row).substr(2) + " = " + (row.flag != nullptr ? "true" : ValueText(row, *row.text(given))) + "\n";
+    design +=
+        LongName(row).substr(2) + " = " + (row.flag != nullptr ? "true" : ValueText(row, *row.text(given))) + "\n";
   }
   return design;
 }
