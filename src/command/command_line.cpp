@@ -277,7 +277,9 @@ int RunFrets(const CommandTexts& texts) {
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
   // Only a request that gives its output is kept, and before the output, which then follows it.
   if (texts.saveDesign) {
-    if (const int status = Written(*texts.saveDesign, DesignFileText(texts)); status != 0) return status;
+    const Checked<std::string> designText = DesignFileText(texts);
+    if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
+    if (const int status = Written(*texts.saveDesign, std::get<std::string>(designText)); status != 0) return status;
   }
   return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), output, std::get<std::string>(bytes));
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -43,11 +44,12 @@ std::optional<std::string> TextOf(const toml::node& node) {
   const auto* list = node.as_array();
   if (list == nullptr) return std::nullopt;
   std::string joined;
-  for (const toml::node& item : *list) {
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const toml::node& item = *list->get(i);
     if (item.is_array() || item.is_table()) return std::nullopt;
     const auto text = TextOf(item);
     if (!text) return std::nullopt;
-    joined += (joined.empty() ? "" : ",") + *text;
+    joined += (i == 0 ? "" : ",") + *text;  // an empty item keeps its place
   }
   return joined;
 }
@@ -57,14 +59,38 @@ struct DesignRefusal {
   std::string why;
 };
 
+// What a design never needs and the TOML reader of Debian 12 (toml++ 3.3.0) cannot be
+// given safely, as its known faults on such input reach undefined behaviour rather than an
+// error: a byte past ASCII (a design writes other characters as \uXXXX in its strings), a
+// control character, a multi-line string, a table header.
+std::optional<DesignRefusal> OutsideDesignsRefusal(std::string_view design) {
+  std::size_t line = 1;
+  bool lineStart = true;
+  for (std::size_t i = 0; i < design.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(design[i]);
+    if (byte == '\n') {
+      ++line;
+      lineStart = true;
+      continue;
+    }
+    if (byte >= 0x80) return DesignRefusal{line, "a design file is ASCII: give other characters as \\uXXXX in a string"};
+    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) return DesignRefusal{line, "a control character"};
+    const std::string_view three = design.substr(i, 3);
+    if (three == R"(""")" || three == "'''") return DesignRefusal{line, "a design has no multi-line strings"};
+    if (lineStart && byte == '[') return DesignRefusal{line, "a design has no tables: its keys are the options'"};
+    if (byte != ' ' && byte != '\t' && byte != '\r') lineStart = false;
+  }
+  return std::nullopt;
+}
+
 std::optional<DesignRefusal> FormatRefusal(const toml::table& design) {
   const toml::node* format = design.get("talvo");
   if (format == nullptr) return DesignRefusal{1, "no 'talvo = 1' key: a design file names its format"};
   const std::size_t line = format->source().begin.line;
-  const auto version = format->value<std::int64_t>();
-  if (!format->is_integer() || !version || *version < 1) {
-    return DesignRefusal{line, "'talvo' is the format's number, 1"};
-  }
+  // Only a whole number is asked for its value: toml++ would convert a float out of range.
+  const auto* whole = format->as_integer();
+  const std::optional<std::int64_t> version = whole != nullptr ? std::optional(whole->get()) : std::nullopt;
+  if (!version || *version < 1) return DesignRefusal{line, "'talvo' is the format's number, 1"};
   if (*version > kDesignFormat) {
     return DesignRefusal{line, "format " + std::to_string(*version) + " is newer than this TALVO reads (" +
                                    std::to_string(kDesignFormat) + ")"};
@@ -96,21 +122,37 @@ std::optional<DesignRefusal> Merged(const toml::table& design, CommandTexts& tex
   return std::nullopt;
 }
 
-// A text as a TOML basic string.
-std::string Quoted(const std::string& text) {
+// A text as a TOML basic string in ASCII, every other character as \uXXXX or \UXXXXXXXX;
+// none for a text that is not UTF-8, which TOML cannot hold.
+std::optional<std::string> Quoted(const std::string& text) {
   std::string quoted = "\"";
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      quoted += '\\';
-      quoted += character;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      std::array<char, 8> escaped{};
-      std::snprintf(escaped.data(), escaped.size(), "\\u%04X", byte);
-      quoted += escaped.data();
-    } else {
-      quoted += character;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::array<char, 16> escaped{};
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) {
+        std::snprintf(escaped.data(), escaped.size(), "\\u%04X", lead);
+        quoted += escaped.data();
+      } else {
+        quoted += lead == '"' || lead == '\\' ? "\\" : "";
+        quoted += static_cast<char>(lead);
+      }
+      ++i;
+      continue;
     }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > text.size()) return std::nullopt;
+    char32_t point = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      point = (point << 6) | (next & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are not UTF-8
+    if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+    std::snprintf(escaped.data(), escaped.size(), point > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(point));
+    quoted += escaped.data();
+    i += length;
   }
   return quoted + "\"";
 }
@@ -131,14 +173,18 @@ constexpr std::array<Group, 8> kGroups = {{{"--config", "the request"},
 
 // An option's value as TOML: a whole number as a number, a list as an array of its items'
 // strings, anything else as a string; each reads back as the same text.
-std::string ValueText(const OptionRow& row, const std::string& text) {
+std::optional<std::string> ValueText(const OptionRow& row, const std::string& text) {
   const bool whole = !text.empty() && text.size() < 16 && text.find_first_not_of("0123456789") == std::string::npos &&
                      (text == "0" || text.front() != '0');
   if (whole) return text;
   const bool list = row.typeName != nullptr && std::string_view(row.typeName) == "LIST";
   if (!list || text.find(',') == std::string::npos) return Quoted(text);
   std::string items;
-  for (const std::string_view item : ListItems(text)) items += (items.empty() ? "" : ", ") + Quoted(std::string(item));
+  for (const std::string_view item : ListItems(text)) {
+    const auto quoted = Quoted(std::string(item));
+    if (!quoted) return std::nullopt;
+    items += (items.empty() ? "" : ", ") + *quoted;
+  }
   return "[" + items + "]";
 }
 
@@ -147,21 +193,25 @@ std::string ValueText(const OptionRow& row, const std::string& text) {
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path) {
   const auto whole = WholeFile("--design", path, kLargestDesignFile, "a design file");
   if (const auto* refusal = std::get_if<Refusal>(&whole)) return *refusal;
-  const std::string name = ScalaSourceName(path);
+  return WithDesignText(std::move(texts), std::get<std::string>(whole), ScalaSourceName(path));
+}
+
+Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name) {
   const auto refused = [&](const DesignRefusal& refusal) {
     return Refusal{"--design", name + ":" + std::to_string(refusal.line) + ": " + PrintableText(refusal.why)};
   };
+  if (const auto refusal = OutsideDesignsRefusal(design)) return refused(*refusal);
   try {
-    const toml::table design = toml::parse(std::get<std::string>(whole), std::string_view(name));
-    if (const auto refusal = FormatRefusal(design)) return refused(*refusal);
-    if (const auto refusal = Merged(design, texts)) return refused(*refusal);
+    const toml::table table = toml::parse(design, std::string_view(name));
+    if (const auto refusal = FormatRefusal(table)) return refused(*refusal);
+    if (const auto refusal = Merged(table, texts)) return refused(*refusal);
   } catch (const toml::parse_error& error) {
     return refused({error.source().begin.line, std::string(error.description())});
   }
   return texts;
 }
 
-std::string DesignFileText(const CommandTexts& texts) {
+Checked<std::string> DesignFileText(const CommandTexts& texts) {
   std::string design = "# TALVO design: talvo frets --design FILE gives what these options give\ntalvo = " +
                        std::to_string(kDesignFormat) + "\n";
   const char* group = kGroups.front().title;
@@ -172,9 +222,10 @@ std::string DesignFileText(const CommandTexts& texts) {
     if (!KeptInDesign(row)) continue;
     const bool set = row.flag != nullptr ? row.flag(given) : row.text(given).has_value();
     if (!set) continue;
+    const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));
+    if (!value) return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
     if (group != written) design += std::string("\n# ") + (written = group) + "\n";
-    design +=
-        LongName(row).substr(2) + " = " + (row.flag != nullptr ? "true" : ValueText(row, *row.text(given))) + "\n";
+    design += LongName(row).substr(2) + " = " + *value + "\n";
   }
   return design;
 }

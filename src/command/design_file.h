@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "command/option_table.h"
 #include "measure/refusal.h"
@@ -16,9 +17,11 @@ inline constexpr std::size_t kLargestDesignFile = 1 << 20;
 // The texts with the design file's values where the command line gave none; for a file
 // that is no design, --design's refusal "FILE:LINE: what is wrong".
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path);
+// The same of a design's text, named as its file is.
+Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name);
 
-// The request's texts as a design file: every value given, in the order of --help, a
-// comment line before each group.
-std::string DesignFileText(const CommandTexts& texts);
+// The request's texts as a design file in ASCII: every value given, in the order of
+// --help, a comment line before each group; refused where a text is not UTF-8.
+Checked<std::string> DesignFileText(const CommandTexts& texts);
 
 }  // namespace talvo

@@ -1,0 +1,33 @@
+// Any bytes as a design file: refused in one line naming the file and a line, or taken;
+// a design taken and saved again reads back as the same design, byte for byte.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "command/design_file.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto read = talvo::WithDesignText({}, text, "fuzz.toml");
+  if (const auto* refusal = std::get_if<talvo::Refusal>(&read)) {
+    const std::string message = refusal->Message();
+    Require(message.rfind("--design: fuzz.toml:", 0) == 0 && message.find('\n') == std::string::npos);
+    return 0;
+  }
+  const auto saved = talvo::DesignFileText(std::get<talvo::CommandTexts>(read));
+  Require(std::holds_alternative<std::string>(saved));  // what was read is UTF-8
+  const auto again = talvo::WithDesignText({}, std::get<std::string>(saved), "saved.toml");
+  Require(std::holds_alternative<talvo::CommandTexts>(again));
+  const auto savedAgain = talvo::DesignFileText(std::get<talvo::CommandTexts>(again));
+  Require(std::holds_alternative<std::string>(savedAgain) && std::get<std::string>(savedAgain) == std::get<std::string>(saved));
+  return 0;
+}
