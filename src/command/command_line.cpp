@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,16 +18,11 @@
 
 #include "build_commit.h"
 #include "command/design_file.h"
+#include "command/frets_job.h"
 #include "command/option_table.h"
 #include "command/output_file.h"
-#include "command/print_job.h"
-#include "command/request_options.h"
-#include "formats/gcode.h"
 #include "formats/output_format.h"
-#include "formats/page_layout.h"
-#include "formats/table_formats.h"
 #include "formats/template_writers.h"
-#include "frets/fretboard.h"
 #include "measure/outside_text.h"
 #include "version.h"
 
@@ -109,74 +102,8 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-// The CSV's table, which a board's or an intonation's options make there.
-Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
-  const WorkshopRequest& request = design.request;
-  const auto named = WordOption(kTableWords, text.value_or("frets"));
-  if (Refused(named)) return Refusal{"--table", std::get<std::string>(named)};
-  const TableKind table = std::get<TableKind>(named);
-  if (table != TableKind::Frets && !design.board)
-    return Refusal{"--table", "a board without strings has only its frets' table"};
-  const bool fitted = request.intonation && !request.intonation->strings.empty();
-  if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
-    return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
-  }
-  return table;
-}
-
 void Warn(const std::string& warning) { std::fprintf(stderr, "talvo: warning: %s\n", warning.c_str()); }
 
-// Far beyond a board of 10 m on letter paper: a template longer is a slip somewhere.
-constexpr std::size_t kMostPages = 200;
-
-// The PDF's strip must fit across the page: the plain strip's --width, or a board's spread.
-std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool hasStrings) {
-  double least = 0, most = 0;
-  for (const BoardLine& line : board.lines) {
-    if (line.layer == Layer::Labels) continue;  // a label's leader stands among the labels
-    least = std::min({least, line.y1, line.y2});
-    most = std::max({most, line.y1, line.y2});
-  }
-  for (const BoardPoint point : board.outline) {
-    least = std::min(least, point.y);
-    most = std::max(most, point.y);
-  }
-  // Every PDF page, the board's own too, has the strip's edge this far from its left side.
-  if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
-    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) +
-                                   " mm past the edge reaches the page's left margin; a PDF has room for " +
-                                   ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
-  }
-  if (drawing.paperOfTheBoard) {
-    const PaperSize page = PaperOfTheBoard(board);
-    if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
-    return Refusal{"--paper board", "the board needs a page " + FixedNumber(page.heightMm, 0) +
-                                        " mm long, longer than the " + FixedNumber(kLongestPdfPageMm, 0) +
-                                        " mm (200 in) a PDF page may be; give a paper to tile it on"};
-  }
-  const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
-  const char* option = hasStrings ? "--bridge-spacing" : "--width";
-  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") +
-                           FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
-  if (board.InMillimetres(most) > widest) {
-    return Refusal{option, what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " +
-                               FixedNumber(widest, 1) + " mm; give a larger --paper"};
-  }
-  const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
-  if (LabelsReachMm(board) > crosses) {
-    return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " +
-                               PaperName(drawing.paper) + " paper; give a narrower " +
-                               (hasStrings ? "spread" : "--width") + " or a larger --paper"};
-  }
-  const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board),
-                                         PaperSizeOf(drawing.paper), drawing.correction, AcrossLinesOf(board))
-                                .tiles.size();
-  if (pages > kMostPages) {
-    return Refusal{"", "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) +
-                           " paper, more than " + std::to_string(kMostPages) + "; give a shorter board"};
-  }
-  return std::nullopt;
-}
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;
 // every other failed write is reported. A file size limit is a failed write too.
@@ -191,25 +118,6 @@ int Written(const std::string& output, const std::string& bytes) {
   return 1;
 }
 
-// The print's own checks: a PDF, not also a file, a number of copies; none without --print.
-Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
-                                                    const std::string& title) {
-  if (!texts.print) {
-    if (texts.printer || texts.copies) return Refusal{texts.printer ? "--printer" : "--copies", "is for --print"};
-    return std::optional<PrintRequest>();
-  }
-  if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
-  if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
-  PrintRequest request{texts.printer, 1, paper, title};
-  if (texts.copies) {
-    request.copies = WholeNumberOf(*texts.copies).value_or(0);
-    if (request.copies < 1 || request.copies > 99) {
-      return Refusal{"--copies", QuotedText(*texts.copies) + " is not a number of copies from 1 to 99"};
-    }
-  }
-  return std::optional<PrintRequest>(request);
-}
-
 // Printed, or written: a print that fails is one line and exit 1, as a failed write is.
 int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string& output, const std::string& pdf) {
   if (!print) return Written(output, pdf);
@@ -220,60 +128,16 @@ int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string
   return 0;
 }
 
-// The file's bytes: the one place a format chooses its writer, with the options it takes.
-Checked<std::string> BytesOf(OutputFormat format, const Design& design, const CommandTexts& texts,
-                             const TemplateOptions& drawing, TableKind table) {
-  switch (format) {
-    case OutputFormat::Text: return TextOf(design);
-    case OutputFormat::Csv: return CsvOf(design, table);
-    case OutputFormat::Json: return JsonOf(design);
-    case OutputFormat::Gcode: {
-      const Checked<GcodeOptions> gcode = GcodeOptionsOf(texts.gcode, design, drawing);
-      if (const auto* refusal = std::get_if<Refusal>(&gcode)) return *refusal;
-      return GcodeOf(design, std::get<GcodeOptions>(gcode));
-    }
-    case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
-    case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
-    case OutputFormat::Pdf: break;
-  }
-  const BoardDrawing board = BoardDrawingOf(design, drawing);
-  if (auto refusal = PaperRefusal(board, drawing, design.board.has_value())) return *refusal;
-  return PdfOf(board, drawing);
-}
-
 int RunFrets(const CommandTexts& texts) {
-  const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
-  const auto named = WordOption(kFormatWords, formatWord);
-  if (Refused(named)) return Refuse("--format: " + std::get<std::string>(named));
-  const OutputFormat format = std::get<OutputFormat>(named);
-  const std::string output = texts.output.value_or("-");
-  Checked<WorkshopRequest> checked = RequestOf(texts.request);
+  Checked<FretsJob> checked = FretsJobOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
-  const Checked<Design> worked = DesignOf(std::move(std::get<WorkshopRequest>(checked)));
-  if (const auto* refusal = std::get_if<Refusal>(&worked)) return Refuse(refusal->Message());
-  const Design& design = std::get<Design>(worked);
-  const Checked<TableKind> table = TableOption(texts.table, design);
-  if (const auto* refusal = std::get_if<Refusal>(&table)) return Refuse(refusal->Message());
-  TemplateTexts drawingTexts = texts.drawing;
-  drawingTexts.onPaper = format == OutputFormat::Pdf;
-  const Checked<TemplateOptions> checkedDrawing = TemplateOptionsOf(drawingTexts, design);
-  if (const auto* refusal = std::get_if<Refusal>(&checkedDrawing)) return Refuse(refusal->Message());
-  const TemplateOptions& drawing = std::get<TemplateOptions>(checkedDrawing);
-  const auto print = PrintRequestOf(texts.print, format == OutputFormat::Pdf, output, drawing.paper,
-                                    "TALVO fret template: " + RequestTitle(design.request));
-  if (const auto* refusal = std::get_if<Refusal>(&print)) return Refuse(refusal->Message());
-  // An office queue has no page the board's size: it would crop the template, not scale it.
-  if (texts.print.print && drawing.paperOfTheBoard) {
-    return Refuse("--print: --paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE");
-  }
+  const FretsJob& job = std::get<FretsJob>(checked);
   // As gzip does: binary data is not for a terminal's screen.
-  if (format == OutputFormat::Pdf && !texts.print.print && output == "-" && isatty(STDOUT_FILENO)) {
+  if (job.format == OutputFormat::Pdf && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  for (const std::string& warning : UnusedOptionWarnings(texts, format)) Warn(warning);
-  for (const std::string& warning : ScaleWarnings(texts.request, design.request)) Warn(warning);
-  if (!drawing.paperWarning.empty()) Warn(drawing.paperWarning);
-  const Checked<std::string> bytes = BytesOf(format, design, texts, drawing, std::get<TableKind>(table));
+  for (const std::string& warning : job.warnings) Warn(warning);
+  const Checked<std::string> bytes = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
   // Only a request that gives its output is kept, and before the output, which then follows it.
   if (texts.saveDesign) {
@@ -281,7 +145,7 @@ int RunFrets(const CommandTexts& texts) {
     if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
     if (const int status = Written(*texts.saveDesign, std::get<std::string>(designText)); status != 0) return status;
   }
-  return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), output, std::get<std::string>(bytes));
+  return PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes));
 }
 
 // The calibration page, written or printed.

@@ -1,0 +1,156 @@
+// One request of talvo frets from its texts to its output's bytes.
+#include "command/frets_job.h"
+
+#include <algorithm>
+
+#include "command/request_options.h"
+#include "formats/gcode.h"
+#include "formats/page_layout.h"
+#include "formats/template_writers.h"
+#include "frets/fretboard.h"
+#include "measure/number_text.h"
+
+namespace talvo {
+namespace {
+
+// The CSV's table, which a board's or an intonation's options make there.
+Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
+  const WorkshopRequest& request = design.request;
+  const auto named = WordOption(kTableWords, text.value_or("frets"));
+  if (Refused(named)) return Refusal{"--table", std::get<std::string>(named)};
+  const TableKind table = std::get<TableKind>(named);
+  if (table != TableKind::Frets && !design.board)
+    return Refusal{"--table", "a board without strings has only its frets' table"};
+  const bool fitted = request.intonation && !request.intonation->strings.empty();
+  if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
+    return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
+  }
+  return table;
+}
+
+// The PDF's strip must fit across the page: the plain strip's --width, or a board's spread.
+std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOptions& drawing, bool hasStrings) {
+  double least = 0, most = 0;
+  for (const BoardLine& line : board.lines) {
+    if (line.layer == Layer::Labels) continue;  // a label's leader stands among the labels
+    least = std::min({least, line.y1, line.y2});
+    most = std::max({most, line.y1, line.y2});
+  }
+  for (const BoardPoint point : board.outline) {
+    least = std::min(least, point.y);
+    most = std::max(most, point.y);
+  }
+  // Every PDF page, the board's own too, has the strip's edge this far from its left side.
+  if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
+    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) +
+                                   " mm past the edge reaches the page's left margin; a PDF has room for " +
+                                   ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
+  }
+  if (drawing.paperOfTheBoard) {
+    const PaperSize page = PaperOfTheBoard(board);
+    if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
+    return Refusal{"--paper board", "the board needs a page " + FixedNumber(page.heightMm, 0) +
+                                        " mm long, longer than the " + FixedNumber(kLongestPdfPageMm, 0) +
+                                        " mm (200 in) a PDF page may be; give a paper to tile it on"};
+  }
+  const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
+  const char* option = hasStrings ? "--bridge-spacing" : "--width";
+  const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") +
+                           FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
+  if (board.InMillimetres(most) > widest) {
+    return Refusal{option, what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " +
+                               FixedNumber(widest, 1) + " mm; give a larger --paper"};
+  }
+  const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
+  if (LabelsReachMm(board) > crosses) {
+    return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " +
+                               PaperName(drawing.paper) + " paper; give a narrower " +
+                               (hasStrings ? "spread" : "--width") + " or a larger --paper"};
+  }
+  const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board),
+                                         PaperSizeOf(drawing.paper), drawing.correction, AcrossLinesOf(board))
+                                .tiles.size();
+  if (pages > kMostPages) {
+    return Refusal{"", "the template would take " + std::to_string(pages) + " pages of " + PaperName(drawing.paper) +
+                           " paper, more than " + std::to_string(kMostPages) + "; give a shorter board"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
+                                                    const std::string& title) {
+  if (!texts.print) {
+    if (texts.printer || texts.copies) return Refusal{texts.printer ? "--printer" : "--copies", "is for --print"};
+    return std::optional<PrintRequest>();
+  }
+  if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
+  if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
+  PrintRequest request{texts.printer, 1, paper, title};
+  if (texts.copies) {
+    request.copies = WholeNumberOf(*texts.copies).value_or(0);
+    if (request.copies < 1 || request.copies > 99) {
+      return Refusal{"--copies", QuotedText(*texts.copies) + " is not a number of copies from 1 to 99"};
+    }
+  }
+  return std::optional<PrintRequest>(request);
+}
+
+Checked<FretsJob> FretsJobOf(const CommandTexts& texts) {
+  const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
+  const auto named = WordOption(kFormatWords, formatWord);
+  if (Refused(named)) return Refusal{"--format", std::get<std::string>(named)};
+  FretsJob job;
+  job.format = std::get<OutputFormat>(named);
+  job.output = texts.output.value_or("-");
+  job.texts = texts;
+  Checked<WorkshopRequest> checked = RequestOf(texts.request);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
+  Checked<Design> worked = DesignOf(std::move(std::get<WorkshopRequest>(checked)));
+  if (const auto* refusal = std::get_if<Refusal>(&worked)) return *refusal;
+  job.design = std::get<Design>(std::move(worked));
+  const Checked<TableKind> table = TableOption(texts.table, job.design);
+  if (const auto* refusal = std::get_if<Refusal>(&table)) return *refusal;
+  job.table = std::get<TableKind>(table);
+  TemplateTexts drawingTexts = texts.drawing;
+  drawingTexts.onPaper = job.format == OutputFormat::Pdf;
+  const Checked<TemplateOptions> drawing = TemplateOptionsOf(drawingTexts, job.design);
+  if (const auto* refusal = std::get_if<Refusal>(&drawing)) return *refusal;
+  job.drawing = std::get<TemplateOptions>(drawing);
+  const auto print = PrintRequestOf(texts.print, job.format == OutputFormat::Pdf, job.output, job.drawing.paper,
+                                    "TALVO fret template: " + RequestTitle(job.design.request));
+  if (const auto* refusal = std::get_if<Refusal>(&print)) return *refusal;
+  job.print = std::get<std::optional<PrintRequest>>(print);
+  // An office queue has no page the board's size: it would crop the template, not scale it.
+  if (job.print && job.drawing.paperOfTheBoard) {
+    return Refusal{"--print", "--paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE"};
+  }
+  job.warnings = UnusedOptionWarnings(texts, job.format);
+  for (const std::string& warning : ScaleWarnings(texts.request, job.design.request)) job.warnings.push_back(warning);
+  if (!job.drawing.paperWarning.empty()) job.warnings.push_back(job.drawing.paperWarning);
+  return job;
+}
+
+Checked<std::string> OutputBytesOf(const FretsJob& job) {
+  const Design& design = job.design;
+  const TemplateOptions& drawing = job.drawing;
+  switch (job.format) {
+    case OutputFormat::Text: return TextOf(design);
+    case OutputFormat::Csv: return CsvOf(design, job.table);
+    case OutputFormat::Json: return JsonOf(design);
+    case OutputFormat::Gcode: {
+      const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
+      if (const auto* refusal = std::get_if<Refusal>(&gcode)) return *refusal;
+      return GcodeOf(design, std::get<GcodeOptions>(gcode));
+    }
+    case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
+    case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
+    case OutputFormat::Pdf: break;
+  }
+  const BoardDrawing board = BoardDrawingOf(design, drawing);
+  if (auto refusal = PaperRefusal(board, drawing, design.board.has_value())) return *refusal;
+  return PdfOf(board, drawing);
+}
+
+}  // namespace talvo

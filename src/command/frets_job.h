@@ -1,0 +1,41 @@
+// One request of talvo frets checked whole, and its output's bytes: the command line and
+// the designer's server both make their outputs here, so the two give the same bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/option_table.h"
+#include "command/print_job.h"
+#include "formats/output_format.h"
+#include "formats/table_formats.h"
+#include "frets/design.h"
+
+namespace talvo {
+
+struct FretsJob {
+  OutputFormat format = OutputFormat::Text;
+  std::string output;  // "-": standard output
+  Design design;
+  TableKind table = TableKind::Frets;
+  TemplateOptions drawing;
+  std::optional<PrintRequest> print;
+  std::vector<std::string> warnings;  // what a user should hear of the request, in order
+  CommandTexts texts;                 // the G-code's options are checked with the drawing
+};
+
+// Every check of the request, in the order the command makes them: the first refusal.
+Checked<FretsJob> FretsJobOf(const CommandTexts& texts);
+
+// The output's bytes, or the refusal of the paper, the pages or the G-code.
+Checked<std::string> OutputBytesOf(const FretsJob& job);
+
+// The print's own checks: a PDF, not also a file, a number of copies; none without --print.
+Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
+                                                    const std::string& title);
+
+// Far beyond a board of 10 m on letter paper: a template longer is a slip somewhere.
+inline constexpr std::size_t kMostPages = 200;
+
+}  // namespace talvo
