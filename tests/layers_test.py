@@ -22,7 +22,8 @@ def refusals(source, edges):
     found = []
     for folder in sorted(os.listdir(os.path.join(source, "src"))):
         path = os.path.join(source, "src", folder)
-        files = [path] if os.path.isfile(path) else [os.path.join(path, name) for name in sorted(os.listdir(path))]
+        files = [path] if os.path.isfile(path) else [os.path.join(path, name) for name in sorted(os.listdir(path))
+                                                     if os.path.isfile(os.path.join(path, name))]  # the page's files beside
         key = folder if os.path.isfile(path) else folder + "/"
         if not any(name.endswith((".h", ".cpp", ".in")) for name in files):
             continue
@@ -43,11 +44,11 @@ def refusals(source, edges):
 if __name__ == "__main__":
     edges = allowed_edges(os.path.join(SOURCE, "README.md"))
     missing = [folder for folder in ("measure/", "marks/", "console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
-                                     "command/", "main.cpp") if folder not in edges]
+                                     "command/", "designer/", "main.cpp", "designer_main.cpp") if folder not in edges]
     problems = [f"README.md: the layout table has no row for {folder}" for folder in missing] + refusals(SOURCE, edges)
     # The workshop stands beside the screens, never on them, and the measures on nothing.
     screens_side = ("console/", "terminal/", "entry/", "layout/", "screens/")
-    for folder in ("frets/", "formats/", "command/"):
+    for folder in ("frets/", "formats/", "command/", "designer/"):
         problems += [f"README.md: {folder} may not include {edge}, the screens' side" for edge in edges.get(folder, [])
                      if edge.startswith(screens_side)]
     problems += [f"README.md: measure/ may include nothing of the project's, not {edge}" for edge in edges.get("measure/", [])]

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -32,7 +33,7 @@ namespace {
 constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
     "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template "
-    "or G-code, and `talvo calibrate` a page to measure a printer by.";
+    "or G-code, `talvo calibrate` a page to measure a printer by, and `talvo serve` designs a board in a browser.";
 
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::size_t kHelpColumn = 28;
@@ -174,6 +175,39 @@ int RunCalibrate(const CommandTexts& texts) {
   return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), output, CalibrationPdfOf(paper, correction));
 }
 
+// The designer's server is a program of its own beside this one (or where it is
+// installed): it brings the HTTP library and the shared runtimes, which no other command
+// should wait to load.
+std::string DesignerProgram() {
+  std::array<char, 4096> self{};
+  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (length > 0) {
+    std::string beside(self.data(), static_cast<std::size_t>(length));
+    beside = beside.substr(0, beside.rfind('/') + 1) + "talvo-designer";
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+  }
+  return kInstalledDesigner;
+}
+
+int RunServe(const CommandTexts& texts) {
+  const std::string address = texts.address.value_or("127.0.0.1");
+  if (address.empty() || address.find_first_of(" /\t") != std::string::npos || address != PrintableText(address)) {
+    return Refuse("--address: " + QuotedText(address) + " is not an address: give one such as 127.0.0.1 or ::1");
+  }
+  const std::string portText = texts.port.value_or("8080");
+  const std::optional<int> port = WholeNumberOf(portText);
+  if (!port || *port > 65535) {
+    return Refuse("--port: " + QuotedText(portText) + " is not a port: give 1 to 65535, or 0 for any free one");
+  }
+  const std::string program = DesignerProgram();
+  const std::string portWord = std::to_string(*port);
+  std::fflush(stdout);
+  execl(program.c_str(), "talvo-designer", address.c_str(), portWord.c_str(), static_cast<char*>(nullptr));
+  std::fprintf(stderr, "talvo: serve: cannot start the designer, %s: %s\n", PrintableText(program).c_str(),
+               std::strerror(errno));
+  return 1;
+}
+
 // The options' names, "--scale" and "-o", each with whether it takes a value.
 std::map<std::string, bool> OptionNames(const CLI::App& command) {
   std::map<std::string, bool> names;
@@ -253,16 +287,23 @@ int ParsedAndRun(int argc, char** argv) {
   AddOptions(*frets, kFrets, fretsTexts);
   CLI::App* calibrate = app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
+  CommandTexts serveTexts;
+  CLI::App* serve = app.add_subcommand("serve", "a designer in the browser: the form, the board drawn as it changes, every output");
+  AddOptions(*serve, kServe, serveTexts);
   app.require_subcommand(0, 1);
   const std::vector<std::string> words(argv + 1, argv + argc);
-  CLI::App* const command = words.empty() ? nullptr : words.front() == "frets" ? frets : words.front() == "calibrate" ? calibrate : nullptr;
+  CLI::App* const command = words.empty()                 ? nullptr
+                            : words.front() == "frets"     ? frets
+                            : words.front() == "calibrate" ? calibrate
+                            : words.front() == "serve"     ? serve
+                                                           : nullptr;
   if (command != nullptr) {
     if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
       return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " --help");
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
     return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets or calibrate, or no arguments for the full-screen program; see talvo --help");
+                  "' is not a command or an option: give frets, calibrate or serve, or no arguments for the full-screen program; see talvo --help");
   }
   try {
     app.parse(argc, argv);
@@ -271,11 +312,15 @@ int ParsedAndRun(int argc, char** argv) {
     errno = 0;
     return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
-    const std::string where = frets->parsed() ? "talvo frets --help" : calibrate->parsed() ? "talvo calibrate --help" : "talvo --help";
+    const std::string where = frets->parsed()       ? "talvo frets --help"
+                              : calibrate->parsed() ? "talvo calibrate --help"
+                              : serve->parsed()     ? "talvo serve --help"
+                                                    : "talvo --help";
     return Refuse(PrintableText(error.what()) + "; see " + where);
   }
   if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
-  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets or calibrate; see talvo --help");
+  if (serve->parsed()) return RunServe(serveTexts);
+  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets, calibrate or serve; see talvo --help");
   if (fretsTexts.design) {
     auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
     if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());

@@ -14,7 +14,6 @@
 #include "measure/outside_text.h"
 
 namespace talvo {
-namespace {
 
 // Where the command's output goes and what is done with it belong to one run, not to the board.
 bool KeptInDesign(const OptionRow& row) {
@@ -22,6 +21,8 @@ bool KeptInDesign(const OptionRow& row) {
   return (row.commands & kFrets) != 0 && name != "--output" && name != "--design" && name != "--save-design" &&
          name != "--print" && name != "--printer" && name != "--copies";
 }
+
+namespace {
 
 const OptionRow* RowOfKey(std::string_view key) {
   for (const OptionRow& row : OptionTable()) {
@@ -157,20 +158,6 @@ std::optional<std::string> Quoted(const std::string& text) {
   return quoted + "\"";
 }
 
-// The groups of the design, in the table's order, by the option each begins with.
-struct Group {
-  const char* first;
-  const char* title;
-};
-constexpr std::array<Group, 8> kGroups = {{{"--config", "the request"},
-                                           {"--scales", "the board"},
-                                           {"--string-set", "intonation"},
-                                           {"--dialect", "G-code"},
-                                           {"--table", "tables and templates"},
-                                           {"--width", "tables and templates"},
-                                           {"--left-handed", "tables and templates"},
-                                           {"--paper", "tables and templates"}}};
-
 // An option's value as TOML: a whole number as a number, a list as an array of its items'
 // strings, anything else as a string; each reads back as the same text.
 std::optional<std::string> ValueText(const OptionRow& row, const std::string& text) {
@@ -214,17 +201,16 @@ Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design
 Checked<std::string> DesignFileText(const CommandTexts& texts) {
   std::string design = "# TALVO design: talvo frets --design FILE gives what these options give\ntalvo = " +
                        std::to_string(kDesignFormat) + "\n";
-  const char* group = kGroups.front().title;
   const char* written = nullptr;
   CommandTexts given = texts;  // the accessors take the texts as a whole, to read one
   for (const OptionRow& row : OptionTable()) {
-    for (const Group& start : kGroups) group = LongName(row) == start.first ? start.title : group;
     if (!KeptInDesign(row)) continue;
+    const char* group = GroupOf(row);
     const bool set = row.flag != nullptr ? row.flag(given) : row.text(given).has_value();
     if (!set) continue;
     const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));
     if (!value) return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
-    if (group != written) design += std::string("\n# ") + (written = group) + "\n";
+    if (written == nullptr || std::string_view(group) != written) design += std::string("\n# ") + (written = group) + "\n";
     design += LongName(row).substr(2) + " = " + *value + "\n";
   }
   return design;

@@ -14,6 +14,9 @@ namespace talvo {
 inline constexpr int kDesignFormat = 1;
 inline constexpr std::size_t kLargestDesignFile = 1 << 20;
 
+// Whether a design keeps the option: the board's, not where one run's output goes.
+bool KeptInDesign(const OptionRow& row);
+
 // The texts with the design file's values where the command line gave none; for a file
 // that is no design, --design's refusal "FILE:LINE: what is wrong".
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path);

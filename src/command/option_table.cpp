@@ -199,6 +199,10 @@ const std::array kOptions = {
     OptionRow{kBoth, "--printer", "NAME", "the queue to print on", "the system's default queue",
               TALVO_TEXT(print.printer)},
     OptionRow{kBoth, "--copies", "N", "1 to 99 copies", "1", TALVO_TEXT(print.copies)},
+    OptionRow{kServe, "--port", "N", "the port the designer listens on, 1 to 65535, or 0 for any free one", "8080",
+              TALVO_TEXT(port)},
+    OptionRow{kServe, "--address", "ADDRESS", "the address it listens on; past loopback any machine may reach it",
+              "127.0.0.1", TALVO_TEXT(address)},
 };
 
 #undef TALVO_TEXT
@@ -271,6 +275,30 @@ const std::array<PurposeRule, 7> kPurposes = {{
 }  // namespace
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
+
+const char* GroupOf(const OptionRow& row) {
+  // Each group by the option it begins with.
+  struct Group {
+    const char* first;
+    const char* title;
+  };
+  constexpr std::array<Group, 10> kGroups = {{{"--config", "the request"},
+                                              {"--divisions", "tuning"},
+                                              {"--bass-scale", "the board"},
+                                              {"--strings", "strings"},
+                                              {"--overhang", "the board"},
+                                              {"--markers", "markers"},
+                                              {"--string-set", "intonation"},
+                                              {"--dialect", "G-code"},
+                                              {"--table", "tables and templates"},
+                                              {"--print", "printing"}}};
+  const char* group = kGroups.front().title;
+  for (const OptionRow& each : kOptions) {
+    for (const Group& start : kGroups) group = LongName(each) == start.first ? start.title : group;
+    if (&each == &row) return group;
+  }
+  return group;
+}
 
 std::string LongName(const OptionRow& row) {
   const std::string names = row.names;

@@ -1,4 +1,4 @@
-// Every option of talvo frets and talvo calibrate, named once: its names, its value's
+// Every option of talvo frets, talvo calibrate and talvo serve, named once: its names, its value's
 // kind, its help and its default, where its text is kept, and which formats have no use
 // for it. The command line's registration, the help, the unused-option warnings, the
 // usage pre-check, the words taken in any case and the fuzzer's lines are all made from
@@ -35,10 +35,12 @@ struct CommandTexts {
   std::optional<std::string> table;
   std::optional<std::string> design;      // a design file to read the request from
   std::optional<std::string> saveDesign;  // and to write it to
+  std::optional<std::string> address;     // where talvo serve listens
+  std::optional<std::string> port;
 };
 
 // The commands a row is an option of.
-enum Commands : unsigned { kFrets = 1, kCalibrate = 2, kBoth = kFrets | kCalibrate };
+enum Commands : unsigned { kFrets = 1, kCalibrate = 2, kBoth = kFrets | kCalibrate, kServe = 4 };
 
 // What an option is for, where a format has no use for it: each with its one warning.
 // And what makes a board with strings of a plain strip, and asks for intonation.
@@ -64,6 +66,11 @@ std::span<const OptionRow> OptionTable();
 std::string LongName(const OptionRow& row);
 // The help beside the row's names: its help and, where it has one, its default.
 std::string HelpOf(const OptionRow& row);
+
+// The group a row stands in, in the table's order: the request, tuning, the board,
+// strings, markers, intonation, G-code, tables and templates, printing. A design file has
+// a comment line a group, and the designer's page a box.
+const char* GroupOf(const OptionRow& row);
 
 // Whether any option of the purpose is given.
 bool AnyGiven(const RequestTexts& texts, Purpose purpose);

@@ -103,7 +103,7 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   return FretCountOption{count, DulcimerScale::None};
 }
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given);
 
 namespace {
 
@@ -158,7 +158,7 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
   }
   if (texts.scala) {
     if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};
-    auto tuning = ScalaFileOption(*texts.scala);
+    auto tuning = ScalaFileOption(*texts.scala, texts.givenFiles);
     if (Refused(tuning)) return Refusal{"--scala", std::get<std::string>(tuning)};
     request.tuning = ScalaFile{std::move(std::get<ScalaTuning>(tuning)), ScalaSourceName(*texts.scala)};
   }
@@ -317,6 +317,15 @@ std::string ScalaSourceName(const std::string& path) { return path == "-" ? "sta
 
 namespace {
 
+// A file that came with the request, cut one byte past the largest its kind may be, as
+// one read from the disk is.
+std::variant<std::string, LineRefusal> GivenFileText(const GivenFiles& given, const std::string& name,
+                                                     std::size_t largest, const char* kind) {
+  const auto file = given.find(name);
+  if (file == given.end()) return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
+  return file->second.substr(0, largest + 1);
+}
+
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole.
 std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
   return ScalaSourceName(path) + (refusal.line > 0 ? ":" + std::to_string(refusal.line) : std::string()) + ": " +
@@ -325,9 +334,9 @@ std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
 
 // A file read whole and then by its reader, each refusal named with the file.
 template <typename Value>
-Parsed<Value> FileOption(const std::string& path, std::size_t largest, const char* kind,
-                         std::variant<Value, LineRefusal> (*read)(std::string_view)) {
-  const auto text = FileText(path, largest, kind);
+Parsed<Value> FileOption(const std::string& path, const std::optional<GivenFiles>& given, std::size_t largest,
+                         const char* kind, std::variant<Value, LineRefusal> (*read)(std::string_view)) {
+  const auto text = given ? GivenFileText(*given, path, largest, kind) : FileText(path, largest, kind);
   if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
   auto value = read(std::get<std::string>(text));
   if (const auto* refusal = std::get_if<LineRefusal>(&value)) return FileRefusal(path, *refusal);
@@ -345,12 +354,12 @@ Checked<std::string> WholeFile(const char* option, const std::string& path, std:
   return std::get<std::string>(std::move(text));
 }
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path) {
-  return FileOption(path, kLargestScalaFile, "a Scala file", ReadScala);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+  return FileOption(path, given, kLargestScalaFile, "a Scala file", ReadScala);
 }
 
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path) {
-  return FileOption(path, kLargestStringSetFile, "a string set", ReadStringSet);
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+  return FileOption(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
 namespace {
@@ -390,7 +399,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;
   std::vector<StringSpec> stringSet;  // read once: it may be standard input
   if (texts.intonation.stringSet) {
-    auto set = StringSetFileOption(*texts.intonation.stringSet);
+    auto set = StringSetFileOption(*texts.intonation.stringSet, texts.givenFiles);
     if (Refused(set)) return Refusal{"--string-set", std::get<std::string>(set)};
     stringSet = std::move(std::get<std::vector<StringSpec>>(set));
   }

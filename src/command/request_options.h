@@ -2,6 +2,7 @@
 // edge: a value, or the one-line reason it is refused.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ struct BoardTexts {
   std::optional<std::string> mergeCents;
 };
 
+// A file's text by its name.
+using GivenFiles = std::map<std::string, std::string>;
+
 // Intonation: a string set, the action and the setbacks asked for.
 struct IntonationTexts {
   std::optional<std::string> stringSet;  // a file's name
@@ -82,6 +86,9 @@ struct RequestTexts {
   std::optional<std::string> mode;         // the mode a just diatonic board is tuned for
   BoardTexts board;
   IntonationTexts intonation;
+  // The files that came with the request, by name, as the designer's page sends them:
+  // with them no file is read, and a name they lack is refused.
+  std::optional<GivenFiles> givenFiles;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 // What a user should hear of how his scales were read: a bare number by the full-screen
@@ -101,11 +108,12 @@ std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopReq
 Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind);
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given = std::nullopt);
 // The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path);
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
+                                                    const std::optional<GivenFiles>& given = std::nullopt);
 
 // "letter", "a4", "legal" or "a3".
 Parsed<Paper> PaperOption(std::string_view text);

@@ -43,10 +43,12 @@ std::string Flattened(const std::string& help) {
   return flat;
 }
 
-const char* CommandWord(const OptionRow& row) { return (row.commands & kFrets) != 0 ? "frets" : "calibrate"; }
+const char* CommandWord(const OptionRow& row) {
+  return (row.commands & kFrets) != 0 ? "frets" : (row.commands & kServe) != 0 ? "serve" : "calibrate";
+}
 
 TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
-  for (const char* command : {"frets", "calibrate"}) {
+  for (const char* command : {"frets", "calibrate", "serve"}) {
     const CommandRun help = RunOf({command, "--help"});
     ASSERT_EQ(help.status, 0);
     const std::string flat = Flattened(help.out);
@@ -67,10 +69,11 @@ TEST(OptionTableTest, TheParserTakesEveryRow) {
     std::vector<std::string> words = {CommandWord(row), name};
     if (!row.flag) words.push_back("1");
     const bool frets = (row.commands & kFrets) != 0;
-    const std::vector<std::string> spoiler = frets ? (name == "--format" ? std::vector<std::string>{"--config", "x"}
-                                                                         : std::vector<std::string>{"--format", "x"})
-                                                   : (name == "--paper" ? std::vector<std::string>{"--correction", "5"}
-                                                                        : std::vector<std::string>{"--paper", "x"});
+    const bool serve = (row.commands & kServe) != 0;
+    const std::vector<std::string> spoiler =
+        frets   ? (name == "--format" ? std::vector<std::string>{"--config", "x"} : std::vector<std::string>{"--format", "x"})
+        : serve ? (name == "--port" ? std::vector<std::string>{"--address", "a b"} : std::vector<std::string>{"--port", "x"})
+                : (name == "--paper" ? std::vector<std::string>{"--correction", "5"} : std::vector<std::string>{"--paper", "x"});
     words.insert(words.end(), spoiler.begin(), spoiler.end());
     if (frets && name != "--scale") words.insert(words.end(), {"--scale", "25.5in"});
     const CommandRun run = RunOf(words);

@@ -1,0 +1,218 @@
+// The designer's answers from the workshop command's own request, job and design file.
+#include "designer/designer_answers.h"
+
+#include <set>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "command/design_file.h"
+#include "command/frets_job.h"
+#include "command/option_table.h"
+#include "command/request_options.h"
+#include "designer/page_assets.h"
+#include "measure/outside_text.h"
+
+namespace talvo {
+namespace {
+
+using Json = nlohmann::json;
+
+DesignerAnswer JsonAnswer(int status, const Json& json) {
+  // Replacement characters in place of bytes that are not UTF-8: a refusal quotes what was typed.
+  return {status, "application/json", json.dump(-1, ' ', false, Json::error_handler_t::replace), {}};
+}
+
+DesignerAnswer Refused(const Refusal& refusal) {
+  return JsonAnswer(400, {{"option", refusal.option}, {"message", refusal.Message()}});
+}
+
+// The options the page's form has: every one a design keeps but the format, which each
+// download gives.
+bool InForm(const OptionRow& row) { return KeptInDesign(row) && LongName(row) != "--format"; }
+
+const OptionRow* RowNamed(const std::string& name, bool printing) {
+  for (const OptionRow& row : OptionTable()) {
+    const std::string longName = LongName(row);
+    const bool printingsOwn = longName == "--printer" || longName == "--copies";
+    if (longName == "--" + name && (InForm(row) || (printing && printingsOwn))) return &row;
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kFilePrefix = "file:";
+
+// A file's text beside the option that names it: "file:scala" with "scala".
+std::optional<Refusal> GivenFile(const std::string& name, const std::string& text, CommandTexts& texts,
+                                 const httplib::Params& fields) {
+  const std::string option = name.substr(kFilePrefix.size());
+  const OptionRow* row = RowNamed(option, false);
+  const auto named = fields.find(option);
+  if (row == nullptr || !row->file || named == fields.end() || named->second.empty()) {
+    return Refusal{"", "'" + PrintableText(name) + "' is no file an option of talvo frets names"};
+  }
+  (*texts.request.givenFiles)[named->second] = text;
+  return std::nullopt;
+}
+
+// The form's fields as the command's texts: each an option's long name without its
+// dashes, an empty one not given, a flag true or false; a file's text as "file:OPTION".
+Checked<CommandTexts> TextsOfFields(const httplib::Params& fields, bool printing) {
+  CommandTexts texts;
+  texts.request.givenFiles = GivenFiles();  // the server reads no file: each comes with the request
+  std::set<std::string> seen;
+  for (const auto& [name, value] : fields) {
+    if (!seen.insert(name).second) return Refusal{"--" + PrintableText(name), "given twice; give it once"};
+    if (name.rfind(kFilePrefix, 0) == 0) {
+      if (auto refusal = GivenFile(name, value, texts, fields)) return *refusal;
+      continue;
+    }
+    const OptionRow* row = RowNamed(name, printing);
+    if (row == nullptr) return Refusal{"", "'" + PrintableText(name) + "' is not an option of talvo frets"};
+    if (value.empty()) continue;
+    if (row->flag != nullptr) {
+      if (value != "true" && value != "false") return Refusal{LongName(*row), "takes true or false"};
+      row->flag(texts) = value == "true";
+      continue;
+    }
+    row->text(texts) = value;
+  }
+  if (!texts.request.scale && !texts.request.board.scales) {
+    return Refusal{"--scale", "give the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number"};
+  }
+  return WithWordsInLowerCase(std::move(texts));
+}
+
+httplib::Params FieldsOfBody(const std::string& body) {
+  httplib::Params fields;
+  httplib::detail::parse_query_text(body, fields);
+  return fields;
+}
+
+Json OptionsJson() {
+  Json options = Json::array();
+  for (const OptionRow& row : OptionTable()) {
+    if (!InForm(row)) continue;
+    options.push_back({{"name", LongName(row).substr(2)},
+                       {"group", GroupOf(row)},
+                       {"type", row.typeName != nullptr ? row.typeName : ""},
+                       {"help", row.help},
+                       {"default", row.defaultText != nullptr ? row.defaultText : ""},
+                       {"flag", row.flag != nullptr},
+                       {"file", row.file}});
+  }
+  return options;
+}
+
+// The drawing the page shows, the table beside it and what the command would warn of.
+DesignerAnswer PreviewOf(const CommandTexts& given) {
+  CommandTexts texts = given;
+  texts.format = "svg";
+  Checked<FretsJob> checked = FretsJobOf(texts);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
+  FretsJob& job = std::get<FretsJob>(checked);
+  const Checked<std::string> drawing = OutputBytesOf(job);
+  if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refused(*refusal);
+  job.format = OutputFormat::Text;
+  const Checked<std::string> table = OutputBytesOf(job);
+  if (const auto* refusal = std::get_if<Refusal>(&table)) return Refused(*refusal);
+  return JsonAnswer(200, {{"svg", std::get<std::string>(drawing)},
+                          {"table", std::get<std::string>(table)},
+                          {"warnings", job.warnings}});
+}
+
+constexpr std::array<std::pair<OutputFormat, const char*>, 7> kContentTypes = {{
+    {OutputFormat::Text, "text/plain; charset=utf-8"},
+    {OutputFormat::Csv, "text/csv; charset=utf-8"},
+    {OutputFormat::Json, "application/json"},
+    {OutputFormat::Pdf, "application/pdf"},
+    {OutputFormat::Svg, "image/svg+xml"},
+    {OutputFormat::Dxf, "image/vnd.dxf"},
+    {OutputFormat::Gcode, "text/x-gcode"},
+}};
+
+const char* ExtensionOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Text: return "txt";
+    case OutputFormat::Gcode: return "ngc";
+    default: return OutputFormatWord(format);
+  }
+}
+
+// A download: what talvo frets writes for the request in the format, or its design file.
+DesignerAnswer OutputOf(CommandTexts texts, const std::string& formatWord) {
+  const bool design = formatWord == "design";
+  if (!design) texts.format = formatWord;
+  const Checked<FretsJob> checked = FretsJobOf(texts);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
+  const FretsJob& job = std::get<FretsJob>(checked);
+  if (design) {
+    const Checked<std::string> text = DesignFileText(texts);
+    if (const auto* refusal = std::get_if<Refusal>(&text)) return Refused(*refusal);
+    return {200, "application/toml", std::get<std::string>(text), "talvo-design.toml"};
+  }
+  const Checked<std::string> bytes = OutputBytesOf(job);
+  if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refused(*refusal);
+  for (const auto& [format, type] : kContentTypes) {
+    if (format == job.format) return {200, type, std::get<std::string>(bytes), std::string("talvo-frets.") + ExtensionOf(format)};
+  }
+  return Refused({"--format", "has no download"});
+}
+
+DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
+  texts.print.print = true;
+  texts.format = "pdf";
+  const Checked<FretsJob> checked = FretsJobOf(texts);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
+  const FretsJob& job = std::get<FretsJob>(checked);
+  const Checked<std::string> pdf = OutputBytesOf(job);
+  if (const auto* refusal = std::get_if<Refusal>(&pdf)) return Refused(*refusal);
+  if (const auto failure = print(std::get<std::string>(pdf), *job.print)) {
+    return JsonAnswer(502, {{"option", "--print"}, {"message", "--print: " + *failure}});
+  }
+  return JsonAnswer(200, {{"message", "sent to " + job.print->printer.value_or("the default queue")}});
+}
+
+// A design file's text as the form's fields.
+DesignerAnswer DesignFieldsOf(const std::string& design) {
+  const Checked<CommandTexts> read = WithDesignText(CommandTexts(), design, "the design");
+  if (const auto* refusal = std::get_if<Refusal>(&read)) return Refused(*refusal);
+  CommandTexts texts = std::get<CommandTexts>(read);
+  Json fields = Json::object();
+  for (const OptionRow& row : OptionTable()) {
+    if (!InForm(row)) continue;
+    const std::string name = LongName(row).substr(2);
+    if (row.flag != nullptr && row.flag(texts)) fields[name] = "true";
+    if (row.text != nullptr && row.text(texts)) fields[name] = *row.text(texts);
+  }
+  return JsonAnswer(200, {{"fields", fields}});
+}
+
+DesignerAnswer PageOf(const std::string& path) {
+  for (const PageAsset& asset : PageAssets()) {
+    if (asset.path == path) return {200, std::string(asset.contentType), std::string(asset.bytes), {}};
+  }
+  return JsonAnswer(404, {{"option", ""}, {"message", "the designer has no page " + PrintableText(path)}});
+}
+
+}  // namespace
+
+DesignerAnswer AnswerOf(const std::string& method, const std::string& path, const QueryFields& query,
+                        const std::string& body, const PdfPrinter& print) {
+  if (method == "GET") return path == "/options" ? JsonAnswer(200, OptionsJson()) : PageOf(path);
+  if (method != "POST") return JsonAnswer(405, {{"option", ""}, {"message", "the designer answers GET and POST"}});
+  if (body.size() > kLargestRequestBody) return Refused({"", "the request is larger than the designer takes"});
+  if (path == "/design") return DesignFieldsOf(body);
+  const bool printing = path == "/print";
+  const Checked<CommandTexts> texts = TextsOfFields(FieldsOfBody(body), printing);
+  if (const auto* refusal = std::get_if<Refusal>(&texts)) return Refused(*refusal);
+  if (path == "/preview") return PreviewOf(std::get<CommandTexts>(texts));
+  if (printing) return PrintOf(std::get<CommandTexts>(texts), print);
+  if (path == "/output") {
+    const auto format = query.find("format");
+    return OutputOf(std::get<CommandTexts>(texts), format == query.end() ? "text" : format->second);
+  }
+  return PageOf(path);
+}
+
+}  // namespace talvo

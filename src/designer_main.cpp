@@ -1,0 +1,20 @@
+// The designer's server, which `talvo serve` starts once it has read its options:
+// talvo-designer ADDRESS PORT.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "designer/designer_server.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "talvo-designer: started by talvo serve; see talvo serve --help\n");
+    return 2;
+  }
+  try {
+    return talvo::ServeDesigner({argv[1], std::stoi(argv[2])});
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "talvo: serve: %s\n", failure.what());
+    return 1;
+  }
+}
