@@ -48,12 +48,12 @@ const char* CommandWord(const OptionRow& row) {
 }
 
 TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
-  for (const char* command : {"frets", "calibrate", "serve"}) {
+  for (const auto& [command, rows] : {std::pair{"frets", kFrets}, {"calibrate", kCalibrate}, {"serve", kServe}}) {
     const CommandRun help = RunOf({command, "--help"});
     ASSERT_EQ(help.status, 0);
     const std::string flat = Flattened(help.out);
     for (const OptionRow& row : OptionTable()) {
-      if ((row.commands & (std::string(command) == "frets" ? kFrets : kCalibrate)) == 0) continue;
+      if ((row.commands & rows) == 0) continue;
       const std::string entry =
           std::string(row.names) + (row.typeName ? std::string(" ") + row.typeName : "") + " " + HelpOf(row);
       EXPECT_NE(flat.find(" " + entry + " "), std::string::npos) << command << ": " << entry;
