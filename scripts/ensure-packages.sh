@@ -8,12 +8,12 @@ set -euo pipefail
 purpose=${1:-test}
 shift || true
 build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libfreetype-dev
-       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev libtomlplusplus-dev)
+       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev libtomlplusplus-dev libcpp-httplib-dev)
 # cpack reads the binary with file and its dependencies with dpkg-shlibdeps.
 packaging=(file dpkg-dev)
 tests=(lintian locales librecad inkscape googletest libgtest-dev tmux procps valgrind clang libclang-rt-14-dev python3 mandoc man-db
        poppler-utils librsvg2-bin python3-ezdxf python3-pil chromium iproute2 util-linux linuxcnc-uspace
-       cups cups-client cups-filters)
+       cups cups-client cups-filters strace)
 case "$purpose" in
   build) packages=("${build[@]}" "$@") ;;
   package) packages=("${build[@]}" "${packaging[@]}" "$@") ;;
@@ -21,6 +21,11 @@ case "$purpose" in
   ci) packages=("${build[@]}" "${packaging[@]}" "${tests[@]}" mmdebstrap "$@") ;;
   *) echo "usage: $0 build|package|test|ci [package ...]" >&2; exit 2 ;;
 esac
+
+# The browser tests' node and npm: Debian's, unless the machine has its own.
+if [ "$purpose" = test ] || [ "$purpose" = ci ]; then
+  if [ "${TALVO_LIST_ONLY:-}" = 1 ] || ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
+fi
 
 if [ "${TALVO_LIST_ONLY:-}" = 1 ]; then  # the packages asked for, for scripts/package-figures.sh
   echo "${packages[*]}"

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include <httplib.h>
@@ -184,9 +186,17 @@ class Designer : public httplib::Server {
                         "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'none'");
   }
 
-  // On httplib's accepting thread: each socket held until it has bytes, or closed at once past the most.
+  // On httplib's accepting thread: each socket held until it has bytes. Past the most, the
+  // connection idle longest makes room, so that connections held open and silent cannot
+  // keep a client out; with none idle, the new one is closed.
   bool process_and_close_socket(socket_t socket) override {
     std::lock_guard lock(mutex_);
+    if (open_ >= kMostConnections && !waiting_.empty()) {
+      const auto idlest = std::min_element(waiting_.begin(), waiting_.end(), [](const auto& one, const auto& other) {
+        return one.second.deadline < other.second.deadline;
+      });
+      Drop(idlest->first);
+    }
     if (stopping_ || open_ >= kMostConnections) {
       close(socket);
       return false;
@@ -303,7 +313,11 @@ int ServeDesigner(const DesignerPlace& place) {
     const timespec tick{0, 100'000'000};
     while (!served && sigtimedwait(&ending, nullptr, &tick) < 0) {
     }
-    designer.stop();
+    // Until it has stopped: a signal that comes before httplib is listening finds nothing to stop.
+    while (!served) {
+      designer.stop();
+      nanosleep(&tick, nullptr);
+    }
   });
   designer.Run();
   served = true;

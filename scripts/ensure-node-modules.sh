@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The browser tests' modules from the npm registry (puppeteer-core, which drives Debian's
+# Chromium and downloads no browser), as tests/designer/package-lock.json pins them, into
+# FOLDER/node_modules; nothing is done when they are there for the same lock.
+set -euo pipefail
+folder=$1
+here=$(cd "$(dirname "$0")/.." && pwd)
+lock=$here/tests/designer/package-lock.json
+mkdir -p "$folder"
+if cmp -s "$lock" "$folder/package-lock.json" && [ -d "$folder/node_modules/puppeteer-core" ]; then exit 0; fi
+cp "$here/tests/designer/package.json" "$lock" "$folder/"
+(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""The designer's server as a browser and an attacker meet it, on loopback inside a
+network namespace of the test's own: the page and its answers, byte for byte those of
+talvo frets; a wrong Host or a foreign page turned away; a request it cannot make a 400
+with the command's refusal; an oversized body, a slow client, a thousand connections held
+open, each refused or timed out while others are answered at once; SIGTERM ends it with 0
+and every connection closed; and under strace it never writes a file."""
+import http.client
+import json
+import os
+import re
+import resource
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+BINARY = os.path.realpath(sys.argv.pop(1))
+WRITING_CALLS = "open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,link,linkat,symlink,symlinkat"
+
+
+def frets(*arguments):
+    return subprocess.run([BINARY, "frets", *arguments], capture_output=True)
+
+
+class Designer:
+    """talvo serve on a free port, under strace, stopped by the test."""
+
+    def __init__(self, folder, *arguments):
+        self.trace = os.path.join(folder, "strace.log")
+        self.process = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=" + WRITING_CALLS, "-o", self.trace, BINARY,
+                                         "serve", "--port", "0", *arguments],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
+        if not found:
+            self.process.kill()
+            raise AssertionError("no address: " + line + self.process.stderr.read())
+        self.port = int(found.group(1))
+        self.host = "127.0.0.1:%d" % self.port
+
+    def ask(self, method, path, body=None, headers=None, timeout=10):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            connection.close()
+
+    def post(self, path, fields):
+        return self.ask("POST", path, urllib.parse.urlencode(fields))
+
+    def stop(self):
+        """SIGTERM to talvo itself, strace's child; strace then ends with its status."""
+        if self.process.poll() is None:
+            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as children:
+                for child in children.read().split():
+                    os.kill(int(child), signal.SIGTERM)
+        try:
+            return self.process.wait(timeout=15)
+        finally:
+            self.process.stdout.close()
+            self.process.stderr.close()
+
+
+class ServerTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="talvo-designer-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.designer = Designer(self.folder)
+        self.addCleanup(self.designer.stop)
+
+    def answered_at_once(self):
+        started = time.monotonic()
+        status, _, body = self.designer.ask("GET", "/options", timeout=5)
+        self.assertEqual(status, 200)
+        self.assertLess(time.monotonic() - started, 1.0)
+        return json.loads(body)
+
+    def test_the_page_and_the_outputs_are_the_commands(self):
+        status, headers, page = self.designer.ask("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["Content-Type"].startswith("text/html"))
+        self.assertIn(b'<script src="/designer.js"', page)
+        self.assertNotIn(b"http", page.replace(b"http-equiv", b""))  # nothing from outside
+        options = {option["name"]: option for option in self.answered_at_once()}
+        self.assertEqual(options["nut-width"]["group"], "strings")
+        self.assertEqual(options["nut-width"]["default"], "36mm")
+        self.assertNotIn("output", options)
+        board = {"scale": "25.5in", "strings": "6", "markers": "guitar", "tang": "0.58mm", "left-handed": "true"}
+        words = ["--scale", "25.5in", "--strings", "6", "--markers", "guitar", "--tang", "0.58mm", "--left-handed"]
+        for form in ["text", "csv", "json", "pdf", "svg", "dxf", "gcode"]:
+            with self.subTest(format=form):
+                status, headers, body = self.designer.post("/output?format=" + form, board)
+                self.assertEqual(status, 200, body)
+                self.assertEqual(body, frets(*words, "--format", form).stdout)
+                self.assertIn("attachment", headers["Content-Disposition"])
+        design = os.path.join(self.folder, "board.toml")
+        self.assertEqual(frets(*words, "-o", "/dev/null", "--save-design", design).returncode, 0)
+        with open(design, "rb") as file:
+            saved = file.read()
+        self.assertEqual(self.designer.post("/output?format=design", board)[2], saved)
+        status, _, fields = self.designer.ask("POST", "/design", saved)
+        self.assertEqual((status, json.loads(fields)["fields"]), (200, board))
+
+    def test_a_request_it_cannot_make_is_a_400_with_the_refusal(self):
+        cases = [
+            ({"scale": "abc"}, "--scale", frets("--scale", "abc").stderr.decode().strip()[len("talvo: "):]),
+            ({"scale": "25.5in", "strings": "19"}, "--strings", None),
+            ({"scale": "25.5in", "output": "/tmp/x"}, "", "'output' is not an option of talvo frets"),
+            ({"scale": "25.5in", "scala": "/etc/passwd"}, "--scala", None),
+            ({"scale": "25.5in", "file:tuning": "x"}, "", None),
+            ({"scale": "25.5in", "left-handed": "yes"}, "--left-handed", "--left-handed: takes true or false"),
+            ({}, "--scale", None),
+        ]
+        for fields, option, message in cases:
+            with self.subTest(fields=fields):
+                status, headers, body = self.designer.post("/preview", fields)
+                self.assertEqual(status, 400, body)
+                refusal = json.loads(body)
+                self.assertEqual(refusal["option"], option)
+                if message:
+                    self.assertEqual(refusal["message"], message)
+        status, _, body = self.designer.post("/preview", {"scale": "25.5in", "scala": "/etc/passwd"})
+        self.assertIn("did not come with the request", json.loads(body)["message"])
+        status, _, body = self.designer.ask("POST", "/design", b"talvo = 1\nscale = \"25.5in\"\nbogus = 3\n")
+        self.assertEqual((status, json.loads(body)["message"]),
+                         (400, "--design: the design:3: 'bogus' is not an option a design keeps"))
+        self.assertEqual(self.designer.post("/output?format=pdf", {"scale": "25.5in", "frets": "24", "paper": "board",
+                                                                   "board-end": "bridge", "scale": "400in"})[0], 400)
+
+    def test_only_its_own_address_and_its_own_page_are_answered(self):
+        for headers in [{"Host": "evil.example:%d" % self.designer.port}, {"Host": "127.0.0.1:1"},
+                        {"Origin": "http://evil.example"}]:
+            with self.subTest(headers=headers):
+                status, _, body = self.designer.ask("POST", "/preview", "scale=25.5in", headers)
+                self.assertEqual(status, 403, body)
+        for host in [self.designer.host, "localhost:%d" % self.designer.port]:
+            status, _, _ = self.designer.ask("POST", "/preview", "scale=25.5in",
+                                             {"Host": host, "Origin": "http://" + host})
+            self.assertEqual(status, 200)
+
+    def test_an_oversized_body_is_refused_and_others_answered(self):
+        status, _, _ = self.designer.ask("POST", "/preview", b"scale=25.5in&x=" + b"a" * (4 << 20))
+        self.assertEqual(status, 413)
+        self.answered_at_once()
+
+    def test_a_slow_client_is_timed_out_while_others_are_answered(self):
+        slow = socket.create_connection(("127.0.0.1", self.designer.port))
+        self.addCleanup(slow.close)
+        started = time.monotonic()
+        closed_after = None
+        for byte in b"GET / HTTP/1.1\r\nHost: " + self.designer.host.encode() + b"\r\nX-Slow: " + b"a" * 40:
+            try:
+                slow.send(bytes([byte]))
+            except OSError:
+                closed_after = time.monotonic() - started
+                break
+            self.answered_at_once()
+            slow.settimeout(1.0)
+            try:
+                if slow.recv(4096) == b"":
+                    closed_after = time.monotonic() - started
+                    break
+            except socket.timeout:
+                pass
+        self.assertIsNotNone(closed_after, "the slow client was never cut off")
+        self.assertLess(closed_after, 13)
+
+    def test_a_thousand_connections_held_open_cost_the_others_nothing(self):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_NOFILE, (soft, hard))
+        held = [socket.create_connection(("127.0.0.1", self.designer.port)) for _ in range(1000)]
+        for connection in held:
+            self.addCleanup(connection.close)
+        for _ in range(5):
+            self.answered_at_once()
+        deadline = time.monotonic() + 10
+        for connection in held:
+            connection.settimeout(max(0.01, deadline - time.monotonic()))
+            try:
+                self.assertEqual(connection.recv(1), b"", "a connection held open was never closed")
+            except ConnectionResetError:
+                pass  # closed past the most the server holds, as it came
+        self.answered_at_once()
+
+    def test_sigterm_ends_it_with_0_and_every_connection_closed(self):
+        idle = socket.create_connection(("127.0.0.1", self.designer.port))
+        self.addCleanup(idle.close)
+        self.answered_at_once()
+        started = time.monotonic()
+        self.assertEqual(self.designer.stop(), 0)
+        self.assertLess(time.monotonic() - started, 3)
+        idle.settimeout(1)
+        self.assertEqual(idle.recv(1), b"")
+
+    def tearDown(self):
+        self.designer.stop()
+        # Only calls that did something: dxflib's writer opens a file named "" as it is
+        # made, which fails (ENOENT), before TALVO's own writes the DXF in memory.
+        with open(self.designer.trace) as trace:
+            written = [line for line in trace if " = -1 " not in line and
+                       (re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC", line) or
+                        re.search(r"\b(creat|rename\w*|unlink\w*|mkdir\w*|truncate|link\w*|symlink\w*)\(", line))]
+        self.assertEqual(written, [], "the server touched files")
+
+
+class StartTest(unittest.TestCase):
+    def test_its_options_and_where_it_cannot_listen(self):
+        cases = [(["--port", "x"], 2, "talvo: --port: 'x' is not a port: give 1 to 65535, or 0 for any free one\n"),
+                 (["--port", "65536"], 2, None), (["--address", "a b"], 2, None), (["--bogus"], 2, None)]
+        for arguments, status, message in cases:
+            with self.subTest(arguments=arguments):
+                run = subprocess.run([BINARY, "serve", *arguments], capture_output=True, text=True, timeout=10)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                if message:
+                    self.assertEqual(run.stderr, message)
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        self.addCleanup(taken.close)
+        run = subprocess.run([BINARY, "serve", "--port", str(taken.getsockname()[1])], capture_output=True, text=True,
+                             timeout=10)
+        self.assertEqual(run.returncode, 1)
+        self.assertRegex(run.stderr, r"^talvo: serve: cannot listen on 127\.0\.0\.1 port \d+: Address already in use\n$")
+
+    def test_past_loopback_it_warns(self):
+        server = subprocess.Popen([BINARY, "serve", "--port", "0", "--address", "0.0.0.0"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
+        try:
+            self.assertIn("http://0.0.0.0:", server.stdout.readline())
+        finally:
+            server.terminate()
+            self.assertEqual(server.wait(timeout=10), 0)
+            self.assertIn("talvo: warning: --address 0.0.0.0: the designer answers any machine", server.stderr.read())
+            server.stdout.close()
+            server.stderr.close()
+
+
+if __name__ == "__main__":
+    if os.environ.get("TALVO_IN_NAMESPACE") != "1":  # on loopback only, in a network namespace of its own
+        os.environ["TALVO_IN_NAMESPACE"] = "1"
+        command = 'ip link set lo up && exec "$0" "$@"'
+        os.execvp("unshare", ["unshare", "--net", "sh", "-c", command, sys.executable, os.path.realpath(__file__), BINARY,
+                              *sys.argv[1:]])
+    unittest.main()
