@@ -38,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kIdleTime = std::chrono::seconds(5);      // a connection waiting for its next request
 constexpr auto kRequestTime = std::chrono::seconds(10);  // one whole request read and its answer written
 constexpr std::size_t kMostConnections = 256;            // held at once; more are closed as they come
-constexpr std::size_t kWorkers = 8;
+// A worker a core, within bounds: an answer is worked out whole on its worker.
+const std::size_t kWorkers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
 constexpr int kBacklog = 512;
 
 // A connection's socket and what has been read of it past the request answered.
@@ -107,6 +108,7 @@ class Designer : public httplib::Server {
   Designer() {
     new_task_queue = [] { return new HandOn; };
     set_payload_max_length(kLargestRequestBody);
+    set_tcp_nodelay(true);  // an answer's head and body go out at once, not a delayed ACK apart
     set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
       return Admitted(request, response) ? HandlerResponse::Unhandled : HandlerResponse::Handled;
     });

@@ -158,6 +158,23 @@ try {
   await drawnAfter(fresh, () => chooser.uploadFile(design));
   assert.equal(await fresh.$eval('#drawing', (shown) => shown.innerHTML), drawing);
   assert.equal(await fresh.$eval('#o-bass-scale', (shown) => shown.value), '27in');
+
+  // Fifty changes in a row, each drawn in turn; the page's own time from a change to its drawing.
+  const times = await page.evaluate(async () => {
+    const designer = window.talvoDesigner;
+    const field = document.getElementById('o-frets');
+    designer.timings.length = 0;
+    for (let change = 0; change < 50; change += 1) {
+      const drawn = designer.drawn;
+      field.value = change % 2 ? '24' : '22';
+      field.dispatchEvent(new Event('input', {bubbles: true}));
+      while (designer.drawn === drawn || designer.busy) await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    return designer.timings.slice();
+  });
+  assert.equal(times.length, 50);
+  times.sort((one, other) => one - other);
+  console.log(`the page: ${((times[24] + times[25]) / 2).toFixed(1)} ms from a change to its drawing, the median of 50`);
 } finally {
   await browser.close();
   server.kill('SIGTERM');
