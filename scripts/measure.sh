@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds an optimised TALVO with its benchmarks, runs the micro-benchmarks, then measures
-# the real binary in a pseudo-terminal and prints the table of figures.
-# and the designer: its server under load and its page in Chromium.
+# the real binary in a pseudo-terminal and prints the table of figures, and then the
+# designer: its server under load and its page in Chromium.
 # Usage: scripts/measure.sh [runs] [idle seconds]   (defaults: 5 runs, 10 s of waiting)
 set -euo pipefail
 cd "$(dirname "$0")/.."
