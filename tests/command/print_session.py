@@ -7,6 +7,8 @@ the printer got is measured in pixels at 300 dpi: the bars and the fret lines at
 places within a pixel, the corrections across and along the page. Then the failures: a
 printer that is not there, a queue that refuses jobs, a stopped cupsd. Everything the test
 starts is stopped at its end."""
+import http.client
+import json
 import os
 import re
 import pwd
@@ -18,6 +20,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 from PIL import Image
 
@@ -111,6 +114,10 @@ class PrivateCups:
         result = subprocess.run([*runner, BINARY, *command], env=self.env(), capture_output=True)
         if result.returncode != 0:
             return result, None
+        return result, self.page_received()
+
+    def page_received(self):
+        """The printer's first page at 300 dpi, once the queue is empty."""
         for _ in range(300):
             jobs = subprocess.run(["lpstat", "-o"], env=self.env(), capture_output=True).stdout
             if not jobs.strip() and os.path.getsize(self.received) > 0:
@@ -118,7 +125,7 @@ class PrivateCups:
             time.sleep(0.1)
         page = os.path.join(self.folder, "page")
         subprocess.run(["pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", "-singlefile", self.received, page], check=True)
-        return result, Image.open(page + ".pgm")
+        return Image.open(page + ".pgm")
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
@@ -185,6 +192,24 @@ class PrintPathTest(unittest.TestCase):
                 self.assertAlmostEqual(horizontal_bars(image, int(26 * PX_PER_MM), int(30 * PX_PER_MM)), 100 * PX_PER_MM, delta=1)
                 self.assertAlmostEqual(horizontal_bars(image, int(34 * PX_PER_MM), int(38 * PX_PER_MM)), 101.6 * PX_PER_MM, delta=1)
                 self.check_frets(image, along=1)
+
+    def test_the_designer_prints_from_its_page_as_print_does(self):
+        os.truncate(self.cups.received, 0)
+        server = subprocess.Popen([BINARY, "serve", "--port", "0"], env=self.cups.env(), stdout=subprocess.PIPE, text=True)
+        self.addCleanup(server.wait, 10)
+        self.addCleanup(server.terminate)
+        self.addCleanup(server.stdout.close)
+        port = int(re.search(r"127\.0\.0\.1:(\d+)", server.stdout.readline()).group(1))
+        fields = {"scale": "25.5in", "frets": "12", "paper": "letter", "printer": "templates"}
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        connection.request("POST", "/print", urllib.parse.urlencode(fields))
+        answer = connection.getresponse()
+        self.assertEqual((answer.status, json.loads(answer.read())), (200, {"message": "sent to templates"}))
+        connection.close()
+        image = self.cups.page_received()
+        self.assertEqual(image.size, (2550, 3300))
+        self.assertAlmostEqual(horizontal_bars(image, int(26 * PX_PER_MM), int(30 * PX_PER_MM)), 100 * PX_PER_MM, delta=1)
+        self.check_frets(image, along=1)
 
     def check_frets(self, image, along):
         """The nut and frets 1 to 3 down the strip, 63 mm below the top, by their centres."""
