@@ -142,7 +142,7 @@ int RunFrets(const CommandTexts& texts) {
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
   // Only a request that gives its output is kept, and before the output, which then follows it.
   if (texts.saveDesign) {
-    const Checked<std::string> designText = DesignFileText(texts);
+    const Checked<std::string> designText = DesignFileText(WithDefaultsUsed(job));
     if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
     if (const int status = Written(*texts.saveDesign, std::get<std::string>(designText)); status != 0) return status;
   }

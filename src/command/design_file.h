@@ -23,8 +23,9 @@ Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path
 // The same of a design's text, named as its file is.
 Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name);
 
-// The request's texts as a design file in ASCII: every value given, in the order of
-// --help, a comment line before each group; refused where a text is not UTF-8.
+// The request's texts as a design file in ASCII: every value given (WithDefaultsUsed adds
+// the defaults), in the order of --help, a comment line before each group; refused where
+// a text is not UTF-8.
 Checked<std::string> DesignFileText(const CommandTexts& texts);
 
 }  // namespace talvo

@@ -8,6 +8,7 @@
 #include "formats/page_layout.h"
 #include "formats/template_writers.h"
 #include "frets/fretboard.h"
+#include "frets/request_words.h"
 #include "measure/number_text.h"
 
 namespace talvo {
@@ -130,6 +131,38 @@ Checked<FretsJob> FretsJobOf(const CommandTexts& texts) {
   for (const std::string& warning : ScaleWarnings(texts.request, job.design.request)) job.warnings.push_back(warning);
   if (!job.drawing.paperWarning.empty()) job.warnings.push_back(job.drawing.paperWarning);
   return job;
+}
+
+namespace {
+
+std::string LengthText(Length length) { return ExactNumber(length.Mm()) + "mm"; }
+
+void Default(std::optional<std::string>& text, const std::string& used) {
+  if (!text) text = used;
+}
+
+}  // namespace
+
+CommandTexts WithDefaultsUsed(const FretsJob& job) {
+  CommandTexts texts = job.texts;
+  const WorkshopRequest& request = job.design.request;
+  Default(texts.request.configuration, ConfigurationWord(request.configuration));
+  Default(texts.request.frets, request.dulcimerScale == DulcimerScale::Long    ? "long"
+                               : request.dulcimerScale == DulcimerScale::Short ? "short"
+                                                                               : std::to_string(request.fretCount));
+  const bool drawing = job.format == OutputFormat::Pdf || job.format == OutputFormat::Svg || job.format == OutputFormat::Dxf;
+  if (job.format == OutputFormat::Pdf) Default(texts.drawing.paper, PaperName(job.drawing.paper));
+  if (drawing && !job.design.board) Default(texts.drawing.width, LengthText(job.drawing.stripWidth));
+  if (job.design.board && request.strings) {
+    Default(texts.request.nutWidth, LengthText(request.strings->nutWidth));
+    Default(texts.request.bridgeSpacing, LengthText(request.strings->bridgeSpacing));
+    if (texts.request.board.markers) Default(texts.request.board.markerSize, LengthText(request.board.markerSize));
+  }
+  if (request.intonation && !request.intonation->strings.empty()) {
+    Default(texts.request.intonation.actionNut, LengthText(request.intonation->actionNut));
+    Default(texts.request.intonation.fitFrets, std::to_string(request.intonation->fitFrets));
+  }
+  return texts;
 }
 
 Checked<std::string> OutputBytesOf(const FretsJob& job) {

@@ -28,6 +28,13 @@ struct FretsJob {
 // Every check of the request, in the order the command makes them: the first refusal.
 Checked<FretsJob> FretsJobOf(const CommandTexts& texts);
 
+// The request's texts with the defaults it used written in, as a design keeps them: the
+// configuration and the frets; a PDF's paper (the system's, which another machine may not
+// share); a strip template's width; a board's spread and its markers' size; an intonation
+// fit's action at the nut and its frets. Only where the option already applies, so that
+// the texts ask for nothing more than they did and read back to the same bytes.
+CommandTexts WithDefaultsUsed(const FretsJob& job);
+
 // The output's bytes, or the refusal of the paper, the pages or the G-code.
 Checked<std::string> OutputBytesOf(const FretsJob& job);
 

@@ -61,6 +61,30 @@ class DesignTest(unittest.TestCase):
                     self.assertEqual(read.stdout, given.stdout)
                     self.assertEqual(read.stderr, given.stderr)
 
+    def test_a_design_keeps_the_defaults_its_request_used(self):
+        """Among them the system's paper, so that the design gives the same PDF on a machine set to another."""
+        design = self.path("defaults.toml")
+        a4 = {**os.environ, "PAPERSIZE": "a4"}
+        given = subprocess.run([BINARY, "frets", "--scale", "25.5in", "--format", "pdf", "--save-design", design], env=a4,
+                               capture_output=True)
+        self.assertEqual(given.returncode, 0, given.stderr)
+        with open(design, "rb") as file:
+            saved = tomllib.load(file)
+        self.assertEqual(saved, {"talvo": 1, "config": "chromatic", "frets": 24, "scale": "25.5in", "format": "pdf",
+                                 "width": "60mm", "paper": "a4"})
+        read = subprocess.run([BINARY, "frets", "--design", design], env={**os.environ, "PAPERSIZE": "letter"},
+                              capture_output=True)
+        self.assertEqual((read.returncode, read.stdout), (0, given.stdout))
+        board = talvo("--scale", "650mm", "--strings", "6", "--markers", "3,5,7", "--string-set",
+                      os.path.join(EXAMPLES, "strings", "light-steel.csv"), "-o", os.devnull, "--save-design", design)
+        self.assertEqual(board.returncode, 0, board.stderr)
+        with open(design, "rb") as file:
+            saved = tomllib.load(file)
+        self.assertEqual({key: saved.get(key) for key in ["nut-width", "bridge-spacing", "marker-size", "action-nut",
+                                                          "fit-frets", "width", "paper"]},
+                         {"nut-width": "36mm", "bridge-spacing": "52mm", "marker-size": "6mm", "action-nut": "0.5mm",
+                          "fit-frets": 12, "width": None, "paper": None})  # a board has no strip's width; text no paper
+
     def test_the_command_line_overrides_the_design(self):
         design = self.path("board.toml")
         self.assertEqual(talvo(*REQUESTS["fanned board"], "--save-design", design).returncode, 0)

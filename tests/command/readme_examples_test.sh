@@ -16,6 +16,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 examples=$(sed -n 's/^    \(talvo .*\)$/\1/p' "$source_dir/README.md")
 [ "$(wc -l <<<"$examples")" -ge 5 ] || fail "the README has too few talvo examples: [$examples]"
 while IFS= read -r example; do
+  if [[ $example == "talvo serve"* ]]; then  # runs until stopped: on a loopback of its own, stopped once it has said where
+    output=$(cd "$work" && PATH="$work/bin:$PATH" unshare --net bash -c 'ip link set lo up && timeout -s TERM 3 bash -c "$0"' \
+      "$example" 2>&1 </dev/null)
+    grep -q "the designer is at http://127.0.0.1:[0-9]*/" <<<"$output" || fail "[$example] said: $(head -n 3 <<<"$output")"
+    continue
+  fi
   output=$(cd "$work" && PATH="$work/bin:$PATH" bash -c "$example" 2>&1 </dev/null) ||
     { fail "[$example] exited $?: $(head -n 3 <<<"$output")"; continue; }
   written=$(sed -n 's/.* -o \([^ ]*\).*/\1/p' <<<"$example")

@@ -32,11 +32,13 @@ def frets(*arguments):
 class Designer:
     """talvo serve on a free port, under strace, stopped by the test."""
 
-    def __init__(self, folder, *arguments):
-        self.trace = os.path.join(folder, "strace.log")
-        self.process = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=" + WRITING_CALLS, "-o", self.trace, BINARY,
-                                         "serve", "--port", "0", *arguments],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def __init__(self, folder, traced):
+        self.trace = os.path.join(folder, "strace.log") if traced else None
+        tracer = ["strace", "-f", "-qq", "-e", "trace=" + WRITING_CALLS, "-o", self.trace] if traced else []
+        # LeakSanitizer cannot work under ptrace: a sanitizer build checks its leaks untraced.
+        environment = {**os.environ, "ASAN_OPTIONS": "detect_leaks=0"} if traced else None
+        self.process = subprocess.Popen([*tracer, BINARY, "serve", "--port", "0"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True, env=environment)
         line = self.process.stdout.readline()
         found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not found:
@@ -58,8 +60,10 @@ class Designer:
         return self.ask("POST", path, urllib.parse.urlencode(fields))
 
     def stop(self):
-        """SIGTERM to talvo itself, strace's child; strace then ends with its status."""
-        if self.process.poll() is None:
+        """SIGTERM to talvo itself (strace's child, where traced); strace then ends with its status."""
+        if self.process.poll() is None and not self.trace:
+            self.process.terminate()
+        elif self.process.poll() is None:
             with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as children:
                 for child in children.read().split():
                     os.kill(int(child), signal.SIGTERM)
@@ -74,7 +78,8 @@ class ServerTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="talvo-designer-")
         self.addCleanup(shutil.rmtree, self.folder, True)
-        self.designer = Designer(self.folder)
+        # Each under strace but the one that checks how it ends, which a sanitizer build checks for leaks.
+        self.designer = Designer(self.folder, traced=self._testMethodName != "test_sigterm_ends_it_with_0_and_every_connection_closed")
         self.addCleanup(self.designer.stop)
 
     def answered_at_once(self):
@@ -108,7 +113,8 @@ class ServerTest(unittest.TestCase):
             saved = file.read()
         self.assertEqual(self.designer.post("/output?format=design", board)[2], saved)
         status, _, fields = self.designer.ask("POST", "/design", saved)
-        self.assertEqual((status, json.loads(fields)["fields"]), (200, board))
+        used = {"config": "chromatic", "frets": "24", "nut-width": "36mm", "bridge-spacing": "52mm", "marker-size": "6mm"}
+        self.assertEqual((status, json.loads(fields)["fields"]), (200, {**board, **used}))  # the defaults it used, kept
 
     def test_a_request_it_cannot_make_is_a_400_with_the_refusal(self):
         cases = [
@@ -204,6 +210,8 @@ class ServerTest(unittest.TestCase):
 
     def tearDown(self):
         self.designer.stop()
+        if not self.designer.trace:
+            return
         # Only calls that did something: dxflib's writer opens a file named "" as it is
         # made, which fails (ENOENT), before TALVO's own writes the DXF in memory.
         with open(self.designer.trace) as trace:
