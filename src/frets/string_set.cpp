@@ -15,12 +15,6 @@ constexpr std::size_t kMostStrings = 18;
 constexpr double kNewtonsPerKgf = 9.80665;
 constexpr double kNewtonsPerLbf = 4.4482216152605;
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
 
 // A number followed by one of the units, each with its factor to the unit held.
@@ -34,16 +28,6 @@ std::optional<double> WithUnit(std::string_view text, std::initializer_list<Unit
     if (const auto value = NumberBefore(text, unit.suffix)) return *value * unit.factor;
   }
   return std::nullopt;
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = line.find(',', start);
-    fields.push_back(Trimmed(line.substr(start, comma - start)));
-    if (comma == std::string_view::npos) return fields;
-    start = comma + 1;
-  }
 }
 
 std::variant<double, std::string> Pitch(std::string_view text) {
@@ -93,7 +77,7 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
 }
 
 std::variant<StringSpec, std::string> RowOf(std::string_view line) {
-  const std::vector<std::string_view> fields = Fields(line);
+  const std::vector<std::string_view> fields = TrimmedItems(line);
   if (fields.size() != 5) return "has " + std::to_string(fields.size()) + " fields, not the 5 of pitch,gauge,core,tension,modulus";
   StringSpec spec;
   spec.pitch = PrintableText(fields[0]);

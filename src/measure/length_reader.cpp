@@ -101,6 +101,18 @@ std::vector<std::string_view> ListItems(std::string_view text) {
   }
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string_view> TrimmedItems(std::string_view line) {
+  std::vector<std::string_view> items = ListItems(line);
+  for (std::string_view& item : items) item = Trimmed(item);
+  return items;
+}
+
 Parsed<double> FactorOf(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) {

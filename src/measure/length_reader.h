@@ -18,6 +18,10 @@ std::string QuotedText(std::string_view text);
 
 // The items of a comma-separated list, empty ones kept: "1,,2" is three.
 std::vector<std::string_view> ListItems(std::string_view text);
+// A text without its blanks (spaces, tabs, a carriage return) at either end.
+std::string_view Trimmed(std::string_view text);
+// A CSV line's fields, each trimmed.
+std::vector<std::string_view> TrimmedItems(std::string_view line);
 
 // A number as the full-screen program reads it (its single), and as a double for the
 // exact distances.

@@ -1,0 +1,303 @@
+// A measured board read, and fitted to each rule by ordinary least squares: the measured
+// places against the rule's parts of the scale, with the scale and the nut's offset the
+// two unknowns of a straight line.
+#include "frets/board_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "measure/length_reader.h"
+#include "measure/outside_text.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kMostFrets = 240;
+constexpr double kLongestMm = 10000;
+constexpr double kCentsPerOctave = 1200;
+
+struct Columns {
+  int fret = -1, distance = -1, unit = -1;
+  MeasuredFrom from = MeasuredFrom::Nut;
+};
+
+std::variant<Columns, std::string> ColumnsOf(std::string_view header) {
+  Columns columns;
+  const std::vector<std::string_view> names = TrimmedItems(header);
+  constexpr std::array<std::pair<std::string_view, MeasuredFrom>, 3> kDistances = {
+      {{"from_nut", MeasuredFrom::Nut}, {"from_bridge", MeasuredFrom::Bridge}, {"gap", MeasuredFrom::Gap}}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int at = static_cast<int>(i);
+    const auto distance = std::find_if(kDistances.begin(), kDistances.end(), [&](const auto& d) { return d.first == names[i]; });
+    int& column = names[i] == "fret" ? columns.fret : names[i] == "unit" ? columns.unit : columns.distance;
+    if (names[i] != "fret" && names[i] != "unit" && distance == kDistances.end()) {
+      return "the header's '" + PrintableText(names[i]) + "' is no column of a measured board: fret, from_nut, from_bridge, gap or unit";
+    }
+    if (column != -1) return "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap";
+    column = at;
+    if (distance != kDistances.end()) columns.from = distance->second;
+  }
+  if (columns.fret == -1 || columns.distance == -1) return "the header names fret and one of from_nut, from_bridge or gap";
+  return columns;
+}
+
+std::variant<double, std::string> DistanceOf(std::string_view text, std::optional<MeasureUnit> unit) {
+  const SplitLength split = WithoutUnit(text);
+  double mm = 0;
+  if (split.unit) {
+    const auto length = LengthOption(text);
+    if (Refused(length)) return std::get<std::string>(length);
+    mm = std::get<Length>(length).Mm();
+  } else {
+    const auto number = NumberOf(text);
+    if (Refused(number)) return QuotedText(text) + " is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units";
+    if (!unit) return QuotedText(text) + " has no unit: give 36.35mm or 1.431in, a unit column, or --units";
+    mm = InMillimetres(std::get<ReadNumber>(number).value, *unit);
+  }
+  if (!(mm > 0) || mm > kLongestMm) return QuotedText(text) + " is not a distance above 0 and up to 10 m";
+  return mm;
+}
+
+std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Columns& columns, std::optional<MeasureUnit> unit) {
+  const std::vector<std::string_view> fields = TrimmedItems(line);
+  const auto last = static_cast<std::size_t>(std::max({columns.fret, columns.distance, columns.unit}));
+  if (fields.size() <= last) return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
+  const auto fret = WholeNumberOf(fields[static_cast<std::size_t>(columns.fret)]);
+  if (!fret || *fret < 1 || *fret > kMostFrets) {
+    return QuotedText(fields[static_cast<std::size_t>(columns.fret)]) + " is not a fret: give 1 to 240";
+  }
+  if (columns.unit != -1) {
+    const auto named = WordOption(kUnitWords, fields[static_cast<std::size_t>(columns.unit)]);
+    if (Refused(named)) return std::get<std::string>(named);
+    unit = std::get<MeasureUnit>(named);
+  }
+  const auto mm = DistanceOf(fields[static_cast<std::size_t>(columns.distance)], unit);
+  if (const auto* why = std::get_if<std::string>(&mm)) return *why;
+  return MeasuredFret{*fret, std::get<double>(mm), 0};
+}
+
+// Every fret past the one before it: from the nut each further, from the bridge each nearer.
+std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
+  for (std::size_t i = 1; i < board.frets.size(); ++i) {
+    const MeasuredFret& before = board.frets[i - 1];
+    const MeasuredFret& fret = board.frets[i];
+    const bool inOrder = board.from == MeasuredFrom::Bridge ? fret.mm < before.mm : board.from == MeasuredFrom::Gap || fret.mm > before.mm;
+    if (!inOrder) {
+      return LineRefusal{fret.line, "fret " + std::to_string(fret.fret) + " is not past fret " + std::to_string(before.fret) +
+                                        (board.from == MeasuredFrom::Bridge ? ": it is not nearer the bridge" : ": it is not farther from the nut")};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit) {
+  if (text.size() > kLargestMeasuredFile) return LineRefusal{0, "the file is over 64 KiB"};
+  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  MeasuredBoard board;
+  if (unit) board.unit = *unit;
+  std::optional<Columns> columns;
+  std::map<int, int> lines;  // each fret's line
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    if (!columns) {
+      auto read = ColumnsOf(line);
+      if (const auto* why = std::get_if<std::string>(&read)) return LineRefusal{number, *why};
+      columns = std::get<Columns>(read);
+      board.from = columns->from;
+      continue;
+    }
+    auto row = RowOf(line, *columns, unit);
+    if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
+    MeasuredFret fret = std::get<MeasuredFret>(row);
+    fret.line = number;
+    if (const auto [first, fresh] = lines.emplace(fret.fret, number); !fresh) {
+      return LineRefusal{number, "fret " + std::to_string(fret.fret) + " is given twice, first on line " + std::to_string(first->second)};
+    }
+    board.frets.push_back(fret);
+  }
+  if (!columns) return LineRefusal{0, "the file has no header: fret and one of from_nut, from_bridge or gap"};
+  if (board.frets.size() < 3) {
+    return LineRefusal{0, "a check needs three frets or more; the file has " + std::to_string(board.frets.size())};
+  }
+  std::sort(board.frets.begin(), board.frets.end(), [](const auto& one, const auto& other) { return one.fret < other.fret; });
+  if (board.from == MeasuredFrom::Gap) {
+    for (std::size_t i = 0; i < board.frets.size(); ++i) {
+      if (board.frets[i].fret != static_cast<int>(i) + 1) {
+        return LineRefusal{board.frets[i].line, "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
+      }
+    }
+  }
+  if (auto refusal = OrderRefusal(board)) return *refusal;
+  return board;
+}
+
+double RuleFraction(FretRule rule, int fret, const ScalaTuning* scala) {
+  const auto ofDivisor = [fret](double divisor) { return 1 - std::pow(1 - 1 / divisor, fret); };
+  switch (rule) {
+    case FretRule::Equal: return 1 - std::exp2(-fret / 12.0);
+    case FretRule::Eighteen: return ofDivisor(18);
+    case FretRule::Rule17817: return ofDivisor(17.817);
+    case FretRule::Rule17835: return ofDivisor(17.835);
+    case FretRule::Scala: break;
+  }
+  return 1 - 1 / RatioOfStep(*scala, fret);
+}
+
+namespace {
+
+// The regularised incomplete beta function by its continued fraction (Lentz's method).
+double IncompleteBeta(double a, double b, double x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  if (x > (a + 1) / (a + b + 2)) return 1 - IncompleteBeta(b, a, 1 - x);
+  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x)) / a;
+  constexpr double kTiny = 1e-300;
+  double c = 1, d = 1 - (a + b) * x / (a + 1);
+  d = 1 / (std::abs(d) < kTiny ? kTiny : d);
+  double fraction = d;
+  for (int m = 1; m <= 300; ++m) {
+    for (const double numerator : {m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m)),
+                                   -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))}) {
+      d = 1 + numerator * d;
+      d = 1 / (std::abs(d) < kTiny ? kTiny : d);
+      c = 1 + numerator / c;
+      c = std::abs(c) < kTiny ? kTiny : c;
+      fraction *= c * d;
+    }
+    if (std::abs(c * d - 1) < 1e-15) break;
+  }
+  return front * fraction;
+}
+
+// The share of Student's t within ±t.
+double StudentShare(double t, int freedom) {
+  const double v = freedom;
+  return 1 - IncompleteBeta(v / 2, 0.5, v / (v + t * t));
+}
+
+struct Line {
+  double slope = 0, intercept = 0, slopeError = 0, interceptError = 0, squares = 0, residual = 0;
+  double sxx = 0, meanX = 0;
+  int freedom = 0;
+};
+
+std::optional<Line> LeastSquares(const std::vector<double>& x, const std::vector<double>& y) {
+  const auto n = static_cast<double>(x.size());
+  Line line;
+  for (const double each : x) line.meanX += each / n;
+  double meanY = 0;
+  for (const double each : y) meanY += each / n;
+  double sxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    line.sxx += (x[i] - line.meanX) * (x[i] - line.meanX);
+    sxy += (x[i] - line.meanX) * (y[i] - meanY);
+  }
+  if (!(line.sxx > 0)) return std::nullopt;
+  line.slope = sxy / line.sxx;
+  line.intercept = meanY - line.slope * line.meanX;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double residual = y[i] - line.slope * x[i] - line.intercept;
+    line.squares += residual * residual;
+  }
+  line.freedom = static_cast<int>(x.size()) - 2;
+  line.residual = std::sqrt(line.squares / line.freedom);
+  line.slopeError = line.residual / std::sqrt(line.sxx);
+  line.interceptError = line.residual * std::sqrt(1 / n + line.meanX * line.meanX / line.sxx);
+  return line;
+}
+
+// The places from the nut's face: as measured, or the gaps summed.
+std::vector<double> FromNut(const MeasuredBoard& board) {
+  std::vector<double> places;
+  double sum = 0;
+  for (const MeasuredFret& fret : board.frets) places.push_back(board.from == MeasuredFrom::Gap ? (sum += fret.mm) : fret.mm);
+  return places;
+}
+
+std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala, double toleranceCents) {
+  const bool fromBridge = board.from == MeasuredFrom::Bridge;
+  std::vector<double> x, y = FromNut(board);
+  // From the nut: place = L g + c. From the bridge: distance = L (1 - g) + c, c the saddle's offset.
+  for (const MeasuredFret& fret : board.frets) {
+    const double g = RuleFraction(rule, fret.fret, scala);
+    x.push_back(fromBridge ? 1 - g : g);
+  }
+  const auto line = LeastSquares(x, y);
+  if (!line) return std::nullopt;
+  RuleFit fit{rule, line->slope, line->slopeError, line->intercept, line->interceptError, line->residual, line->squares,
+              StudentInterval(0.99, line->freedom), {}};
+  const auto n = static_cast<double>(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    CheckedFret fret;
+    fret.fret = board.frets[i].fret;
+    // Each fret against the fit of the others (its residual over 1 less its leverage), so
+    // that a fret set wrong does not hide its own error by pulling the line to it.
+    const double leverage = 1 / n + (x[i] - line->meanX) * (x[i] - line->meanX) / line->sxx;
+    const double deleted = (y[i] - line->slope * x[i] - line->intercept) / (1 - leverage);
+    fret.measuredMm = y[i];
+    fret.idealMm = y[i] - deleted;
+    const double placeError = line->residual * std::sqrt(leverage);
+    // The string's length from the fret to the saddle as the rule wants it, and as measured.
+    const double ideal = line->slope * (fromBridge ? x[i] : 1 - x[i]);
+    fret.errorMm = fromBridge ? -deleted : deleted;  // toward the bridge is positive
+    fret.errorCents = kCentsPerOctave * std::log2(ideal / (ideal - fret.errorMm));
+    fret.centsUncertainty = kCentsPerOctave / std::log(2.0) * placeError / ideal;
+    fret.worthMoving = std::abs(fret.errorCents) > toleranceCents;
+    fit.frets.push_back(fret);
+  }
+  return fit;
+}
+
+// How much worse a rule must fit than the best before the measurements tell them apart:
+// the likelihood ratio of two fits with as many unknowns, n ln(S2 / S1), past 10.
+constexpr double kTelling = 10;
+
+bool SameRule(FretRule one, FretRule other) {
+  const auto equal = [](FretRule rule) { return rule == FretRule::Equal || rule == FretRule::Rule17817; };
+  return one == other || (equal(one) && equal(other));
+}
+
+}  // namespace
+
+double StudentInterval(double p, int freedom) {
+  double low = 0, high = 1;
+  while (StudentShare(high, freedom) < p) high *= 2;
+  for (int step = 0; step < 100; ++step) {
+    const double middle = (low + high) / 2;
+    (StudentShare(middle, freedom) < p ? low : high) = middle;
+  }
+  return (low + high) / 2;
+}
+
+Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents) {
+  BoardCheck check;
+  check.from = board.from;
+  std::vector<FretRule> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17817, FretRule::Rule17835};
+  if (scala != nullptr) rules.push_back(FretRule::Scala);
+  for (const FretRule rule : rules) {
+    if (auto fit = FitOf(board, rule, scala, toleranceCents)) check.fits.push_back(std::move(*fit));
+  }
+  if (check.fits.empty()) return Refusal{"--measured", "the frets' places cannot be fitted"};
+  std::stable_sort(check.fits.begin(), check.fits.end(), [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
+  const RuleFit& best = check.fits.front();
+  const auto n = static_cast<double>(board.frets.size());
+  for (const RuleFit& other : check.fits) {
+    if (SameRule(other.rule, best.rule)) continue;
+    const double worse = best.squares > 0 ? n * std::log(other.squares / best.squares) : kTelling + 1;
+    if (!(worse > kTelling)) check.tiedWith.push_back(other.rule);
+  }
+  if (check.tiedWith.empty()) check.rule = best.rule == FretRule::Rule17817 ? FretRule::Equal : best.rule;
+  return check;
+}
+
+}  // namespace talvo

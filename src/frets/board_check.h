@@ -1,0 +1,84 @@
+// A board that exists, measured fret by fret, fitted by least squares to each rule a board
+// may have been laid out by: its scale, where its nut stands against the rule's, the
+// standard errors of both, and every fret's error in millimetres and in cents.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frets/scala_tuning.h"
+#include "measure/refusal.h"
+#include "measure/units.h"
+
+namespace talvo {
+
+// What each distance is measured from: the nut's face, the saddle, or the fret before.
+enum class MeasuredFrom { Nut, Bridge, Gap };
+
+struct MeasuredFret {
+  int fret = 0;
+  double mm = 0;  // the distance as measured, in millimetres
+  int line = 0;   // the file's line, for a refusal
+};
+
+struct MeasuredBoard {
+  MeasuredFrom from = MeasuredFrom::Nut;
+  MeasureUnit unit = MeasureUnit::Millimetres;  // the unit the distances were given in
+  std::vector<MeasuredFret> frets;              // in the order of their frets, each once
+};
+
+inline constexpr std::size_t kLargestMeasuredFile = 1 << 16;
+
+// A measured board from its CSV: a header of fret and one of from_nut, from_bridge or gap,
+// and a unit column where its distances are bare numbers; "#" lines are comments. A
+// distance is a length with its unit, or a bare number in the row's unit or in `unit`
+// (none: refused). At least three frets, each once, 1 to 240.
+std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit);
+
+// The rules a board may have been laid out by: equal temperament, each fret a fixed part
+// of the string left (18, 17.817, 17.835), or a Scala tuning's ratios.
+enum class FretRule { Equal, Eighteen, Rule17817, Rule17835, Scala };
+
+// Where a fret is, as the part of the scale from the nut: 1 - 2^(-k/12), 1 - (1 - 1/D)^k,
+// or 1 - 1/R(k).
+double RuleFraction(FretRule rule, int fret, const ScalaTuning* scala);
+
+struct CheckedFret {
+  int fret = 0;
+  double measuredMm = 0;  // as measured, from the nut's face or the saddle; gaps summed from the nut
+  double idealMm = 0;     // where the rule fitted to the other frets puts it
+  double errorMm = 0;     // measured less ideal: toward the bridge is positive
+  double errorCents = 0;  // what the error does to the note: sharp is positive
+  double centsUncertainty = 0;  // the fit's standard error of the ideal place, in cents
+  bool worthMoving = false;     // off by more than the tolerance
+};
+
+struct RuleFit {
+  FretRule rule = FretRule::Equal;
+  double scaleMm = 0, scaleError = 0;    // and its standard error
+  double offsetMm = 0, offsetError = 0;  // the nut's face behind the rule's nut, positive; or the saddle's
+  double residualMm = 0;                 // the residuals' standard deviation
+  double squares = 0;                    // their sum of squares
+  double interval = 0;                   // the 99 % interval is this many standard errors either side
+  std::vector<CheckedFret> frets;
+};
+
+struct BoardCheck {
+  MeasuredFrom from = MeasuredFrom::Nut;
+  std::vector<RuleFit> fits;       // the best first
+  std::optional<FretRule> rule;    // the rule the measurements single out; none: cannot tell
+  std::vector<FretRule> tiedWith;  // the rules as good as the best, where it cannot tell
+};
+
+// Every rule fitted, the best first; the rule named where every other fits worse by more
+// than the scatter allows (the rule of 17.817 is equal temperament to within 1e-8 and never
+// tells against it). A fit that cannot be made (every fret's place alike) is refused.
+Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents);
+
+// The two-sided quantile of Student's t: the t within which a share p of the distribution
+// lies, for `freedom` degrees of freedom.
+double StudentInterval(double p, int freedom);
+
+}  // namespace talvo

@@ -1,0 +1,151 @@
+// A board that exists, checked: boards laid out by each rule at random scales, with the
+// construction and measuring errors a workshop has, recovered within the fit's stated
+// interval; the rule told where the rules differ and not where they do not; a fret moved
+// and a nut cut short found; and each bad file refused on its line.
+#include "frets/board_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace talvo {
+namespace {
+
+constexpr double kConstructionMm = 0.05, kMeasuringMm = 0.005;
+
+// The places of frets 1 to n from the nut's face as a rule lays them out from a nut `offset`
+// behind the rule's, each off by the two errors.
+MeasuredBoard LaidOut(FretRule rule, double scaleMm, double offsetMm, int frets, std::mt19937& random,
+                      double constructionMm = kConstructionMm) {
+  std::normal_distribution<double> construction(0, constructionMm), measuring(0, kMeasuringMm);
+  MeasuredBoard board;
+  for (int k = 1; k <= frets; ++k) {
+    const double place = scaleMm * RuleFraction(rule, k, nullptr) + offsetMm;
+    board.frets.push_back({k, place + construction(random) + measuring(random), k + 1});
+  }
+  return board;
+}
+
+const RuleFit& FitFor(const BoardCheck& check, FretRule rule) {
+  for (const RuleFit& fit : check.fits) {
+    if (fit.rule == rule) return fit;
+  }
+  throw std::logic_error("no fit");
+}
+
+TEST(BoardCheckTest, TheScaleAndTheNutAreWithinTheStatedIntervalInNinetyFivePercentOfBoards) {
+  std::mt19937 random(20261225);
+  std::uniform_real_distribution<double> scale(300, 900), offset(-1, 1);
+  std::uniform_int_distribution<int> frets(12, 24);
+  const std::array<FretRule, 3> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17835};
+  int scaleWithin = 0, offsetWithin = 0;
+  constexpr int kTrials = 1000;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const FretRule rule = rules[static_cast<std::size_t>(trial) % rules.size()];
+    const double scaleMm = scale(random), offsetMm = offset(random);
+    const auto check = CheckBoard(LaidOut(rule, scaleMm, offsetMm, frets(random), random), nullptr, 3);
+    const RuleFit& fit = FitFor(std::get<BoardCheck>(check), rule);
+    scaleWithin += std::abs(fit.scaleMm - scaleMm) <= fit.interval * fit.scaleError;
+    offsetWithin += std::abs(fit.offsetMm - offsetMm) <= fit.interval * fit.offsetError;
+  }
+  EXPECT_GE(scaleWithin, kTrials * 95 / 100);
+  EXPECT_GE(offsetWithin, kTrials * 95 / 100);
+}
+
+TEST(BoardCheckTest, TheRuleIsToldWhereTheRulesDifferAndNotWhereTheyDoNot) {
+  std::mt19937 random(7);
+  int eighteenTold = 0, equalTold = 0, equalUntold = 0;
+  constexpr int kTrials = 200;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const auto eighteen = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Eighteen, 650, 0, 20, random), nullptr, 3));
+    eighteenTold += eighteen.rule == FretRule::Eighteen;
+    const auto equal = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 20, random), nullptr, 3));
+    EXPECT_NE(equal.rule, FretRule::Eighteen);
+    equalTold += equal.rule == FretRule::Equal;
+    equalUntold += !equal.rule.has_value();
+  }
+  EXPECT_GE(eighteenTold, kTrials * 99 / 100);
+  EXPECT_EQ(equalTold + equalUntold, kTrials);  // never another rule: equal, or it cannot tell (17.835 is close)
+  // Three frets measured to a tenth of a millimetre cannot tell 18 from the twelfth root of 2.
+  const auto few = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 3, random, 0.1), nullptr, 3));
+  EXPECT_FALSE(few.rule.has_value());
+  EXPECT_FALSE(few.tiedWith.empty());
+}
+
+TEST(BoardCheckTest, AFretMovedIsTheOneFlaggedAndANutCutShortIsFound) {
+  std::mt19937 random(11);
+  MeasuredBoard moved = LaidOut(FretRule::Equal, 650, 0, 22, random, 0);
+  moved.frets[19].mm += 0.4;  // fret 20, 0.4 mm toward the bridge: its string 0.4 mm short of 204.7, 3.4 cents sharp
+  const auto check = std::get<BoardCheck>(CheckBoard(moved, nullptr, 3));
+  const RuleFit& fit = FitFor(check, FretRule::Equal);
+  for (const CheckedFret& fret : fit.frets) EXPECT_EQ(fret.worthMoving, fret.fret == 20) << fret.fret << ": " << fret.errorCents;
+  EXPECT_NEAR(fit.frets[19].errorMm, 0.4, 0.02);  // against the other frets' fit: not hidden by its own pull
+  EXPECT_NEAR(fit.frets[19].errorCents, 1200 * std::log2(204.7 / 204.3), 0.05);
+
+  const auto shortNut = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, -0.5, 22, random), nullptr, 3));
+  const RuleFit& nut = FitFor(shortNut, FretRule::Equal);
+  EXPECT_LE(std::abs(nut.offsetMm + 0.5), nut.interval * nut.offsetError);
+  EXPECT_LT(nut.offsetError, 0.1);
+  for (const CheckedFret& fret : nut.frets) EXPECT_FALSE(fret.worthMoving) << fret.fret;
+}
+
+TEST(BoardCheckTest, StudentsQuantilesAreThePublishedOnes) {
+  struct Case {
+    double p;
+    int freedom;
+    double t;
+  };
+  for (const Case& c : {Case{0.99, 1, 63.657}, Case{0.99, 10, 3.169}, Case{0.95, 5, 2.571}, Case{0.99, 120, 2.617}}) {
+    EXPECT_NEAR(StudentInterval(c.p, c.freedom), c.t, 0.001) << c.p << " " << c.freedom;
+  }
+}
+
+TEST(BoardCheckTest, AFileFromTheBridgeOrOfGapsGivesTheSameFit) {
+  std::string fromNut = "fret,from_nut\n", fromBridge = "# the saddle's face\nfret,from_bridge,unit\n", gaps = "fret,gap\n";
+  double before = 0;
+  for (int k = 1; k <= 12; ++k) {
+    const double place = 650 * RuleFraction(FretRule::Equal, k, nullptr);
+    fromNut += std::to_string(k) + "," + std::to_string(place) + "mm\n";
+    fromBridge += std::to_string(k) + "," + std::to_string((650 - place) / 10) + ",cm\n";
+    gaps += std::to_string(k) + "," + std::to_string((place - before) / 25.4) + "in\n";
+    before = place;
+  }
+  for (const std::string& text : {fromNut, fromBridge, gaps}) {
+    const auto board = ReadMeasuredBoard(text, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<MeasuredBoard>(board)) << std::get<LineRefusal>(board).why;
+    const auto check = std::get<BoardCheck>(CheckBoard(std::get<MeasuredBoard>(board), nullptr, 3));
+    const RuleFit& fit = FitFor(check, FretRule::Equal);
+    EXPECT_NEAR(fit.scaleMm, 650, 0.001) << text;
+    EXPECT_NEAR(fit.offsetMm, 0, 0.001) << text;
+  }
+}
+
+TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"fret,from_nut\n1,36mm\n2,70mm\n250,80mm\n", 4, "'250' is not a fret: give 1 to 240"},
+      {"fret,from_nut\n1,36mm\n2,abc\n3,100mm\n", 3, "'abc' is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units"},
+      {"fret,from_nut\n1,36mm\n2,70mm\n2,71mm\n3,100mm\n", 4, "fret 2 is given twice, first on line 3"},
+      {"fret,from_nut\n1,36mm\n2,70mm\n", 0, "a check needs three frets or more; the file has 2"},
+      {"fret,distance\n1,36mm\n", 1, "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap or unit"},
+      {"fret,from_nut,gap\n", 1, "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap"},
+      {"fret,from_nut\n1,36\n", 2, "'36' has no unit: give 36.35mm or 1.431in, a unit column, or --units"},
+      {"fret,from_nut\n1,36mm\n2,30mm\n3,100mm\n", 3, "fret 2 is not past fret 1: it is not farther from the nut"},
+      {"fret,from_nut\n1\n", 2, "the row has 1 fields, fewer than the header's columns"},
+  };
+  for (const Case& c : cases) {
+    const auto read = ReadMeasuredBoard(c.text, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<LineRefusal>(read)) << c.text;
+    EXPECT_EQ(std::get<LineRefusal>(read).line, c.line) << c.text;
+    EXPECT_EQ(std::get<LineRefusal>(read).why, c.why) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace talvo
