@@ -22,6 +22,8 @@
 #include "command/frets_job.h"
 #include "command/option_table.h"
 #include "command/output_file.h"
+#include "command/request_options.h"
+#include "formats/check_report.h"
 #include "formats/output_format.h"
 #include "formats/template_writers.h"
 #include "measure/outside_text.h"
@@ -33,7 +35,8 @@ namespace {
 constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
     "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template "
-    "or G-code, `talvo calibrate` a page to measure a printer by, and `talvo serve` designs a board in a browser.";
+    "or G-code, `talvo calibrate` a page to measure a printer by, `talvo check` judges a board that exists, and `talvo serve` "
+    "designs a board in a browser.";
 
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::size_t kHelpColumn = 28;
@@ -208,6 +211,40 @@ int RunServe(const CommandTexts& texts) {
   return 1;
 }
 
+// talvo check: the measured board fitted to every rule and reported.
+int RunCheck(const CommandTexts& texts) {
+  const auto format = WordOption(kCheckFormatWords, texts.format.value_or("text"));
+  if (Refused(format)) return Refuse("--format: " + std::get<std::string>(format));
+  double tolerance = 3;
+  if (texts.tolerance) {
+    const auto number = NumberOf(*texts.tolerance);
+    tolerance = Refused(number) ? -1 : std::get<ReadNumber>(number).value;
+    if (!(tolerance >= 0 && tolerance <= 100)) {
+      return Refuse("--tolerance: " + QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100");
+    }
+  }
+  std::optional<MeasureUnit> unit;
+  if (texts.request.units) {
+    const auto named = UnitsOption(*texts.request.units);
+    if (Refused(named)) return Refuse("--units: " + std::get<std::string>(named));
+    unit = std::get<MeasureUnit>(named);
+  }
+  if (!texts.measured) return Refuse("check: --measured is required: the measured board, a CSV; see talvo check --help");
+  std::optional<ScalaTuning> scala;
+  if (texts.request.scala) {
+    auto tuning = ScalaFileOption(*texts.request.scala);
+    if (Refused(tuning)) return Refuse("--scala: " + std::get<std::string>(tuning));
+    scala = std::get<ScalaTuning>(std::move(tuning));
+  }
+  const auto board = MeasuredBoardFileOption(*texts.measured, unit);
+  if (Refused(board)) return Refuse("--measured: " + std::get<std::string>(board));
+  const auto checked = CheckBoard(std::get<MeasuredBoard>(board), scala ? &*scala : nullptr, tolerance);
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
+  const MeasureUnit shown = unit.value_or(std::get<MeasuredBoard>(board).unit);
+  return Written(texts.output.value_or("-"),
+                 CheckReportOf(std::get<BoardCheck>(checked), shown, tolerance, std::get<CheckFormat>(format)));
+}
+
 // The options' names, "--scale" and "-o", each with whether it takes a value.
 std::map<std::string, bool> OptionNames(const CLI::App& command) {
   std::map<std::string, bool> names;
@@ -287,6 +324,9 @@ int ParsedAndRun(int argc, char** argv) {
   AddOptions(*frets, kFrets, fretsTexts);
   CLI::App* calibrate = app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
+  CommandTexts checkTexts;
+  CLI::App* check = app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, each fret's error");
+  AddOptions(*check, kCheck, checkTexts);
   CommandTexts serveTexts;
   CLI::App* serve = app.add_subcommand("serve", "a designer in the browser: the form, the board drawn as it changes, every output");
   AddOptions(*serve, kServe, serveTexts);
@@ -296,6 +336,7 @@ int ParsedAndRun(int argc, char** argv) {
                             : words.front() == "frets"     ? frets
                             : words.front() == "calibrate" ? calibrate
                             : words.front() == "serve"     ? serve
+                            : words.front() == "check"     ? check
                                                            : nullptr;
   if (command != nullptr) {
     if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
@@ -303,7 +344,7 @@ int ParsedAndRun(int argc, char** argv) {
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
     return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets, calibrate or serve, or no arguments for the full-screen program; see talvo --help");
+                  "' is not a command or an option: give frets, calibrate, check or serve, or no arguments for the full-screen program; see talvo --help");
   }
   try {
     app.parse(argc, argv);
@@ -315,12 +356,14 @@ int ParsedAndRun(int argc, char** argv) {
     const std::string where = frets->parsed()       ? "talvo frets --help"
                               : calibrate->parsed() ? "talvo calibrate --help"
                               : serve->parsed()     ? "talvo serve --help"
+                              : check->parsed()     ? "talvo check --help"
                                                     : "talvo --help";
     return Refuse(PrintableText(error.what()) + "; see " + where);
   }
   if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
   if (serve->parsed()) return RunServe(serveTexts);
-  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets, calibrate or serve; see talvo --help");
+  if (check->parsed()) return RunCheck(WithWordsInLowerCase(checkTexts));
+  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo --help");
   if (fretsTexts.design) {
     auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
     if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());

@@ -1,4 +1,4 @@
-// Every option of talvo frets, talvo calibrate and talvo serve, named once: its names, its value's
+// Every option of talvo frets, calibrate, serve and check, named once: its names, its value's
 // kind, its help and its default, where its text is kept, and which formats have no use
 // for it. The command line's registration, the help, the unused-option warnings, the
 // usage pre-check, the words taken in any case and the fuzzer's lines are all made from
@@ -37,10 +37,19 @@ struct CommandTexts {
   std::optional<std::string> saveDesign;  // and to write it to
   std::optional<std::string> address;     // where talvo serve listens
   std::optional<std::string> port;
+  std::optional<std::string> measured;    // talvo check's measured board
+  std::optional<std::string> tolerance;
 };
 
 // The commands a row is an option of.
-enum Commands : unsigned { kFrets = 1, kCalibrate = 2, kBoth = kFrets | kCalibrate, kServe = 4 };
+enum Commands : unsigned {
+  kFrets = 1,
+  kCalibrate = 2,
+  kBoth = kFrets | kCalibrate,
+  kServe = 4,
+  kCheck = 8,
+  kFretsAndCheck = kFrets | kCheck
+};
 
 // What an option is for, where a format has no use for it: each with its one warning.
 // And what makes a board with strings of a plain strip, and asks for intonation.

@@ -333,9 +333,9 @@ std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
 }
 
 // A file read whole and then by its reader, each refusal named with the file.
-template <typename Value>
+template <typename Value, typename Reader>
 Parsed<Value> FileOption(const std::string& path, const std::optional<GivenFiles>& given, std::size_t largest,
-                         const char* kind, std::variant<Value, LineRefusal> (*read)(std::string_view)) {
+                         const char* kind, Reader read) {
   const auto text = given ? GivenFileText(*given, path, largest, kind) : FileText(path, largest, kind);
   if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
   auto value = read(std::get<std::string>(text));
@@ -355,11 +355,16 @@ Checked<std::string> WholeFile(const char* option, const std::string& path, std:
 }
 
 Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
-  return FileOption(path, given, kLargestScalaFile, "a Scala file", ReadScala);
+  return FileOption<ScalaTuning>(path, given, kLargestScalaFile, "a Scala file", ReadScala);
 }
 
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
-  return FileOption(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
+  return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
+}
+
+Parsed<MeasuredBoard> MeasuredBoardFileOption(const std::string& path, std::optional<MeasureUnit> unit) {
+  return FileOption<MeasuredBoard>(path, std::nullopt, kLargestMeasuredFile, "a measured board",
+                                   [unit](std::string_view text) { return ReadMeasuredBoard(text, unit); });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/gcode.h"
+#include "frets/board_check.h"
 #include "formats/template_drawing.h"
 #include "frets/fret_positions.h"
 #include "measure/length_reader.h"
@@ -114,6 +115,10 @@ std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
                                                     const std::optional<GivenFiles>& given = std::nullopt);
+
+// A measured board read whole and checked, "-" for standard input, its bare distances in
+// `unit` where the file gives none: "FILE:LINE: what is wrong".
+Parsed<MeasuredBoard> MeasuredBoardFileOption(const std::string& path, std::optional<MeasureUnit> unit);
 
 // "letter", "a4", "legal" or "a3".
 Parsed<Paper> PaperOption(std::string_view text);

@@ -20,7 +20,7 @@ completed() {  # the words, the last the one being completed
 
 [ "$(completed fr)" = frets ] || fail "fr does not complete to frets: $(completed fr)"
 [ "$(completed frets --sca | sort)" = "$(printf '%s\n' --scala --scale --scales)" ] || fail "--sca gives [$(completed frets --sca)]"
-for command in frets calibrate serve; do
+for command in frets calibrate check serve; do
   listed=$("$binary" "$command" --help | grep -oE -- '--[a-z0-9-]+' | sort -u)
   offered=$(completed "$command" --)
   for option in $listed; do

@@ -44,11 +44,15 @@ std::string Flattened(const std::string& help) {
 }
 
 const char* CommandWord(const OptionRow& row) {
-  return (row.commands & kFrets) != 0 ? "frets" : (row.commands & kServe) != 0 ? "serve" : "calibrate";
+  return (row.commands & kFrets) != 0   ? "frets"
+         : (row.commands & kServe) != 0 ? "serve"
+         : (row.commands & kCheck) != 0 ? "check"
+                                        : "calibrate";
 }
 
 TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
-  for (const auto& [command, rows] : {std::pair{"frets", kFrets}, {"calibrate", kCalibrate}, {"serve", kServe}}) {
+  for (const auto& [command, rows] : {std::pair{"frets", kFrets}, {"calibrate", kCalibrate}, {"serve", kServe},
+                                    {"check", kCheck}}) {
     const CommandRun help = RunOf({command, "--help"});
     ASSERT_EQ(help.status, 0);
     const std::string flat = Flattened(help.out);
@@ -70,9 +74,11 @@ TEST(OptionTableTest, TheParserTakesEveryRow) {
     if (!row.flag) words.push_back("1");
     const bool frets = (row.commands & kFrets) != 0;
     const bool serve = (row.commands & kServe) != 0;
+    const bool check = (row.commands & kCheck) != 0 && !frets;
     const std::vector<std::string> spoiler =
         frets   ? (name == "--format" ? std::vector<std::string>{"--config", "x"} : std::vector<std::string>{"--format", "x"})
         : serve ? (name == "--port" ? std::vector<std::string>{"--address", "a b"} : std::vector<std::string>{"--port", "x"})
+        : check ? (name == "--format" ? std::vector<std::string>{"--tolerance", "x"} : std::vector<std::string>{"--format", "x"})
                 : (name == "--paper" ? std::vector<std::string>{"--correction", "5"} : std::vector<std::string>{"--paper", "x"});
     words.insert(words.end(), spoiler.begin(), spoiler.end());
     if (frets && name != "--scale") words.insert(words.end(), {"--scale", "25.5in"});

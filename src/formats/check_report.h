@@ -1,0 +1,24 @@
+// A measured board's check as a maker reads it (text) and as a script does (CSV, JSON):
+// the rule told or not, the scale and the nut with their intervals, every rule's fit, and
+// each fret's error with what it does to the note.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "frets/board_check.h"
+#include "measure/named.h"
+
+namespace talvo {
+
+enum class CheckFormat { Text, Csv, Json };
+inline constexpr std::array<Named<CheckFormat>, 3> kCheckFormatWords = {
+    {{CheckFormat::Text, "text", "text"}, {CheckFormat::Csv, "csv", "CSV"}, {CheckFormat::Json, "json", "JSON"}}};
+
+// The fit the report is of: the rule told, else the best.
+const RuleFit& ReportedFit(const BoardCheck& check);
+
+// The report, its distances in the board's own unit (the CSV's and the JSON's in mm).
+std::string CheckReportOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents, CheckFormat format);
+
+}  // namespace talvo
