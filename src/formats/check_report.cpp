@@ -1,6 +1,8 @@
 // The check's report in its three forms, each from the same fits.
 #include "formats/check_report.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "measure/number_text.h"
@@ -52,7 +54,7 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   const char* end = check.from == MeasuredFrom::Bridge ? "the saddle's face" : "the nut's face";
   std::string text = "TALVO check: " + std::to_string(fit.frets.size()) + " frets measured from the " + FromWord(check.from) +
                      ", in " + UnitName(unit) + "\n" + RuleLine(check);
-  text += "scale " + length(fit.scaleMm) + " " + symbol + " +/- " + length(fit.scaleError) + " (99 %: " +
+  text += std::string("by ") + Of(kRuleNames, fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " + length(fit.scaleError) + " (99 %: " +
           length(fit.scaleMm - fit.interval * fit.scaleError) + " to " + length(fit.scaleMm + fit.interval * fit.scaleError) + ")\n";
   text += std::string(end) + " " + length(std::abs(fit.offsetMm)) + " " + symbol + (fit.offsetMm >= 0 ? " behind" : " ahead of") +
           " the rule's, +/- " + length(fit.offsetError) + " (99 %: " + length(fit.interval * fit.offsetError) + ")\n";
@@ -62,7 +64,8 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     name.resize(20, ' ');
     text += name + " " + length(each.scaleMm) + "  " + length(each.residualMm) + "\n";
   }
-  text += "\nfret   measured      ideal      error    cents  +/-cents\n";
+  text += std::string("\nagainst ") + Of(kRuleNames, fit.rule) + ", fitted to the other frets:\n";
+  text += "fret   measured      ideal      error    cents  +/-cents\n";
   std::string moving;
   for (const CheckedFret& fret : fit.frets) {
     std::string row = std::to_string(fret.fret);
@@ -131,8 +134,12 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
 }  // namespace
 
 const RuleFit& ReportedFit(const BoardCheck& check) {
+  // Where the measurements cannot tell, equal temperament is presumed if it is among the rules that fit alike.
+  const bool equalTied = check.fits.front().rule == FretRule::Equal ||
+                         std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
+  const FretRule reported = check.rule ? *check.rule : equalTied ? FretRule::Equal : check.fits.front().rule;
   for (const RuleFit& fit : check.fits) {
-    if (check.rule && fit.rule == *check.rule) return fit;
+    if (fit.rule == reported) return fit;
   }
   return check.fits.front();
 }

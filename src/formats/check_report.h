@@ -15,7 +15,8 @@ enum class CheckFormat { Text, Csv, Json };
 inline constexpr std::array<Named<CheckFormat>, 3> kCheckFormatWords = {
     {{CheckFormat::Text, "text", "text"}, {CheckFormat::Csv, "csv", "CSV"}, {CheckFormat::Json, "json", "JSON"}}};
 
-// The fit the report is of: the rule told, else the best.
+// The fit the report is of: the rule told; where it cannot tell, equal temperament if it
+// fits as well as the best, else the best.
 const RuleFit& ReportedFit(const BoardCheck& check);
 
 // The report, its distances in the board's own unit (the CSV's and the JSON's in mm).
