@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
                                          "--nut-width", "70mm", "--bridge-spacing", "90mm", "--fretlets", "merge",
                                          "--merge-cents", "2", "--kerf", "0.6mm", "--format", "dxf", nullptr};
   Report("12-string just-intonation board with fretlets, DXF to standard output", MedianRun(just));
+  Report("check of a 20-fret measured board, every rule fitted, to standard output",
+         MedianRun({argv[1], "check", "--measured", "examples/measured/vintage-guitar.csv", nullptr}));
   unlink(pdf.c_str());
   unlink(svg.c_str());
   unlink(dxf.c_str());
