@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds_per_target=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(program_fuzzer key_decoder_fuzzer scala_fuzzer string_set_fuzzer request_fuzzer design_fuzzer designer_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(program_fuzzer key_decoder_fuzzer scala_fuzzer string_set_fuzzer request_fuzzer design_fuzzer designer_fuzzer check_fuzzer)
 
 { CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTALVO_FUZZ=ON -DBUILD_TESTING=OFF &&
   cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"; } >build-fuzz.log 2>&1 ||
