@@ -127,8 +127,10 @@ class Designer : public httplib::Server {
       return false;
     }
     ::listen(svr_sock_, kBacklog);  // httplib's own backlog is 5: a burst of clients would wait out a retry
-    hosts_ = {HostOf(place.address, port)};
-    if (IsLoopback(place.address)) hosts_ = {HostOf("127.0.0.1", port), HostOf("localhost", port), HostOf("::1", port)};
+    hosts_ = {HostOf(place.address, port)};  // the one printed, as given
+    if (IsLoopback(place.address)) {
+      for (const char* loopback : {"127.0.0.1", "localhost", "::1"}) hosts_.push_back(HostOf(loopback, port));
+    }
     return true;
   }
   const std::string& Host() const { return hosts_.front(); }
