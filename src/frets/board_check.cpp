@@ -95,20 +95,13 @@ std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
 }  // namespace
 
 std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit) {
-  if (text.size() > kLargestMeasuredFile) return LineRefusal{0, "the file is over 64 KiB"};
-  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
+  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
   MeasuredBoard board;
   if (unit) board.unit = *unit;
   std::optional<Columns> columns;
-  std::map<int, int> lines;  // each fret's line
-  int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = Trimmed(text.substr(start, end - start));
-    start = end + 1;
-    ++number;
-    if (line.empty() || line.front() == '#') continue;
+  std::map<int, int> lineOfFret;
+  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
     if (!columns) {
       auto read = ColumnsOf(line);
       if (const auto* why = std::get_if<std::string>(&read)) return LineRefusal{number, *why};
@@ -120,7 +113,7 @@ std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text
     if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
     MeasuredFret fret = std::get<MeasuredFret>(row);
     fret.line = number;
-    if (const auto [first, fresh] = lines.emplace(fret.fret, number); !fresh) {
+    if (const auto [first, fresh] = lineOfFret.emplace(fret.fret, number); !fresh) {
       return LineRefusal{number, "fret " + std::to_string(fret.fret) + " is given twice, first on line " + std::to_string(first->second)};
     }
     board.frets.push_back(fret);

@@ -113,18 +113,11 @@ std::variant<double, std::string> NoteFrequency(std::string_view note) {
 }
 
 std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text) {
-  if (text.size() > kLargestStringSetFile) return LineRefusal{0, "the file is over 64 KiB"};
-  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the byte-order mark some editors write
+  const auto lines = CsvLinesOf(text, kLargestStringSetFile);
+  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
   std::vector<StringSpec> strings;
   bool header = false;
-  int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = Trimmed(text.substr(start, end - start));
-    start = end + 1;
-    ++number;
-    if (line.empty() || line.front() == '#') continue;
+  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
     if (!header) {
       if (line != "pitch,gauge,core,tension,modulus")
         return LineRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};

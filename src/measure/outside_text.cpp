@@ -2,6 +2,7 @@
 // U+10FFFF.
 #include "measure/outside_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -78,6 +79,24 @@ std::string Utf8OfLatin1(std::string_view text) {
     }
   }
   return out;
+}
+
+std::variant<std::vector<CsvLine>, LineRefusal> CsvLinesOf(std::string_view text, std::size_t largest) {
+  if (text.size() > largest) return LineRefusal{0, "the file is over " + std::to_string(largest >> 10) + " KiB"};
+  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the byte-order mark some editors write
+  std::vector<CsvLine> lines;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    lines.push_back({number, line.substr(first, line.find_last_not_of(" \t\r") - first + 1)});
+  }
+  return lines;
 }
 
 }  // namespace talvo

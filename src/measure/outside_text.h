@@ -4,6 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
+
+#include "measure/refusal.h"
 
 namespace talvo {
 
@@ -12,6 +16,15 @@ namespace talvo {
 std::string PrintableText(std::string_view text);
 
 bool IsUtf8(std::string_view text);
+
+// A small CSV file's lines that say something (not blank, not a "#" comment), each trimmed
+// and with its number, once the text is checked whole: at most `largest` bytes, UTF-8, a
+// byte-order mark passed over.
+struct CsvLine {
+  int number = 0;
+  std::string_view text;
+};
+std::variant<std::vector<CsvLine>, LineRefusal> CsvLinesOf(std::string_view text, std::size_t largest);
 
 // ISO 8859-1 text in UTF-8: each byte is the code point of its value.
 std::string Utf8OfLatin1(std::string_view text);
