@@ -9,4 +9,7 @@ lock=$here/tests/designer/package-lock.json
 mkdir -p "$folder"
 if cmp -s "$lock" "$folder/package-lock.json" && [ -d "$folder/node_modules/puppeteer-core" ]; then exit 0; fi
 cp "$here/tests/designer/package.json" "$lock" "$folder/"
-(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+# The system's authorities, which hold any a machine adds (a proxy's), in place of node's own.
+cafile=()
+[ -f /etc/ssl/certs/ca-certificates.crt ] && cafile=(--cafile=/etc/ssl/certs/ca-certificates.crt)
+(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error "${cafile[@]}")

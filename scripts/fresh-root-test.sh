@@ -80,6 +80,12 @@ timed "a minimal Debian 12 root" unshare --mount --propagation private -- \
   mmdebstrap --quiet --variant=minbase --mode=root --skip=chroot/mount/dev,chroot/mount/sys bookworm "$root"
 git bundle create --quiet "$root/root/talvo.bundle" HEAD
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The machine's network as it is, like its resolver: the authorities it adds to its trust
+# (a proxy's), which ca-certificates takes in when the set-up installs it.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -L /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
 # The run is bounded so a hang fails CI in time rather than running it over.
 timed "the README's set-up there" timeout --kill-after=30 40m \
   unshare --mount --pid --fork --propagation private -- "$self" --inside "$root"
