@@ -118,10 +118,11 @@ int main(int argc, char** argv) {
   kill(server.pid, SIGTERM);
   int status = 0;
   waitpid(server.pid, &status, 0);
-  std::printf("designer: %zu answers to %d clients at once, %d dropped; median %.2f ms, 99th percentile %.2f ms, "
-              "slowest %.2f ms\n",
-              times.size(), kClients, dropped.load(), Percentile(times, 0.5), Percentile(times, 0.99),
-              *std::max_element(times.begin(), times.end()));
+  std::printf(
+      "designer: %zu answers to %d clients at once, %d dropped; median %.2f ms, 99th percentile %.2f ms, "
+      "slowest %.2f ms\n",
+      times.size(), kClients, dropped.load(), Percentile(times, 0.5), Percentile(times, 0.99),
+      *std::max_element(times.begin(), times.end()));
   std::printf("designer: resident memory after");
   for (const auto& [answered, kilobytes] : memory) std::printf(" %d: %ld kB;", answered, kilobytes);
   std::printf(" ended with %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto format : {talvo::CheckFormat::Text, talvo::CheckFormat::Csv}) {
     Require(!talvo::CheckReportOf(check, talvo::MeasureUnit::Millimetres, 3, format).empty());
   }
-  RequireFinite(nlohmann::json::parse(talvo::CheckReportOf(check, talvo::MeasureUnit::Inches, 3, talvo::CheckFormat::Json)));
+  RequireFinite(
+      nlohmann::json::parse(talvo::CheckReportOf(check, talvo::MeasureUnit::Inches, 3, talvo::CheckFormat::Json)));
   return 0;
 }

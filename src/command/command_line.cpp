@@ -35,7 +35,8 @@ namespace {
 constexpr const char* kDescription =
     "TALVO works out where the frets of a fretted instrument go in equal temperament.\n"
     "With no arguments it runs full screen in the terminal; `talvo frets` writes a table, a template "
-    "or G-code, `talvo calibrate` a page to measure a printer by, `talvo check` judges a board that exists, and `talvo serve` "
+    "or G-code, `talvo calibrate` a page to measure a printer by, `talvo check` judges a board that exists, and `talvo "
+    "serve` "
     "designs a board in a browser.";
 
 constexpr std::size_t kHelpWidth = 80;
@@ -107,7 +108,6 @@ int Refuse(const std::string& message) {
 }
 
 void Warn(const std::string& warning) { std::fprintf(stderr, "talvo: warning: %s\n", warning.c_str()); }
-
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;
 // every other failed write is reported. A file size limit is a failed write too.
@@ -229,7 +229,8 @@ int RunCheck(const CommandTexts& texts) {
     if (Refused(named)) return Refuse("--units: " + std::get<std::string>(named));
     unit = std::get<MeasureUnit>(named);
   }
-  if (!texts.measured) return Refuse("check: --measured is required: the measured board, a CSV; see talvo check --help");
+  if (!texts.measured)
+    return Refuse("check: --measured is required: the measured board, a CSV; see talvo check --help");
   std::optional<ScalaTuning> scala;
   if (texts.request.scala) {
     auto tuning = ScalaFileOption(*texts.request.scala);
@@ -325,14 +326,16 @@ int ParsedAndRun(int argc, char** argv) {
   CLI::App* calibrate = app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
   CommandTexts checkTexts;
-  CLI::App* check = app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, each fret's error");
+  CLI::App* check =
+      app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, each fret's error");
   AddOptions(*check, kCheck, checkTexts);
   CommandTexts serveTexts;
-  CLI::App* serve = app.add_subcommand("serve", "a designer in the browser: the form, the board drawn as it changes, every output");
+  CLI::App* serve =
+      app.add_subcommand("serve", "a designer in the browser: the form, the board drawn as it changes, every output");
   AddOptions(*serve, kServe, serveTexts);
   app.require_subcommand(0, 1);
   const std::vector<std::string> words(argv + 1, argv + argc);
-  CLI::App* const command = words.empty()                 ? nullptr
+  CLI::App* const command = words.empty()                  ? nullptr
                             : words.front() == "frets"     ? frets
                             : words.front() == "calibrate" ? calibrate
                             : words.front() == "serve"     ? serve
@@ -344,7 +347,8 @@ int ParsedAndRun(int argc, char** argv) {
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
     return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets, calibrate, check or serve, or no arguments for the full-screen program; see talvo --help");
+                  "' is not a command or an option: give frets, calibrate, check or serve, or no arguments for the "
+                  "full-screen program; see talvo --help");
   }
   try {
     app.parse(argc, argv);
@@ -363,7 +367,9 @@ int ParsedAndRun(int argc, char** argv) {
   if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
   if (serve->parsed()) return RunServe(serveTexts);
   if (check->parsed()) return RunCheck(WithWordsInLowerCase(checkTexts));
-  if (!frets->parsed()) return Refuse("give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo --help");
+  if (!frets->parsed())
+    return Refuse(
+        "give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo --help");
   if (fretsTexts.design) {
     auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
     if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());

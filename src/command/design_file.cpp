@@ -210,7 +210,8 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     if (!set) continue;
     const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));
     if (!value) return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
-    if (written == nullptr || std::string_view(group) != written) design += std::string("\n# ") + (written = group) + "\n";
+    if (written == nullptr || std::string_view(group) != written)
+      design += std::string("\n# ") + (written = group) + "\n";
     design += LongName(row).substr(2) + " = " + *value + "\n";
   }
   return design;

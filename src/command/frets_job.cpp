@@ -80,8 +80,8 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
 
 }  // namespace
 
-Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
-                                                    const std::string& title) {
+Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output,
+                                                    Paper paper, const std::string& title) {
   if (!texts.print) {
     if (texts.printer || texts.copies) return Refusal{texts.printer ? "--printer" : "--copies", "is for --print"};
     return std::optional<PrintRequest>();
@@ -125,7 +125,8 @@ Checked<FretsJob> FretsJobOf(const CommandTexts& texts) {
   job.print = std::get<std::optional<PrintRequest>>(print);
   // An office queue has no page the board's size: it would crop the template, not scale it.
   if (job.print && job.drawing.paperOfTheBoard) {
-    return Refusal{"--print", "--paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE"};
+    return Refusal{"--print",
+                   "--paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE"};
   }
   job.warnings = UnusedOptionWarnings(texts, job.format);
   for (const std::string& warning : ScaleWarnings(texts.request, job.design.request)) job.warnings.push_back(warning);
@@ -150,7 +151,8 @@ CommandTexts WithDefaultsUsed(const FretsJob& job) {
   Default(texts.request.frets, request.dulcimerScale == DulcimerScale::Long    ? "long"
                                : request.dulcimerScale == DulcimerScale::Short ? "short"
                                                                                : std::to_string(request.fretCount));
-  const bool drawing = job.format == OutputFormat::Pdf || job.format == OutputFormat::Svg || job.format == OutputFormat::Dxf;
+  const bool drawing =
+      job.format == OutputFormat::Pdf || job.format == OutputFormat::Svg || job.format == OutputFormat::Dxf;
   if (job.format == OutputFormat::Pdf) Default(texts.drawing.paper, PaperName(job.drawing.paper));
   if (drawing && !job.design.board) Default(texts.drawing.width, LengthText(job.drawing.stripWidth));
   if (job.design.board && request.strings) {

@@ -39,8 +39,8 @@ CommandTexts WithDefaultsUsed(const FretsJob& job);
 Checked<std::string> OutputBytesOf(const FretsJob& job);
 
 // The print's own checks: a PDF, not also a file, a number of copies; none without --print.
-Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output, Paper paper,
-                                                    const std::string& title);
+Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output,
+                                                    Paper paper, const std::string& title);
 
 // Far beyond a board of 10 m on letter paper: a template longer is a slip somewhere.
 inline constexpr std::size_t kMostPages = 200;

@@ -37,7 +37,7 @@ struct CommandTexts {
   std::optional<std::string> saveDesign;  // and to write it to
   std::optional<std::string> address;     // where talvo serve listens
   std::optional<std::string> port;
-  std::optional<std::string> measured;    // talvo check's measured board
+  std::optional<std::string> measured;  // talvo check's measured board
   std::optional<std::string> tolerance;
 };
 

@@ -322,7 +322,8 @@ namespace {
 std::variant<std::string, LineRefusal> GivenFileText(const GivenFiles& given, const std::string& name,
                                                      std::size_t largest, const char* kind) {
   const auto file = given.find(name);
-  if (file == given.end()) return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
+  if (file == given.end())
+    return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
   return file->second.substr(0, largest + 1);
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "formats/gcode.h"
-#include "frets/board_check.h"
 #include "formats/template_drawing.h"
+#include "frets/board_check.h"
 #include "frets/fret_positions.h"
 #include "measure/length_reader.h"
 

@@ -116,9 +116,9 @@ DesignerAnswer PreviewOf(const CommandTexts& given) {
   job.format = OutputFormat::Text;
   const Checked<std::string> table = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refused(*refusal);
-  return JsonAnswer(200, {{"svg", std::get<std::string>(drawing)},
-                          {"table", std::get<std::string>(table)},
-                          {"warnings", job.warnings}});
+  return JsonAnswer(
+      200,
+      {{"svg", std::get<std::string>(drawing)}, {"table", std::get<std::string>(table)}, {"warnings", job.warnings}});
 }
 
 constexpr std::array<std::pair<OutputFormat, const char*>, 7> kContentTypes = {{
@@ -154,7 +154,8 @@ DesignerAnswer OutputOf(CommandTexts texts, const std::string& formatWord) {
   const Checked<std::string> bytes = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refused(*refusal);
   for (const auto& [format, type] : kContentTypes) {
-    if (format == job.format) return {200, type, std::get<std::string>(bytes), std::string("talvo-frets.") + ExtensionOf(format)};
+    if (format == job.format)
+      return {200, type, std::get<std::string>(bytes), std::string("talvo-frets.") + ExtensionOf(format)};
   }
   return Refused({"--format", "has no download"});
 }

@@ -18,11 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <ctime>
 #include <vector>
 
 #include <httplib.h>
@@ -126,7 +126,7 @@ class Designer : public httplib::Server {
     } else if (!bind_to_port(place.address, port)) {
       return false;
     }
-    ::listen(svr_sock_, kBacklog);  // httplib's own backlog is 5: a burst of clients would wait out a retry
+    ::listen(svr_sock_, kBacklog);           // httplib's own backlog is 5: a burst of clients would wait out a retry
     hosts_ = {HostOf(place.address, port)};  // the one printed, as given
     if (IsLoopback(place.address)) {
       for (const char* loopback : {"127.0.0.1", "localhost", "::1"}) hosts_.push_back(HostOf(loopback, port));
@@ -186,8 +186,9 @@ class Designer : public httplib::Server {
     }
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Content-Security-Policy",
-                        "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'none'");
+    response.set_header(
+        "Content-Security-Policy",
+        "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'none'");
   }
 
   // On httplib's accepting thread: each socket held until it has bytes. Past the most, the
@@ -307,8 +308,10 @@ int ServeDesigner(const DesignerPlace& place) {
     return 1;
   }
   if (!IsLoopback(place.address)) {
-    std::fprintf(stderr, "talvo: warning: --address %s: the designer answers any machine that can reach this one, with no password\n",
-                 PrintableText(place.address).c_str());
+    std::fprintf(
+        stderr,
+        "talvo: warning: --address %s: the designer answers any machine that can reach this one, with no password\n",
+        PrintableText(place.address).c_str());
   }
   std::printf("talvo: the designer is at http://%s/ (Ctrl-C stops it)\n", designer.Host().c_str());
   std::fflush(stdout);

@@ -52,13 +52,16 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
   const std::string symbol = UnitSymbol(unit);
   const char* end = check.from == MeasuredFrom::Bridge ? "the saddle's face" : "the nut's face";
-  std::string text = "TALVO check: " + std::to_string(fit.frets.size()) + " frets measured from the " + FromWord(check.from) +
-                     ", in " + UnitName(unit) + "\n" + RuleLine(check);
-  text += std::string("by ") + Of(kRuleNames, fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " + length(fit.scaleError) + " (99 %: " +
-          length(fit.scaleMm - fit.interval * fit.scaleError) + " to " + length(fit.scaleMm + fit.interval * fit.scaleError) + ")\n";
-  text += std::string(end) + " " + length(std::abs(fit.offsetMm)) + " " + symbol + (fit.offsetMm >= 0 ? " behind" : " ahead of") +
-          " the rule's, +/- " + length(fit.offsetError) + " (99 %: " + length(fit.interval * fit.offsetError) + ")\n";
-  text += "scatter of the frets about the rule: " + length(fit.residualMm) + " " + symbol + "\n\nrule                 scale     scatter\n";
+  std::string text = "TALVO check: " + std::to_string(fit.frets.size()) + " frets measured from the " +
+                     FromWord(check.from) + ", in " + UnitName(unit) + "\n" + RuleLine(check);
+  text += std::string("by ") + Of(kRuleNames, fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " +
+          length(fit.scaleError) + " (99 %: " + length(fit.scaleMm - fit.interval * fit.scaleError) + " to " +
+          length(fit.scaleMm + fit.interval * fit.scaleError) + ")\n";
+  text += std::string(end) + " " + length(std::abs(fit.offsetMm)) + " " + symbol +
+          (fit.offsetMm >= 0 ? " behind" : " ahead of") + " the rule's, +/- " + length(fit.offsetError) +
+          " (99 %: " + length(fit.interval * fit.offsetError) + ")\n";
+  text += "scatter of the frets about the rule: " + length(fit.residualMm) + " " + symbol +
+          "\n\nrule                 scale     scatter\n";
   for (const RuleFit& each : check.fits) {
     std::string name = Of(kRuleNames, each.rule);
     name.resize(20, ' ');
@@ -82,16 +85,17 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     text += row + "\n";
     if (fret.worthMoving) moving += (moving.empty() ? "" : ", ") + std::to_string(fret.fret);
   }
-  text += "\nworth moving (off by more than " + ExactNumber(toleranceCents) + " cents): " + (moving.empty() ? "none" : moving) + "\n";
+  text += "\nworth moving (off by more than " + ExactNumber(toleranceCents) +
+          " cents): " + (moving.empty() ? "none" : moving) + "\n";
   return text;
 }
 
 std::string CsvOf(const RuleFit& fit) {
   std::string csv = "fret,measured_mm,ideal_mm,error_mm,error_cents,cents_uncertainty,worth_moving\n";
   for (const CheckedFret& fret : fit.frets) {
-    csv += std::to_string(fret.fret) + "," + FixedNumber(fret.measuredMm, 4) + "," + FixedNumber(fret.idealMm, 4) + "," +
-           FixedNumber(fret.errorMm, 4) + "," + FixedNumber(fret.errorCents, 3) + "," + FixedNumber(fret.centsUncertainty, 3) +
-           "," + (fret.worthMoving ? "yes" : "no") + "\n";
+    csv += std::to_string(fret.fret) + "," + FixedNumber(fret.measuredMm, 4) + "," + FixedNumber(fret.idealMm, 4) +
+           "," + FixedNumber(fret.errorMm, 4) + "," + FixedNumber(fret.errorCents, 3) + "," +
+           FixedNumber(fret.centsUncertainty, 3) + "," + (fret.worthMoving ? "yes" : "no") + "\n";
   }
   return csv;
 }
@@ -135,8 +139,9 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
 
 const RuleFit& ReportedFit(const BoardCheck& check) {
   // Where the measurements cannot tell, equal temperament is presumed if it is among the rules that fit alike.
-  const bool equalTied = check.fits.front().rule == FretRule::Equal ||
-                         std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
+  const bool equalTied =
+      check.fits.front().rule == FretRule::Equal ||
+      std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
   const FretRule reported = check.rule ? *check.rule : equalTied ? FretRule::Equal : check.fits.front().rule;
   for (const RuleFit& fit : check.fits) {
     if (fit.rule == reported) return fit;

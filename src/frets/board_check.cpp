@@ -30,16 +30,20 @@ std::variant<Columns, std::string> ColumnsOf(std::string_view header) {
       {{"from_nut", MeasuredFrom::Nut}, {"from_bridge", MeasuredFrom::Bridge}, {"gap", MeasuredFrom::Gap}}};
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int at = static_cast<int>(i);
-    const auto distance = std::find_if(kDistances.begin(), kDistances.end(), [&](const auto& d) { return d.first == names[i]; });
+    const auto distance =
+        std::find_if(kDistances.begin(), kDistances.end(), [&](const auto& d) { return d.first == names[i]; });
     int& column = names[i] == "fret" ? columns.fret : names[i] == "unit" ? columns.unit : columns.distance;
     if (names[i] != "fret" && names[i] != "unit" && distance == kDistances.end()) {
-      return "the header's '" + PrintableText(names[i]) + "' is no column of a measured board: fret, from_nut, from_bridge, gap or unit";
+      return "the header's '" + PrintableText(names[i]) +
+             "' is no column of a measured board: fret, from_nut, from_bridge, gap or unit";
     }
-    if (column != -1) return "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap";
+    if (column != -1)
+      return "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap";
     column = at;
     if (distance != kDistances.end()) columns.from = distance->second;
   }
-  if (columns.fret == -1 || columns.distance == -1) return "the header names fret and one of from_nut, from_bridge or gap";
+  if (columns.fret == -1 || columns.distance == -1)
+    return "the header names fret and one of from_nut, from_bridge or gap";
   return columns;
 }
 
@@ -52,7 +56,8 @@ std::variant<double, std::string> DistanceOf(std::string_view text, std::optiona
     mm = std::get<Length>(length).Mm();
   } else {
     const auto number = NumberOf(text);
-    if (Refused(number)) return QuotedText(text) + " is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units";
+    if (Refused(number))
+      return QuotedText(text) + " is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units";
     if (!unit) return QuotedText(text) + " has no unit: give 36.35mm or 1.431in, a unit column, or --units";
     mm = InMillimetres(std::get<ReadNumber>(number).value, *unit);
   }
@@ -60,10 +65,12 @@ std::variant<double, std::string> DistanceOf(std::string_view text, std::optiona
   return mm;
 }
 
-std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Columns& columns, std::optional<MeasureUnit> unit) {
+std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Columns& columns,
+                                              std::optional<MeasureUnit> unit) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
   const auto last = static_cast<std::size_t>(std::max({columns.fret, columns.distance, columns.unit}));
-  if (fields.size() <= last) return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
+  if (fields.size() <= last)
+    return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
   const auto fret = WholeNumberOf(fields[static_cast<std::size_t>(columns.fret)]);
   if (!fret || *fret < 1 || *fret > kMostFrets) {
     return QuotedText(fields[static_cast<std::size_t>(columns.fret)]) + " is not a fret: give 1 to 240";
@@ -83,10 +90,13 @@ std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
   for (std::size_t i = 1; i < board.frets.size(); ++i) {
     const MeasuredFret& before = board.frets[i - 1];
     const MeasuredFret& fret = board.frets[i];
-    const bool inOrder = board.from == MeasuredFrom::Bridge ? fret.mm < before.mm : board.from == MeasuredFrom::Gap || fret.mm > before.mm;
+    const bool inOrder = board.from == MeasuredFrom::Bridge ? fret.mm < before.mm
+                                                            : board.from == MeasuredFrom::Gap || fret.mm > before.mm;
     if (!inOrder) {
-      return LineRefusal{fret.line, "fret " + std::to_string(fret.fret) + " is not past fret " + std::to_string(before.fret) +
-                                        (board.from == MeasuredFrom::Bridge ? ": it is not nearer the bridge" : ": it is not farther from the nut")};
+      return LineRefusal{fret.line, "fret " + std::to_string(fret.fret) + " is not past fret " +
+                                        std::to_string(before.fret) +
+                                        (board.from == MeasuredFrom::Bridge ? ": it is not nearer the bridge"
+                                                                            : ": it is not farther from the nut")};
     }
   }
   return std::nullopt;
@@ -114,7 +124,8 @@ std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text
     MeasuredFret fret = std::get<MeasuredFret>(row);
     fret.line = number;
     if (const auto [first, fresh] = lineOfFret.emplace(fret.fret, number); !fresh) {
-      return LineRefusal{number, "fret " + std::to_string(fret.fret) + " is given twice, first on line " + std::to_string(first->second)};
+      return LineRefusal{number, "fret " + std::to_string(fret.fret) + " is given twice, first on line " +
+                                     std::to_string(first->second)};
     }
     board.frets.push_back(fret);
   }
@@ -122,11 +133,13 @@ std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text
   if (board.frets.size() < 3) {
     return LineRefusal{0, "a check needs three frets or more; the file has " + std::to_string(board.frets.size())};
   }
-  std::sort(board.frets.begin(), board.frets.end(), [](const auto& one, const auto& other) { return one.fret < other.fret; });
+  std::sort(board.frets.begin(), board.frets.end(),
+            [](const auto& one, const auto& other) { return one.fret < other.fret; });
   if (board.from == MeasuredFrom::Gap) {
     for (std::size_t i = 0; i < board.frets.size(); ++i) {
       if (board.frets[i].fret != static_cast<int>(i) + 1) {
-        return LineRefusal{board.frets[i].line, "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
+        return LineRefusal{board.frets[i].line,
+                           "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
       }
     }
   }
@@ -153,7 +166,8 @@ double IncompleteBeta(double a, double b, double x) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
   if (x > (a + 1) / (a + b + 2)) return 1 - IncompleteBeta(b, a, 1 - x);
-  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x)) / a;
+  const double front =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x)) / a;
   constexpr double kTiny = 1e-300;
   double c = 1, d = 1 - (a + b) * x / (a + 1);
   d = 1 / (std::abs(d) < kTiny ? kTiny : d);
@@ -213,11 +227,13 @@ std::optional<Line> LeastSquares(const std::vector<double>& x, const std::vector
 std::vector<double> FromNut(const MeasuredBoard& board) {
   std::vector<double> places;
   double sum = 0;
-  for (const MeasuredFret& fret : board.frets) places.push_back(board.from == MeasuredFrom::Gap ? (sum += fret.mm) : fret.mm);
+  for (const MeasuredFret& fret : board.frets)
+    places.push_back(board.from == MeasuredFrom::Gap ? (sum += fret.mm) : fret.mm);
   return places;
 }
 
-std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala, double toleranceCents) {
+std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala,
+                             double toleranceCents) {
   const bool fromBridge = board.from == MeasuredFrom::Bridge;
   std::vector<double> x, y = FromNut(board);
   // From the nut: place = L g + c. From the bridge: distance = L (1 - g) + c, c the saddle's offset.
@@ -227,8 +243,15 @@ std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const Sc
   }
   const auto line = LeastSquares(x, y);
   if (!line) return std::nullopt;
-  RuleFit fit{rule, line->slope, line->slopeError, line->intercept, line->interceptError, line->residual, line->squares,
-              StudentInterval(0.99, line->freedom), {}};
+  RuleFit fit{rule,
+              line->slope,
+              line->slopeError,
+              line->intercept,
+              line->interceptError,
+              line->residual,
+              line->squares,
+              StudentInterval(0.99, line->freedom),
+              {}};
   const auto n = static_cast<double>(x.size());
   for (std::size_t i = 0; i < x.size(); ++i) {
     CheckedFret fret;
@@ -281,7 +304,8 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
     if (auto fit = FitOf(board, rule, scala, toleranceCents)) check.fits.push_back(std::move(*fit));
   }
   if (check.fits.empty()) return Refusal{"--measured", "the frets' places cannot be fitted"};
-  std::stable_sort(check.fits.begin(), check.fits.end(), [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
+  std::stable_sort(check.fits.begin(), check.fits.end(),
+                   [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
   const RuleFit& best = check.fits.front();
   const auto n = static_cast<double>(board.frets.size());
   for (const RuleFit& other : check.fits) {

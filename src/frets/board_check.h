@@ -47,10 +47,10 @@ double RuleFraction(FretRule rule, int fret, const ScalaTuning* scala);
 
 struct CheckedFret {
   int fret = 0;
-  double measuredMm = 0;  // as measured, from the nut's face or the saddle; gaps summed from the nut
-  double idealMm = 0;     // where the rule fitted to the other frets puts it
-  double errorMm = 0;     // measured less ideal: toward the bridge is positive
-  double errorCents = 0;  // what the error does to the note: sharp is positive
+  double measuredMm = 0;        // as measured, from the nut's face or the saddle; gaps summed from the nut
+  double idealMm = 0;           // where the rule fitted to the other frets puts it
+  double errorMm = 0;           // measured less ideal: toward the bridge is positive
+  double errorCents = 0;        // what the error does to the note: sharp is positive
   double centsUncertainty = 0;  // the fit's standard error of the ideal place, in cents
   bool worthMoving = false;     // off by more than the tolerance
 };

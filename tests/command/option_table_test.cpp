@@ -51,8 +51,8 @@ const char* CommandWord(const OptionRow& row) {
 }
 
 TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
-  for (const auto& [command, rows] : {std::pair{"frets", kFrets}, {"calibrate", kCalibrate}, {"serve", kServe},
-                                    {"check", kCheck}}) {
+  for (const auto& [command, rows] :
+       {std::pair{"frets", kFrets}, {"calibrate", kCalibrate}, {"serve", kServe}, {"check", kCheck}}) {
     const CommandRun help = RunOf({command, "--help"});
     ASSERT_EQ(help.status, 0);
     const std::string flat = Flattened(help.out);
@@ -75,11 +75,15 @@ TEST(OptionTableTest, TheParserTakesEveryRow) {
     const bool frets = (row.commands & kFrets) != 0;
     const bool serve = (row.commands & kServe) != 0;
     const bool check = (row.commands & kCheck) != 0 && !frets;
-    const std::vector<std::string> spoiler =
-        frets   ? (name == "--format" ? std::vector<std::string>{"--config", "x"} : std::vector<std::string>{"--format", "x"})
-        : serve ? (name == "--port" ? std::vector<std::string>{"--address", "a b"} : std::vector<std::string>{"--port", "x"})
-        : check ? (name == "--format" ? std::vector<std::string>{"--tolerance", "x"} : std::vector<std::string>{"--format", "x"})
-                : (name == "--paper" ? std::vector<std::string>{"--correction", "5"} : std::vector<std::string>{"--paper", "x"});
+    const std::vector<std::string> spoiler = frets   ? (name == "--format" ? std::vector<std::string>{"--config", "x"}
+                                                                           : std::vector<std::string>{"--format", "x"})
+                                             : serve ? (name == "--port" ? std::vector<std::string>{"--address", "a b"}
+                                                                         : std::vector<std::string>{"--port", "x"})
+                                             : check
+                                                 ? (name == "--format" ? std::vector<std::string>{"--tolerance", "x"}
+                                                                       : std::vector<std::string>{"--format", "x"})
+                                                 : (name == "--paper" ? std::vector<std::string>{"--correction", "5"}
+                                                                      : std::vector<std::string>{"--paper", "x"});
     words.insert(words.end(), spoiler.begin(), spoiler.end());
     if (frets && name != "--scale") words.insert(words.end(), {"--scale", "25.5in"});
     const CommandRun run = RunOf(words);

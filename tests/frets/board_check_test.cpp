@@ -80,7 +80,8 @@ TEST(BoardCheckTest, AFretMovedIsTheOneFlaggedAndANutCutShortIsFound) {
   moved.frets[19].mm += 0.4;  // fret 20, 0.4 mm toward the bridge: its string 0.4 mm short of 204.7, 3.4 cents sharp
   const auto check = std::get<BoardCheck>(CheckBoard(moved, nullptr, 3));
   const RuleFit& fit = FitFor(check, FretRule::Equal);
-  for (const CheckedFret& fret : fit.frets) EXPECT_EQ(fret.worthMoving, fret.fret == 20) << fret.fret << ": " << fret.errorCents;
+  for (const CheckedFret& fret : fit.frets)
+    EXPECT_EQ(fret.worthMoving, fret.fret == 20) << fret.fret << ": " << fret.errorCents;
   EXPECT_NEAR(fit.frets[19].errorMm, 0.4, 0.02);  // against the other frets' fit: not hidden by its own pull
   EXPECT_NEAR(fit.frets[19].errorCents, 1200 * std::log2(204.7 / 204.3), 0.05);
 
@@ -103,7 +104,8 @@ TEST(BoardCheckTest, StudentsQuantilesAreThePublishedOnes) {
 }
 
 TEST(BoardCheckTest, AFileFromTheBridgeOrOfGapsGivesTheSameFit) {
-  std::string fromNut = "fret,from_nut\n", fromBridge = "# the saddle's face\nfret,from_bridge,unit\n", gaps = "fret,gap\n";
+  std::string fromNut = "fret,from_nut\n", fromBridge = "# the saddle's face\nfret,from_bridge,unit\n",
+              gaps = "fret,gap\n";
   double before = 0;
   for (int k = 1; k <= 12; ++k) {
     const double place = 650 * RuleFraction(FretRule::Equal, k, nullptr);
@@ -130,11 +132,14 @@ TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
   };
   const Case cases[] = {
       {"fret,from_nut\n1,36mm\n2,70mm\n250,80mm\n", 4, "'250' is not a fret: give 1 to 240"},
-      {"fret,from_nut\n1,36mm\n2,abc\n3,100mm\n", 3, "'abc' is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units"},
+      {"fret,from_nut\n1,36mm\n2,abc\n3,100mm\n", 3,
+       "'abc' is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units"},
       {"fret,from_nut\n1,36mm\n2,70mm\n2,71mm\n3,100mm\n", 4, "fret 2 is given twice, first on line 3"},
       {"fret,from_nut\n1,36mm\n2,70mm\n", 0, "a check needs three frets or more; the file has 2"},
-      {"fret,distance\n1,36mm\n", 1, "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap or unit"},
-      {"fret,from_nut,gap\n", 1, "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap"},
+      {"fret,distance\n1,36mm\n", 1,
+       "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap or unit"},
+      {"fret,from_nut,gap\n", 1,
+       "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap"},
       {"fret,from_nut\n1,36\n", 2, "'36' has no unit: give 36.35mm or 1.431in, a unit column, or --units"},
       {"fret,from_nut\n1,36mm\n2,30mm\n3,100mm\n", 3, "fret 2 is not past fret 1: it is not farther from the nut"},
       {"fret,from_nut\n1\n", 2, "the row has 1 fields, fewer than the header's columns"},
