@@ -10,23 +10,14 @@
 namespace talvo {
 namespace {
 
-constexpr std::array<std::pair<FretRule, const char*>, 5> kRuleNames = {{{FretRule::Equal, "equal temperament"},
-                                                                         {FretRule::Eighteen, "the rule of 18"},
-                                                                         {FretRule::Rule17817, "the rule of 17.817"},
-                                                                         {FretRule::Rule17835, "the rule of 17.835"},
-                                                                         {FretRule::Scala, "the Scala tuning"}}};
-constexpr std::array<std::pair<FretRule, const char*>, 5> kRuleWords = {{{FretRule::Equal, "equal"},
-                                                                         {FretRule::Eighteen, "18"},
-                                                                         {FretRule::Rule17817, "17.817"},
-                                                                         {FretRule::Rule17835, "17.835"},
-                                                                         {FretRule::Scala, "scala"}}};
+constexpr std::array<Named<FretRule>, 5> kRuleWords = {{{FretRule::Equal, "equal", "equal temperament"},
+                                                         {FretRule::Eighteen, "18", "the rule of 18"},
+                                                         {FretRule::Rule17817, "17.817", "the rule of 17.817"},
+                                                         {FretRule::Rule17835, "17.835", "the rule of 17.835"},
+                                                         {FretRule::Scala, "scala", "the Scala tuning"}}};
 
-const char* Of(const std::array<std::pair<FretRule, const char*>, 5>& table, FretRule rule) {
-  for (const auto& [each, text] : table) {
-    if (each == rule) return text;
-  }
-  return "";
-}
+const char* RuleTitle(FretRule rule) { return NamedOf(kRuleWords, rule)->title; }
+const char* RuleWord(FretRule rule) { return NamedOf(kRuleWords, rule)->word; }
 
 const char* FromWord(MeasuredFrom from) {
   return from == MeasuredFrom::Bridge ? "bridge" : from == MeasuredFrom::Gap ? "gaps" : "nut";
@@ -34,15 +25,13 @@ const char* FromWord(MeasuredFrom from) {
 
 int PlacesOf(MeasureUnit unit) { return unit == MeasureUnit::Millimetres ? 3 : 4; }
 
-std::string Signed(double value, int places) { return (value >= 0 ? "+" : "") + FixedNumber(value, places); }
-
 std::string RuleLine(const BoardCheck& check) {
   if (check.rule) {
-    const std::string told = std::string("rule: ") + Of(kRuleNames, *check.rule);
+    const std::string told = std::string("rule: ") + RuleTitle(*check.rule);
     return told + (*check.rule == FretRule::Equal ? " (the rule of 17.817 is the same to within 1e-8)\n" : "\n");
   }
-  std::string line = std::string("rule: cannot tell: ") + Of(kRuleNames, check.fits.front().rule);
-  for (const FretRule rule : check.tiedWith) line += std::string(", ") + Of(kRuleNames, rule);
+  std::string line = std::string("rule: cannot tell: ") + RuleTitle(check.fits.front().rule);
+  for (const FretRule rule : check.tiedWith) line += std::string(", ") + RuleTitle(rule);
   return line + " fit the measurements alike\n";
 }
 
@@ -54,7 +43,7 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   const char* end = check.from == MeasuredFrom::Bridge ? "the saddle's face" : "the nut's face";
   std::string text = "TALVO check: " + std::to_string(fit.frets.size()) + " frets measured from the " +
                      FromWord(check.from) + ", in " + UnitName(unit) + "\n" + RuleLine(check);
-  text += std::string("by ") + Of(kRuleNames, fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " +
+  text += std::string("by ") + RuleTitle(fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " +
           length(fit.scaleError) + " (99 %: " + length(fit.scaleMm - fit.interval * fit.scaleError) + " to " +
           length(fit.scaleMm + fit.interval * fit.scaleError) + ")\n";
   text += std::string(end) + " " + length(std::abs(fit.offsetMm)) + " " + symbol +
@@ -63,11 +52,11 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   text += "scatter of the frets about the rule: " + length(fit.residualMm) + " " + symbol +
           "\n\nrule                 scale     scatter\n";
   for (const RuleFit& each : check.fits) {
-    std::string name = Of(kRuleNames, each.rule);
+    std::string name = RuleTitle(each.rule);
     name.resize(20, ' ');
     text += name + " " + length(each.scaleMm) + "  " + length(each.residualMm) + "\n";
   }
-  text += std::string("\nagainst ") + Of(kRuleNames, fit.rule) + ", fitted to the other frets:\n";
+  text += std::string("\nagainst ") + RuleTitle(fit.rule) + ", fitted to the other frets:\n";
   text += "fret   measured      ideal      error    cents  +/-cents\n";
   std::string moving;
   for (const CheckedFret& fret : fit.frets) {
@@ -78,8 +67,8 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     row.insert(0, std::string(4 - std::min<std::size_t>(4, row.size()), ' '));
     column(length(fret.measuredMm), 11);
     column(length(fret.idealMm), 11);
-    column(Signed(FromMillimetres(fret.errorMm, unit), places), 11);
-    column(Signed(fret.errorCents, 2), 9);
+    column(SignedNumber(FromMillimetres(fret.errorMm, unit), places), 11);
+    column(SignedNumber(fret.errorCents, 2), 9);
     column(FixedNumber(fret.centsUncertainty, 2), 10);
     if (fret.worthMoving) row += "  move";
     text += row + "\n";
@@ -104,7 +93,7 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   using Json = nlohmann::ordered_json;
   Json fits = Json::array();
   for (const RuleFit& fit : check.fits) {
-    fits.push_back({{"rule", Of(kRuleWords, fit.rule)},
+    fits.push_back({{"rule", RuleWord(fit.rule)},
                     {"scale_mm", fit.scaleMm},
                     {"scale_error_mm", fit.scaleError},
                     {"offset_mm", fit.offsetMm},
@@ -123,12 +112,12 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
                      {"worth_moving", fret.worthMoving}});
   }
   Json tied = Json::array();
-  for (const FretRule rule : check.tiedWith) tied.push_back(Of(kRuleWords, rule));
+  for (const FretRule rule : check.tiedWith) tied.push_back(RuleWord(rule));
   const Json report = {{"measured_from", FromWord(check.from)},
                        {"unit", UnitSymbol(unit)},
-                       {"rule", check.rule ? Json(Of(kRuleWords, *check.rule)) : Json(nullptr)},
+                       {"rule", check.rule ? Json(RuleWord(*check.rule)) : Json(nullptr)},
                        {"tied_with", tied},
-                       {"reported_rule", Of(kRuleWords, ReportedFit(check).rule)},
+                       {"reported_rule", RuleWord(ReportedFit(check).rule)},
                        {"tolerance_cents", toleranceCents},
                        {"fits", fits},
                        {"frets", frets}};

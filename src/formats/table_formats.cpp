@@ -109,12 +109,6 @@ nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& 
       {"marker_size_mm", shape.markerSize.Mm()}};
 }
 
-// "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
-std::string SignedNumber(double value, int decimals) {
-  const std::string text = FixedNumber(value, decimals);
-  return text.front() == '-' ? text : "+" + text;
-}
-
 // One column of the CSV and of the JSON rows: its name and its value in a row.
 using Cell = std::variant<int, std::string, double>;
 struct Column {

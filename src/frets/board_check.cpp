@@ -15,7 +15,9 @@ namespace talvo {
 namespace {
 
 constexpr int kMostFrets = 240;
-constexpr double kLongestMm = 10000;
+// A fret's distance, or a gap, of a real board: the least a caliper reads past its jaws'
+// play, the most the command's boards are.
+constexpr double kShortestMm = 0.1, kLongestMm = 10000;
 constexpr double kCentsPerOctave = 1200;
 
 struct Columns {
@@ -61,7 +63,7 @@ std::variant<double, std::string> DistanceOf(std::string_view text, std::optiona
     if (!unit) return QuotedText(text) + " has no unit: give 36.35mm or 1.431in, a unit column, or --units";
     mm = InMillimetres(std::get<ReadNumber>(number).value, *unit);
   }
-  if (!(mm > 0) || mm > kLongestMm) return QuotedText(text) + " is not a distance above 0 and up to 10 m";
+  if (!(mm >= kShortestMm && mm <= kLongestMm)) return QuotedText(text) + " is not a distance from 0.1 mm to 10 m";
   return mm;
 }
 

@@ -73,4 +73,9 @@ double TidyNumber(double value) {
   return read;
 }
 
+std::string SignedNumber(double value, int decimals) {
+  const std::string text = FixedNumber(value, decimals);
+  return text.front() == '-' ? text : "+" + text;
+}
+
 }  // namespace talvo

@@ -14,5 +14,7 @@ double TidyNumber(double value);
 // A fixed number of decimals, with a dot whatever the locale, and "0.00", never "-0.00":
 // "22.7179".
 std::string FixedNumber(double value, int decimals);
+// "+0.45", "-0.06", and "+0.00" for what rounds to zero either side.
+std::string SignedNumber(double value, int decimals);
 
 }  // namespace talvo

@@ -143,6 +143,9 @@ TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
       {"fret,from_nut\n1,36\n", 2, "'36' has no unit: give 36.35mm or 1.431in, a unit column, or --units"},
       {"fret,from_nut\n1,36mm\n2,30mm\n3,100mm\n", 3, "fret 2 is not past fret 1: it is not farther from the nut"},
       {"fret,from_nut\n1\n", 2, "the row has 1 fields, fewer than the header's columns"},
+      {"fret,from_nut\n1,1e-300mm\n", 2, "'1e-300mm' is not a distance from 0.1 mm to 10 m"},
+      {"fret,gap\n1,20000mm\n", 2, "'20000mm' is not a distance from 0.1 mm to 10 m"},
+      {"fret,gap\n1,1e308mm\n", 2, "'1e308mm' is not a length such as 0.6mm or 0.023in"},
   };
   for (const Case& c : cases) {
     const auto read = ReadMeasuredBoard(c.text, std::nullopt);
