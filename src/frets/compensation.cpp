@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <numbers>
-
+#include <optional>
 
 namespace talvo {
 namespace {
@@ -31,12 +31,6 @@ std::vector<double> Errors(const StringSpec& string, double scaleMm, Action acti
   return errors;
 }
 
-double SumOfSquares(const std::vector<double>& errors) {
-  double sum = 0;
-  for (const double error : errors) sum += error * error;
-  return sum;
-}
-
 Setbacks Moved(Setbacks from, double saddle, double nut) { return {from.saddleMm + saddle, from.nutMm + nut}; }
 
 }  // namespace
@@ -59,48 +53,183 @@ double FretErrorCents(const StringSpec& string, double scaleMm, Action action, S
   return 1200 * std::log2(fretPitch / (openPitch * ratio));
 }
 
-// Gauss-Newton from zero, the Jacobian by central differences, each step halved until it
-// lowers the sum; two unknowns at most, so the normal equations are solved as they stand.
+double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks) {
+  const double open = std::hypot(scaleMm + setbacks.saddleMm - setbacks.nutMm, action.saddleMm - action.nutMm) * kMetresPerMm;
+  const double d = string.coreMm * kMetresPerMm, e = string.modulusGPa * 1e9;
+  const double b = std::pow(std::numbers::pi, 3) * e * std::pow(d, 4) / (64 * string.tensionN * open * open);
+  // Fletcher: the nth partial is n f sqrt(1 + B n^2) times the fundamental's own factor.
+  return 600 * std::log2((1 + 4 * b) / (1 + b));
+}
+
+std::vector<double> TargetedCents(const StringTargets& string, Action action, Setbacks setbacks) {
+  std::vector<double> cents = Errors(string.string, string.scaleMm, action, setbacks, string.ratios);
+  if (string.againstHarmonic) {
+    const double harmonic = HarmonicCents(string.string, string.scaleMm, action, setbacks);
+    for (double& each : cents) each -= harmonic;
+  }
+  return cents;
+}
+
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;
+
+// The solution of a small system by Gaussian elimination with partial pivoting; none when
+// it is singular.
+std::optional<std::vector<double>> Solved(Matrix a, std::vector<double> b) {
+  const std::size_t n = b.size();
+  for (std::size_t column = 0; column < n; ++column) {
+    std::size_t pivot = column;
+    for (std::size_t row = column + 1; row < n; ++row) {
+      if (std::abs(a[row][column]) > std::abs(a[pivot][column])) pivot = row;
+    }
+    if (!(std::abs(a[pivot][column]) > 1e-300)) return std::nullopt;
+    std::swap(a[pivot], a[column]);
+    std::swap(b[pivot], b[column]);
+    for (std::size_t row = column + 1; row < n; ++row) {
+      const double factor = a[row][column] / a[column][column];
+      for (std::size_t k = column; k < n; ++k) a[row][k] -= factor * a[column][k];
+      b[row] -= factor * b[column];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t row = n; row-- > 0;) {
+    double sum = b[row];
+    for (std::size_t k = row + 1; k < n; ++k) sum -= a[row][k] * x[k];
+    x[row] = sum / a[row][row];
+  }
+  return x;
+}
+
+// One string's errors from its targets, and their slopes by its saddle and by the nut
+// (central differences).
+struct Linearised {
+  std::vector<double> errors, bySaddle, byNut;
+};
+
+Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at, bool fitNut) {
+  constexpr double kStepMm = 1e-4;
+  Linearised line;
+  line.errors = TargetedCents(string, action, at);
+  for (std::size_t i = 0; i < line.errors.size(); ++i) line.errors[i] -= string.targets[i];
+  const auto slope = [&](Setbacks by) {
+    const auto up = TargetedCents(string, action, Moved(at, by.saddleMm, by.nutMm));
+    const auto down = TargetedCents(string, action, Moved(at, -by.saddleMm, -by.nutMm));
+    std::vector<double> slopes;
+    for (std::size_t i = 0; i < up.size(); ++i) slopes.push_back((up[i] - down[i]) / (2 * kStepMm));
+    return slopes;
+  };
+  line.bySaddle = slope({kStepMm, 0});
+  line.byNut = fitNut ? slope({0, kStepMm}) : std::vector<double>(line.errors.size(), 0);
+  return line;
+}
+
+struct NormalEquations {
+  Matrix a;
+  std::vector<double> b;
+  double squares = 0;
+};
+
+// The normal equations of the strings' errors, saddles first and the nut last.
+NormalEquations NormalEquationsOf(const std::vector<Linearised>& strings, bool fitNut) {
+  const std::size_t count = strings.size() + (fitNut ? 1 : 0);
+  NormalEquations normal{Matrix(count, std::vector<double>(count, 0)), std::vector<double>(count, 0), 0};
+  const std::size_t nut = strings.size();
+  for (std::size_t s = 0; s < strings.size(); ++s) {
+    const Linearised& line = strings[s];
+    for (std::size_t i = 0; i < line.errors.size(); ++i) {
+      normal.squares += line.errors[i] * line.errors[i];
+      normal.a[s][s] += line.bySaddle[i] * line.bySaddle[i];
+      normal.b[s] -= line.bySaddle[i] * line.errors[i];
+      if (!fitNut) continue;
+      normal.a[s][nut] += line.bySaddle[i] * line.byNut[i];
+      normal.a[nut][s] += line.bySaddle[i] * line.byNut[i];
+      normal.a[nut][nut] += line.byNut[i] * line.byNut[i];
+      normal.b[nut] -= line.byNut[i] * line.errors[i];
+    }
+  }
+  return normal;
+}
+
+std::vector<Linearised> LinearisedStrings(const std::vector<StringTargets>& strings, Action action,
+                                          const SharedSetbacks& at, bool fitNut) {
+  std::vector<Linearised> lines;
+  for (std::size_t s = 0; s < strings.size(); ++s)
+    lines.push_back(LinearisedAt(strings[s], action, {at.saddlesMm[s], at.nutMm}, fitNut));
+  return lines;
+}
+
+double SquaresAt(const std::vector<StringTargets>& strings, Action action, const SharedSetbacks& at) {
+  double sum = 0;
+  for (std::size_t s = 0; s < strings.size(); ++s) {
+    const auto cents = TargetedCents(strings[s], action, {at.saddlesMm[s], at.nutMm});
+    for (std::size_t i = 0; i < cents.size(); ++i) sum += std::pow(cents[i] - strings[s].targets[i], 2);
+  }
+  return sum;
+}
+
+SharedSetbacks Stepped(SharedSetbacks at, const std::vector<double>& step, double share) {
+  for (std::size_t s = 0; s < at.saddlesMm.size(); ++s) at.saddlesMm[s] += step[s] * share;
+  if (step.size() > at.saddlesMm.size()) at.nutMm += step.back() * share;
+  return at;
+}
+
+// The fit's inverse normal matrix and each target's leverage, at the setbacks found.
+void AddSpread(SharedSetbacks& fit, const std::vector<Linearised>& lines, const NormalEquations& normal, bool fitNut) {
+  const std::size_t count = normal.b.size();
+  fit.inverse.assign(count, std::vector<double>(count, 0));
+  for (std::size_t k = 0; k < count; ++k) {
+    std::vector<double> unit(count, 0);
+    unit[k] = 1;
+    const auto column = Solved(normal.a, unit);
+    if (!column) return fit.inverse.clear();
+    for (std::size_t row = 0; row < count; ++row) fit.inverse[row][k] = (*column)[row];
+  }
+  const std::size_t nut = lines.size();
+  for (std::size_t s = 0; s < lines.size(); ++s) {
+    std::vector<double> leverage;
+    for (std::size_t i = 0; i < lines[s].errors.size(); ++i) {
+      const double js = lines[s].bySaddle[i], jn = fitNut ? lines[s].byNut[i] : 0;
+      double h = js * js * fit.inverse[s][s];
+      if (fitNut) h += 2 * js * jn * fit.inverse[s][nut] + jn * jn * fit.inverse[nut][nut];
+      leverage.push_back(h);
+    }
+    fit.leverage.push_back(std::move(leverage));
+  }
+}
+
+}  // namespace
+
+// Gauss-Newton from zero, each step halved until it lowers the sum. Each string's errors
+// move with its own saddle and the shared nut only, so the normal equations are built a
+// string at a time.
+SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Action action, bool fitNut) {
+  SharedSetbacks at;
+  at.saddlesMm.assign(strings.size(), 0);
+  double sum = SquaresAt(strings, action, at);
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    const NormalEquations normal = NormalEquationsOf(LinearisedStrings(strings, action, at, fitNut), fitNut);
+    const auto step = Solved(normal.a, normal.b);
+    if (!step) break;
+    double share = 1, next = SquaresAt(strings, action, Stepped(at, *step, share));
+    for (int halving = 0; next > sum && halving < 30; ++halving) next = SquaresAt(strings, action, Stepped(at, *step, share /= 2));
+    if (next > sum) break;
+    at = Stepped(at, *step, share);
+    sum = next;
+    double length = 0;
+    for (const double each : *step) length += each * each * share * share;
+    if (std::sqrt(length) < 1e-7) break;  // a ten-thousandth of a micron
+  }
+  const auto lines = LinearisedStrings(strings, action, at, fitNut);
+  AddSpread(at, lines, NormalEquationsOf(lines, fitNut), fitNut);
+  return at;
+}
+
 Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
                         bool compensateNut) {
-  constexpr double kStepMm = 1e-4;
-  Setbacks at;
-  double sum = SumOfSquares(Errors(string, scaleMm, action, at, ratios));
-  for (int iteration = 0; iteration < 100; ++iteration) {
-    const std::vector<double> errors = Errors(string, scaleMm, action, at, ratios);
-    std::vector<double> bySaddle, byNut(errors.size(), 0);
-    const auto up = Errors(string, scaleMm, action, Moved(at, kStepMm, 0), ratios);
-    const auto down = Errors(string, scaleMm, action, Moved(at, -kStepMm, 0), ratios);
-    for (std::size_t i = 0; i < errors.size(); ++i) bySaddle.push_back((up[i] - down[i]) / (2 * kStepMm));
-    if (compensateNut) {
-      const auto nutUp = Errors(string, scaleMm, action, Moved(at, 0, kStepMm), ratios);
-      const auto nutDown = Errors(string, scaleMm, action, Moved(at, 0, -kStepMm), ratios);
-      for (std::size_t i = 0; i < errors.size(); ++i) byNut[i] = (nutUp[i] - nutDown[i]) / (2 * kStepMm);
-    }
-    double ss = 0, sn = 0, nn = 0, sr = 0, nr = 0;
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-      ss += bySaddle[i] * bySaddle[i];
-      sn += bySaddle[i] * byNut[i];
-      nn += byNut[i] * byNut[i];
-      sr += bySaddle[i] * errors[i];
-      nr += byNut[i] * errors[i];
-    }
-    const double determinant = compensateNut ? ss * nn - sn * sn : ss;
-    if (!(std::abs(determinant) > 0)) break;
-    double saddle = compensateNut ? -(nn * sr - sn * nr) / determinant : -sr / ss;
-    double nut = compensateNut ? -(ss * nr - sn * sr) / determinant : 0;
-    double next = SumOfSquares(Errors(string, scaleMm, action, Moved(at, saddle, nut), ratios));
-    for (int halving = 0; next > sum && halving < 30; ++halving) {
-      saddle /= 2;
-      nut /= 2;
-      next = SumOfSquares(Errors(string, scaleMm, action, Moved(at, saddle, nut), ratios));
-    }
-    if (next > sum) break;
-    at = Moved(at, saddle, nut);
-    sum = next;
-    if (std::hypot(saddle, nut) < 1e-7) break;  // a ten-thousandth of a micron
-  }
-  return at;
+  const SharedSetbacks fit = FitSharedSetbacks(
+      {StringTargets{string, scaleMm, ratios, std::vector<double>(ratios.size(), 0), false}}, action, compensateNut);
+  return {fit.saddlesMm.front(), fit.nutMm};
 }
 
 double SaddleMoveMm(double lengthMm, double cents) { return lengthMm * (std::exp2(cents / 1200) - 1); }

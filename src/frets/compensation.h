@@ -29,6 +29,35 @@ struct Action {
 // string of `scaleMm` with the frets at their nominal places; positive: sharp.
 double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio);
 
+// How far the open string's octave harmonic is above twice its fundamental, in cents: a
+// stiff string's partials run sharp.
+double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks);
+
+// One string's notes for a fit: the model's cents at each ratio above the open string (or,
+// against its harmonic, above the harmonic's octave below) should be the targets.
+struct StringTargets {
+  StringSpec string;
+  double scaleMm = 0;
+  std::vector<double> ratios;
+  std::vector<double> targets;  // cents, a ratio each
+  bool againstHarmonic = false;
+};
+
+// The model's cents at a string's ratios, as its targets are read.
+std::vector<double> TargetedCents(const StringTargets& string, Action action, Setbacks setbacks);
+
+// Setbacks fitted by least squares over strings that share one nut, each with its own
+// saddle: the setbacks, and how well the readings pin them down.
+struct SharedSetbacks {
+  std::vector<double> saddlesMm;  // a string each
+  double nutMm = 0;               // where fitted
+  // The inverse of the normal equations at the fit, saddles then the nut: times the
+  // residuals' variance, the setbacks' covariance.
+  std::vector<std::vector<double>> inverse;
+  std::vector<std::vector<double>> leverage;  // each target's pull on the fit, a string each: 0 to 1
+};
+SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Action action, bool fitNut);
+
 // The setbacks that make the sum of the squared errors at these ratios least; the nut's
 // only when asked for.
 Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
