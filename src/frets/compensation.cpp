@@ -105,6 +105,7 @@ std::optional<std::vector<double>> Solved(Matrix a, std::vector<double> b) {
 // (central differences).
 struct Linearised {
   std::vector<double> errors, bySaddle, byNut;
+  std::vector<bool> fitted;
 };
 
 Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at, bool fitNut) {
@@ -112,6 +113,8 @@ Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at,
   Linearised line;
   line.errors = TargetedCents(string, action, at);
   for (std::size_t i = 0; i < line.errors.size(); ++i) line.errors[i] -= string.targets[i];
+  line.fitted.assign(line.errors.size(), true);
+  for (std::size_t i = 0; i < string.leftOut.size(); ++i) line.fitted[i] = !string.leftOut[i];
   const auto slope = [&](Setbacks by) {
     const auto up = TargetedCents(string, action, Moved(at, by.saddleMm, by.nutMm));
     const auto down = TargetedCents(string, action, Moved(at, -by.saddleMm, -by.nutMm));
@@ -127,18 +130,17 @@ Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at,
 struct NormalEquations {
   Matrix a;
   std::vector<double> b;
-  double squares = 0;
 };
 
 // The normal equations of the strings' errors, saddles first and the nut last.
 NormalEquations NormalEquationsOf(const std::vector<Linearised>& strings, bool fitNut) {
   const std::size_t count = strings.size() + (fitNut ? 1 : 0);
-  NormalEquations normal{Matrix(count, std::vector<double>(count, 0)), std::vector<double>(count, 0), 0};
+  NormalEquations normal{Matrix(count, std::vector<double>(count, 0)), std::vector<double>(count, 0)};
   const std::size_t nut = strings.size();
   for (std::size_t s = 0; s < strings.size(); ++s) {
     const Linearised& line = strings[s];
     for (std::size_t i = 0; i < line.errors.size(); ++i) {
-      normal.squares += line.errors[i] * line.errors[i];
+      if (!line.fitted[i]) continue;
       normal.a[s][s] += line.bySaddle[i] * line.bySaddle[i];
       normal.b[s] -= line.bySaddle[i] * line.errors[i];
       if (!fitNut) continue;
@@ -163,7 +165,9 @@ double SquaresAt(const std::vector<StringTargets>& strings, Action action, const
   double sum = 0;
   for (std::size_t s = 0; s < strings.size(); ++s) {
     const auto cents = TargetedCents(strings[s], action, {at.saddlesMm[s], at.nutMm});
-    for (std::size_t i = 0; i < cents.size(); ++i) sum += std::pow(cents[i] - strings[s].targets[i], 2);
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+      if (i >= strings[s].leftOut.size() || !strings[s].leftOut[i]) sum += std::pow(cents[i] - strings[s].targets[i], 2);
+    }
   }
   return sum;
 }
@@ -228,7 +232,7 @@ SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Acti
 Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
                         bool compensateNut) {
   const SharedSetbacks fit = FitSharedSetbacks(
-      {StringTargets{string, scaleMm, ratios, std::vector<double>(ratios.size(), 0), false}}, action, compensateNut);
+      {StringTargets{string, scaleMm, ratios, std::vector<double>(ratios.size(), 0), false, {}}}, action, compensateNut);
   return {fit.saddlesMm.front(), fit.nutMm};
 }
 

@@ -41,6 +41,7 @@ struct StringTargets {
   std::vector<double> ratios;
   std::vector<double> targets;  // cents, a ratio each
   bool againstHarmonic = false;
+  std::vector<bool> leftOut;  // a target each, true: not fitted (but predicted); none: every one fitted
 };
 
 // The model's cents at a string's ratios, as its targets are read.
@@ -54,7 +55,9 @@ struct SharedSetbacks {
   // The inverse of the normal equations at the fit, saddles then the nut: times the
   // residuals' variance, the setbacks' covariance.
   std::vector<std::vector<double>> inverse;
-  std::vector<std::vector<double>> leverage;  // each target's pull on the fit, a string each: 0 to 1
+  // Each target's share of the fit's spread in its prediction, a string each: for a fitted
+  // target its leverage, 0 to 1.
+  std::vector<std::vector<double>> leverage;
 };
 SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Action action, bool fitNut);
 

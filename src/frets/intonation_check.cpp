@@ -1,0 +1,328 @@
+// The readings fitted twice with the same model: once to what the tuner read (where the
+// saddles and the nut are now), once to no error at all (where they should be); the moves
+// are the difference.
+#include "frets/intonation_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "frets/board_check.h"
+#include "measure/length_reader.h"
+#include "measure/number_reader.h"
+#include "measure/outside_text.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kMostFrets = 240;
+constexpr double kMostCents = 100;  // past a semitone the tuner names another note
+
+struct ReadingColumns {
+  int string = -1, fret = -1, cents = -1;
+};
+
+std::variant<ReadingColumns, std::string> ReadingColumnsOf(std::string_view header) {
+  ReadingColumns columns;
+  const std::vector<std::string_view> names = TrimmedItems(header);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    int* column = names[i] == "string" ? &columns.string
+                  : names[i] == "fret" ? &columns.fret
+                  : names[i] == "cents" ? &columns.cents
+                                        : nullptr;
+    if (column == nullptr) {
+      return "the header's '" + PrintableText(names[i]) + "' is no column of a tuner's readings: string, fret and cents";
+    }
+    if (*column != -1) return "the header names '" + PrintableText(names[i]) + "' twice";
+    *column = static_cast<int>(i);
+  }
+  if (columns.string == -1 || columns.fret == -1 || columns.cents == -1) return "a tuner's readings name string, fret and cents";
+  return columns;
+}
+
+std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const ReadingColumns& columns, int strings) {
+  const std::vector<std::string_view> fields = TrimmedItems(line);
+  const auto last = static_cast<std::size_t>(std::max({columns.string, columns.fret, columns.cents}));
+  if (fields.size() <= last)
+    return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
+  const auto field = [&fields](int column) { return fields[static_cast<std::size_t>(column)]; };
+  const auto string = WholeNumberOf(field(columns.string));
+  if (!string || *string < 1 || *string > strings) {
+    return QuotedText(field(columns.string)) + " is not a string of the string set: give 1 (the bass) to " +
+           std::to_string(strings);
+  }
+  const auto fret = WholeNumberOf(field(columns.fret));
+  if (!fret || *fret < 1 || *fret > kMostFrets) return QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240";
+  const auto cents = NumberOf(field(columns.cents));
+  if (Refused(cents) || !(std::abs(std::get<ReadNumber>(cents).value) <= kMostCents)) {
+    return QuotedText(field(columns.cents)) + " is not a tuner's reading: give cents from -100 to +100, such as +3";
+  }
+  return TunerReading{*string, *fret, std::get<ReadNumber>(cents).value, 0};
+}
+
+double RatioOf(int fret, const ScalaTuning* scala) {
+  return scala == nullptr ? std::exp2(fret / 12.0) : RatioOfStep(*scala, fret);
+}
+
+double Rms(const std::vector<double>& cents) {
+  double sum = 0;
+  for (const double each : cents) sum += each * each;
+  return std::sqrt(sum / static_cast<double>(cents.size()));
+}
+
+// The strings read, each with its readings as the fit's targets.
+struct ReadStrings {
+  std::vector<int> numbers;
+  std::vector<StringTargets> targets;
+  std::vector<std::vector<int>> frets;
+};
+
+// The readings by string, those at the frets to refret left out of the fit.
+ReadStrings ReadStringsOf(const std::vector<TunerReading>& readings, const InstrumentSetup& setup,
+                          const std::set<int>& refret) {
+  std::map<int, std::vector<TunerReading>> byString;
+  for (const TunerReading& reading : readings) byString[reading.string].push_back(reading);
+  ReadStrings read;
+  for (auto& [number, its] : byString) {
+    std::sort(its.begin(), its.end(), [](const auto& one, const auto& other) { return one.fret < other.fret; });
+    StringTargets string{setup.strings[static_cast<std::size_t>(number - 1)], setup.scaleMm, {}, {},
+                         setup.against == TunedAgainst::Harmonic, {}};
+    std::vector<int> frets;
+    for (const TunerReading& reading : its) {
+      string.ratios.push_back(RatioOf(reading.fret, setup.scala));
+      string.targets.push_back(reading.cents);
+      string.leftOut.push_back(refret.count(reading.fret) > 0);
+      frets.push_back(reading.fret);
+    }
+    read.numbers.push_back(number);
+    read.targets.push_back(std::move(string));
+    read.frets.push_back(std::move(frets));
+  }
+  return read;
+}
+
+// The largest change a move makes to any of a string's notes.
+double LargestChange(const StringTargets& string, Action action, Setbacks from, Setbacks to) {
+  const auto before = TargetedCents(string, action, from), after = TargetedCents(string, action, to);
+  double largest = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) largest = std::max(largest, std::abs(after[i] - before[i]));
+  return largest;
+}
+
+struct Spread {
+  double variance = 0;  // the residuals' variance, cents squared
+  int freedom = 0;
+  double interval = 0;
+};
+
+Spread SpreadOf(const ReadStrings& read, const SharedSetbacks& now, Action action, std::size_t unknowns) {
+  double squares = 0;
+  std::size_t count = 0;
+  for (std::size_t s = 0; s < read.targets.size(); ++s) {
+    const StringTargets& string = read.targets[s];
+    const auto fitted = TargetedCents(string, action, {now.saddlesMm[s], now.nutMm});
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+      if (string.leftOut[i]) continue;
+      squares += std::pow(string.targets[i] - fitted[i], 2);
+      ++count;
+    }
+  }
+  Spread spread;
+  spread.freedom = static_cast<int>(count) - static_cast<int>(unknowns);
+  if (spread.freedom > 0) {
+    spread.variance = squares / spread.freedom;
+    spread.interval = StudentInterval(0.99, spread.freedom);
+  }
+  return spread;
+}
+
+bool PastInterval(double move, double error, const Spread& spread) {
+  return spread.freedom == 0 || std::abs(move) > spread.interval * error;
+}
+
+StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& now, const SharedSetbacks& best,
+                  const Spread& spread, const InstrumentSetup& setup) {
+  const StringTargets& string = read.targets[s];
+  const Setbacks present{now.saddlesMm[s], now.nutMm}, wanted{best.saddlesMm[s], best.nutMm};
+  StringCure cure;
+  cure.string = read.numbers[s];
+  cure.pitch = string.string.pitch;
+  cure.saddleNowMm = present.saddleMm;
+  cure.saddleNowError = now.inverse.empty() ? 0 : std::sqrt(spread.variance * now.inverse[s][s]);
+  cure.saddleMoveMm = wanted.saddleMm - present.saddleMm;
+  cure.saddleWorth = LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
+                     PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
+  const auto fitted = TargetedCents(string, setup.action, present);
+  const auto left = TargetedCents(string, setup.action, wanted);
+  std::vector<double> after;
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    CheckedReading reading;
+    reading.fret = read.frets[s][i];
+    reading.measuredCents = string.targets[i];
+    reading.fittedCents = fitted[i];
+    reading.afterCents = reading.measuredCents - fitted[i] + left[i];
+    const double leverage = now.leverage[s][i];
+    reading.uncertainty = std::sqrt(spread.variance * std::max(0.0, leverage));
+    // A reading the fit hangs on alone (its leverage 1) cannot be judged against the others;
+    // one left out of the fit is judged against it as it stands.
+    const bool leftOut = string.leftOut[i];
+    reading.judged = spread.freedom > 0 && (leftOut || leverage < 1 - 1e-9);
+    if (reading.judged) {
+      reading.fretCents = (reading.measuredCents - fitted[i]) / (leftOut ? 1 : 1 - leverage);
+      reading.refret = std::abs(reading.fretCents) > setup.toleranceCents;
+    }
+    after.push_back(reading.afterCents);
+    cure.readings.push_back(reading);
+  }
+  cure.rmsBefore = Rms(string.targets);
+  cure.rmsAfter = Rms(after);
+  return cure;
+}
+
+}  // namespace
+
+bool NamesCents(std::string_view text) {
+  const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
+  const auto* read = std::get_if<std::vector<CsvLine>>(&lines);
+  if (read == nullptr || read->empty()) return false;
+  const auto names = TrimmedItems(read->front().text);
+  return std::find(names.begin(), names.end(), "cents") != names.end();
+}
+
+std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text, int strings) {
+  const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
+  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
+  std::optional<ReadingColumns> columns;
+  std::vector<TunerReading> readings;
+  std::map<std::pair<int, int>, int> lineOf;
+  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
+    if (!columns) {
+      auto read = ReadingColumnsOf(line);
+      if (const auto* why = std::get_if<std::string>(&read)) return LineRefusal{number, *why};
+      columns = std::get<ReadingColumns>(read);
+      continue;
+    }
+    auto row = ReadingOf(line, *columns, strings);
+    if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
+    TunerReading reading = std::get<TunerReading>(row);
+    reading.line = number;
+    if (const auto [first, fresh] = lineOf.emplace(std::pair{reading.string, reading.fret}, number); !fresh) {
+      return LineRefusal{number, "string " + std::to_string(reading.string) + " at fret " +
+                                     std::to_string(reading.fret) + " is read twice, first on line " +
+                                     std::to_string(first->second)};
+    }
+    readings.push_back(reading);
+  }
+  if (!columns) return LineRefusal{0, "the file has no header: string, fret and cents"};
+  if (readings.empty()) return LineRefusal{0, "the file has no readings"};
+  return readings;
+}
+
+namespace {
+
+struct Fitted {
+  ReadStrings read;
+  SharedSetbacks now, best;
+  Spread spread;
+};
+
+Fitted FittedWithout(const std::vector<TunerReading>& readings, const InstrumentSetup& setup, const std::set<int>& refret,
+                     bool fitNut) {
+  Fitted fitted{ReadStringsOf(readings, setup, refret), {}, {}, {}};
+  fitted.now = FitSharedSetbacks(fitted.read.targets, setup.action, fitNut);
+  std::vector<StringTargets> inTune = fitted.read.targets;
+  for (StringTargets& string : inTune) std::fill(string.targets.begin(), string.targets.end(), 0);
+  fitted.best = FitSharedSetbacks(inTune, setup.action, fitNut);
+  if (!fitted.now.inverse.empty())
+    fitted.spread = SpreadOf(fitted.read, fitted.now, setup.action, fitted.now.inverse.size());
+  return fitted;
+}
+
+// The fret whose reading is the furthest from the model, past the tolerance, among those still
+// fitted; none where every reading is in, or where leaving it out would leave a string
+// unread or the fit without freedom.
+std::optional<int> WorstFret(const Fitted& fitted, const std::vector<StringCure>& cures, const InstrumentSetup& setup) {
+  std::optional<int> worst;
+  double largest = setup.toleranceCents;
+  for (std::size_t s = 0; s < cures.size(); ++s) {
+    for (std::size_t i = 0; i < cures[s].readings.size(); ++i) {
+      const CheckedReading& reading = cures[s].readings[i];
+      if (fitted.read.targets[s].leftOut[i] || !reading.judged || std::abs(reading.fretCents) <= largest) continue;
+      largest = std::abs(reading.fretCents);
+      worst = reading.fret;
+    }
+  }
+  if (!worst) return std::nullopt;
+  int lost = 0;
+  for (std::size_t s = 0; s < cures.size(); ++s) {
+    const auto& frets = fitted.read.frets[s];
+    const auto& leftOut = fitted.read.targets[s].leftOut;
+    int kept = 0;
+    for (std::size_t i = 0; i < frets.size(); ++i) {
+      if (!leftOut[i] && frets[i] != *worst) ++kept;
+      if (!leftOut[i] && frets[i] == *worst) ++lost;
+    }
+    if (kept == 0) return std::nullopt;
+  }
+  if (fitted.spread.freedom - lost < 1) return std::nullopt;
+  return worst;
+}
+
+}  // namespace
+
+// Fitted, then refitted without the fret furthest from the model while one is off by more
+// than the tolerance: a fret set wrong pulls the fit toward itself and would make its
+// neighbours look wrong too.
+Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
+  IntonationCheck check;
+  std::set<int> frets;
+  for (const TunerReading& reading : readings) frets.insert(reading.fret);
+  std::map<int, int> readAt;
+  for (const TunerReading& reading : readings) ++readAt[reading.string];
+  check.nutFitted = std::any_of(readAt.begin(), readAt.end(), [](const auto& string) { return string.second > 1; });
+  std::set<int> refret;
+  Fitted fitted = FittedWithout(readings, setup, refret, check.nutFitted);
+  if (fitted.now.inverse.empty()) {
+    return Refusal{"--measured", "the readings cannot be fitted: the model cannot tell the saddles from the nut"};
+  }
+  std::vector<StringCure> cures;
+  for (std::size_t round = 0; round <= frets.size(); ++round) {
+    cures.clear();
+    for (std::size_t s = 0; s < fitted.read.targets.size(); ++s)
+      cures.push_back(CureOf(fitted.read, s, fitted.now, fitted.best, fitted.spread, setup));
+    const auto worst = WorstFret(fitted, cures, setup);
+    if (!worst) break;
+    refret.insert(*worst);
+    Fitted without = FittedWithout(readings, setup, refret, check.nutFitted);
+    if (without.now.inverse.empty()) break;
+    fitted = std::move(without);
+  }
+  const SharedSetbacks& now = fitted.now;
+  const Spread& spread = fitted.spread;
+  check.freedom = spread.freedom;
+  check.interval = spread.interval;
+  if (check.nutFitted) {
+    check.nutNowMm = now.nutMm;
+    check.nutNowError = std::sqrt(spread.variance * now.inverse.back().back());
+    check.nutMoveMm = fitted.best.nutMm - now.nutMm;
+    double change = 0;
+    for (std::size_t s = 0; s < fitted.read.targets.size(); ++s) {
+      change = std::max(change, LargestChange(fitted.read.targets[s], setup.action, {now.saddlesMm[s], now.nutMm},
+                                              {now.saddlesMm[s], fitted.best.nutMm}));
+    }
+    check.nutWorth = change > setup.toleranceCents && PastInterval(check.nutMoveMm, check.nutNowError, spread);
+  }
+  std::set<int> flagged;
+  for (const StringCure& cure : cures) {
+    for (const CheckedReading& reading : cure.readings) {
+      if (reading.refret) flagged.insert(reading.fret);
+    }
+  }
+  check.strings = std::move(cures);
+  check.refret.assign(flagged.begin(), flagged.end());
+  return check;
+}
+
+}  // namespace talvo
