@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include "build_commit.h"
+#include "command/check_job.h"
 #include "command/design_file.h"
 #include "command/frets_job.h"
 #include "command/option_table.h"
@@ -211,39 +212,12 @@ int RunServe(const CommandTexts& texts) {
   return 1;
 }
 
-// talvo check: the measured board fitted to every rule and reported.
+// talvo check: the measured board fitted to every rule, or the tuner's readings to the
+// string model, and reported.
 int RunCheck(const CommandTexts& texts) {
-  const auto format = WordOption(kCheckFormatWords, texts.format.value_or("text"));
-  if (Refused(format)) return Refuse("--format: " + std::get<std::string>(format));
-  double tolerance = 3;
-  if (texts.tolerance) {
-    const auto number = NumberOf(*texts.tolerance);
-    tolerance = Refused(number) ? -1 : std::get<ReadNumber>(number).value;
-    if (!(tolerance >= 0 && tolerance <= 100)) {
-      return Refuse("--tolerance: " + QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100");
-    }
-  }
-  std::optional<MeasureUnit> unit;
-  if (texts.request.units) {
-    const auto named = UnitsOption(*texts.request.units);
-    if (Refused(named)) return Refuse("--units: " + std::get<std::string>(named));
-    unit = std::get<MeasureUnit>(named);
-  }
-  if (!texts.measured)
-    return Refuse("check: --measured is required: the measured board, a CSV; see talvo check --help");
-  std::optional<ScalaTuning> scala;
-  if (texts.request.scala) {
-    auto tuning = ScalaFileOption(*texts.request.scala);
-    if (Refused(tuning)) return Refuse("--scala: " + std::get<std::string>(tuning));
-    scala = std::get<ScalaTuning>(std::move(tuning));
-  }
-  const auto board = MeasuredBoardFileOption(*texts.measured, unit);
-  if (Refused(board)) return Refuse("--measured: " + std::get<std::string>(board));
-  const auto checked = CheckBoard(std::get<MeasuredBoard>(board), scala ? &*scala : nullptr, tolerance);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
-  const MeasureUnit shown = unit.value_or(std::get<MeasuredBoard>(board).unit);
-  return Written(texts.output.value_or("-"),
-                 CheckReportOf(std::get<BoardCheck>(checked), shown, tolerance, std::get<CheckFormat>(format)));
+  const Checked<std::string> bytes = CheckReportBytes(texts);
+  if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
+  return Written(texts.output.value_or("-"), std::get<std::string>(bytes));
 }
 
 // The options' names, "--scale" and "-o", each with whether it takes a value.

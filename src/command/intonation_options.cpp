@@ -23,31 +23,6 @@ std::optional<double> Cents(std::string_view text) {
   return std::get<ReadNumber>(cents).value;
 }
 
-std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
-  if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
-  Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
-  for (const auto& [text, option, value] :
-       {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
-        std::tuple{&texts.action12, "--action-12", &action12},
-        std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
-    if (!*text) continue;
-    const auto length = LengthOption(**text);
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
-    const double millimetres = std::get<Length>(length).Mm();
-    if (!(millimetres >= 0 && millimetres < most)) {
-      return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) + " mm, a twentieth of the shortest scale"};
-    }
-    *value = std::get<Length>(length);
-  }
-  if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
-  if (!(intonation.saddleHeight.Mm() > 0)) {
-    return Refusal{texts.action12 ? "--action-12" : "--action-nut", "puts the string at the saddle no higher than the frets: "
-                                                                     "the action at fret 12 must be over half the nut's"};
-  }
-  return std::nullopt;
-}
-
 std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& intonation, int strings) {
   if (texts.saddleSetback) {
     const std::vector<std::string_view> items = ListItems(*texts.saddleSetback);
@@ -77,6 +52,31 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 }
 
 }  // namespace
+
+std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
+  if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
+  Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
+  for (const auto& [text, option, value] :
+       {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
+        std::tuple{&texts.action12, "--action-12", &action12},
+        std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
+    if (!*text) continue;
+    const auto length = LengthOption(**text);
+    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
+    const double millimetres = std::get<Length>(length).Mm();
+    if (!(millimetres >= 0 && millimetres < most)) {
+      return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) + " mm, a twentieth of the shortest scale"};
+    }
+    *value = std::get<Length>(length);
+  }
+  if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
+  if (!(intonation.saddleHeight.Mm() > 0)) {
+    return Refusal{texts.action12 ? "--action-12" : "--action-nut", "puts the string at the saddle no higher than the frets: "
+                                                                     "the action at fret 12 must be over half the nut's"};
+  }
+  return std::nullopt;
+}
 
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
                                        std::vector<StringSpec> stringSet) {

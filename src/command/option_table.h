@@ -37,8 +37,9 @@ struct CommandTexts {
   std::optional<std::string> saveDesign;  // and to write it to
   std::optional<std::string> address;     // where talvo serve listens
   std::optional<std::string> port;
-  std::optional<std::string> measured;  // talvo check's measured board
+  std::optional<std::string> measured;  // talvo check's measured board or tuner's readings
   std::optional<std::string> tolerance;
+  std::optional<std::string> against;  // open or harmonic
 };
 
 // The commands a row is an option of.

@@ -333,15 +333,21 @@ std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
          PrintableText(refusal.why);
 }
 
+// A file's text read by its reader, each refusal named with the file.
+template <typename Value, typename Reader>
+Parsed<Value> TextOption(const std::string& path, std::string_view text, Reader read) {
+  auto value = read(text);
+  if (const auto* refusal = std::get_if<LineRefusal>(&value)) return FileRefusal(path, *refusal);
+  return std::get<Value>(std::move(value));
+}
+
 // A file read whole and then by its reader, each refusal named with the file.
 template <typename Value, typename Reader>
 Parsed<Value> FileOption(const std::string& path, const std::optional<GivenFiles>& given, std::size_t largest,
                          const char* kind, Reader read) {
   const auto text = given ? GivenFileText(*given, path, largest, kind) : FileText(path, largest, kind);
   if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
-  auto value = read(std::get<std::string>(text));
-  if (const auto* refusal = std::get_if<LineRefusal>(&value)) return FileRefusal(path, *refusal);
-  return std::get<Value>(std::move(value));
+  return TextOption<Value>(path, std::get<std::string>(text), read);
 }
 
 }  // namespace
@@ -363,9 +369,13 @@ Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, con
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
-Parsed<MeasuredBoard> MeasuredBoardFileOption(const std::string& path, std::optional<MeasureUnit> unit) {
-  return FileOption<MeasuredBoard>(path, std::nullopt, kLargestMeasuredFile, "a measured board",
-                                   [unit](std::string_view text) { return ReadMeasuredBoard(text, unit); });
+Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit) {
+  return TextOption<MeasuredBoard>(path, text, [unit](std::string_view read) { return ReadMeasuredBoard(read, unit); });
+}
+
+Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text, int strings) {
+  return TextOption<std::vector<TunerReading>>(
+      path, text, [strings](std::string_view read) { return ReadTunerReadings(read, strings); });
 }
 
 namespace {

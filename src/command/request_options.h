@@ -12,6 +12,7 @@
 #include "formats/gcode.h"
 #include "formats/template_drawing.h"
 #include "frets/board_check.h"
+#include "frets/intonation_check.h"
 #include "frets/fret_positions.h"
 #include "measure/length_reader.h"
 
@@ -100,6 +101,9 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
 // scale, frets and fanning.
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
+// The action at the nut and at the saddle (from the action at fret 12 where the saddle's is
+// not given), each under a twentieth of the shortest scale.
+std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm);
 // Intonation (intonation_options.cpp), where it is asked for, applied to a request that has its strings.
 std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
                                        std::vector<StringSpec> stringSet);
@@ -116,9 +120,10 @@ std::string ScalaSourceName(const std::string& path);
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
                                                     const std::optional<GivenFiles>& given = std::nullopt);
 
-// A measured board read whole and checked, "-" for standard input, its bare distances in
-// `unit` where the file gives none: "FILE:LINE: what is wrong".
-Parsed<MeasuredBoard> MeasuredBoardFileOption(const std::string& path, std::optional<MeasureUnit> unit);
+// A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none, or as a
+// tuner's readings on `strings` strings: "FILE:LINE: what is wrong".
+Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit);
+Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text, int strings);
 
 // "letter", "a4", "legal" or "a3".
 Parsed<Paper> PaperOption(std::string_view text);

@@ -124,6 +124,172 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   return report.dump(2) + "\n";
 }
 
+// What the model leaves out, said wherever its setbacks are shown.
+std::vector<std::string> ModelNotes(const IntonationCheck& check, const InstrumentSetup& setup) {
+  std::vector<std::string> notes = {
+      "the model leaves out finger pressure, the strings' angles over the nut and the saddle, and friction"};
+  const bool nylon = std::any_of(setup.strings.begin(), setup.strings.end(),
+                                 [](const StringSpec& string) { return string.modulusApproximate; });
+  if (nylon) notes.emplace_back("nylon's modulus, 2.2 GPa, is approximate: it varies with the maker and the string");
+  if (check.nutFitted) {
+    notes.emplace_back("the nut's move leaves out the pull of the fretting finger, which makes a maker's larger");
+  }
+  return notes;
+}
+
+// "move the nut 0.31 mm toward the saddle", a line a cure; none where nothing is worth moving.
+std::vector<std::string> CureLines(const IntonationCheck& check, MeasureUnit unit) {
+  const auto length = [unit](double mm) {
+    return FixedNumber(FromMillimetres(std::abs(mm), unit), PlacesOf(unit)) + " " + UnitSymbol(unit);
+  };
+  std::vector<std::string> lines;
+  if (check.nutWorth) {
+    lines.push_back("move the nut " + length(check.nutMoveMm) +
+                    (check.nutMoveMm >= 0 ? " toward the saddle" : " away from the saddle"));
+  }
+  for (const StringCure& string : check.strings) {
+    if (!string.saddleWorth) continue;
+    lines.push_back("move the saddle of string " + std::to_string(string.string) + " (" + string.pitch + ") " +
+                    length(string.saddleMoveMm) + (string.saddleMoveMm >= 0 ? " away from the nut" : " toward the nut"));
+  }
+  if (!check.refret.empty()) {
+    std::string frets;
+    for (const int fret : check.refret) frets += (frets.empty() ? "" : ", ") + std::to_string(fret);
+    lines.push_back((check.refret.size() == 1 ? "refret fret " : "refret frets ") + frets);
+  }
+  return lines;
+}
+
+std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit) {
+  const int places = PlacesOf(unit);
+  const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
+  const std::string symbol = UnitSymbol(unit);
+  std::size_t count = 0;
+  for (const StringCure& string : check.strings) count += string.readings.size();
+  std::string text = "TALVO check: " + std::to_string(count) + " tuner's readings on " +
+                     std::to_string(check.strings.size()) + (check.strings.size() == 1 ? " string" : " strings") +
+                     (setup.against == TunedAgainst::Harmonic ? ", against the octave harmonics" : ", against the open strings") +
+                     "\nscale " + length(setup.scaleMm) + " " + symbol + ", action " + length(setup.action.nutMm) + " " + symbol +
+                     " at the nut and " + length(setup.action.saddleMm) + " " + symbol + " at the saddle\n";
+  const auto spread = [&](double error) {
+    return check.freedom > 0 ? " +/- " + length(error) + " (99 %: " + length(check.interval * error) + ")"
+                             : std::string(" (the readings leave no freedom to judge it)");
+  };
+  if (check.nutFitted) {
+    text += "nut: now " + SignedNumber(FromMillimetres(check.nutNowMm, unit), places) + " " + symbol +
+            " toward the saddle" + spread(check.nutNowError) + "; to move " +
+            SignedNumber(FromMillimetres(check.nutMoveMm, unit), places) + "\n";
+  } else {
+    text += "nut: not fitted: every string was read at one fret\n";
+  }
+  text += "\nstring  pitch   saddle now        +/-       move   RMS now  RMS after\n";
+  for (const StringCure& string : check.strings) {
+    std::string row = std::to_string(string.string);
+    row.insert(0, std::string(6 - std::min<std::size_t>(6, row.size()), ' '));
+    std::string pitch = string.pitch;
+    pitch.resize(std::max<std::size_t>(pitch.size(), 6), ' ');
+    const auto column = [&row](const std::string& value, std::size_t width) {
+      row += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
+    };
+    row += "  " + pitch;
+    column(SignedNumber(FromMillimetres(string.saddleNowMm, unit), places), 12);
+    column(check.freedom > 0 ? length(string.saddleNowError) : "-", 11);
+    column(SignedNumber(FromMillimetres(string.saddleMoveMm, unit), places), 11);
+    column(FixedNumber(string.rmsBefore, 2), 10);
+    column(FixedNumber(string.rmsAfter, 2), 11);
+    text += row + (string.saddleWorth ? "  move\n" : "\n");
+  }
+  text += "(the saddle now: behind its nominal place; the move: away from the nut; RMS in cents)\n\ncure";
+  const auto cures = CureLines(check, unit);
+  if (cures.empty()) {
+    text += ": none the readings support (no move changes a note by more than " + ExactNumber(setup.toleranceCents) +
+            " cents, no fret is off by more)\n";
+  } else {
+    text += ":\n";
+    for (const std::string& line : cures) text += "  " + line + "\n";
+  }
+  text += "\nstring  fret  measured    fitted     after  fret error  +/-cents\n";
+  for (const StringCure& string : check.strings) {
+    for (const CheckedReading& reading : string.readings) {
+      std::string row;
+      const auto column = [&row](const std::string& value, std::size_t width) {
+        row += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
+      };
+      column(std::to_string(string.string), 6);
+      column(std::to_string(reading.fret), 6);
+      column(SignedNumber(reading.measuredCents, 2), 10);
+      column(SignedNumber(reading.fittedCents, 2), 10);
+      column(SignedNumber(reading.afterCents, 2), 10);
+      column(reading.judged ? SignedNumber(reading.fretCents, 2) : "-", 12);
+      column(FixedNumber(reading.uncertainty, 2), 10);
+      text += row + (reading.refret ? "  refret\n" : "\n");
+    }
+  }
+  text += "(cents; after: once the moves are made; fret error: against the fit to the other readings)\n\n";
+  for (const std::string& note : ModelNotes(check, setup)) text += "note: " + note + "\n";
+  return text;
+}
+
+std::string IntonationCsvOf(const IntonationCheck& check) {
+  std::string csv = "string,fret,measured_cents,fitted_cents,after_cents,fret_error_cents,cents_uncertainty,refret\n";
+  for (const StringCure& string : check.strings) {
+    for (const CheckedReading& reading : string.readings) {
+      csv += std::to_string(string.string) + "," + std::to_string(reading.fret) + "," +
+             FixedNumber(reading.measuredCents, 3) + "," + FixedNumber(reading.fittedCents, 3) + "," +
+             FixedNumber(reading.afterCents, 3) + "," + (reading.judged ? FixedNumber(reading.fretCents, 3) : "") +
+             "," + FixedNumber(reading.uncertainty, 3) + "," + (reading.refret ? "yes" : "no") + "\n";
+    }
+  }
+  return csv;
+}
+
+std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit) {
+  using Json = nlohmann::ordered_json;
+  const auto judged = [&check](double value) { return check.freedom > 0 ? Json(value) : Json(nullptr); };
+  Json strings = Json::array();
+  for (const StringCure& string : check.strings) {
+    Json readings = Json::array();
+    for (const CheckedReading& reading : string.readings) {
+      readings.push_back({{"fret", reading.fret},
+                          {"measured_cents", reading.measuredCents},
+                          {"fitted_cents", reading.fittedCents},
+                          {"after_cents", reading.afterCents},
+                          {"fret_error_cents", reading.judged ? Json(reading.fretCents) : Json(nullptr)},
+                          {"cents_uncertainty", reading.uncertainty},
+                          {"refret", reading.refret}});
+    }
+    strings.push_back({{"string", string.string},
+                       {"pitch", string.pitch},
+                       {"saddle_now_mm", string.saddleNowMm},
+                       {"saddle_now_error_mm", judged(string.saddleNowError)},
+                       {"saddle_move_mm", string.saddleMoveMm},
+                       {"saddle_worth_moving", string.saddleWorth},
+                       {"rms_before_cents", string.rmsBefore},
+                       {"rms_after_cents", string.rmsAfter},
+                       {"readings", readings}});
+  }
+  const Json nut = check.nutFitted ? Json{{"now_mm", check.nutNowMm},
+                                          {"now_error_mm", judged(check.nutNowError)},
+                                          {"move_mm", check.nutMoveMm},
+                                          {"worth_moving", check.nutWorth}}
+                                   : Json(nullptr);
+  const Json report = {{"measured", "tuner"},
+                       {"against", setup.against == TunedAgainst::Harmonic ? "harmonic" : "open"},
+                       {"unit", UnitSymbol(unit)},
+                       {"scale_mm", setup.scaleMm},
+                       {"action_nut_mm", setup.action.nutMm},
+                       {"action_saddle_mm", setup.action.saddleMm},
+                       {"tolerance_cents", setup.toleranceCents},
+                       {"freedom", check.freedom},
+                       {"interval_factor_99", judged(check.interval)},
+                       {"nut", nut},
+                       {"strings", strings},
+                       {"cure", CureLines(check, unit)},
+                       {"refret", check.refret},
+                       {"notes", ModelNotes(check, setup)}};
+  return report.dump(2) + "\n";
+}
+
 }  // namespace
 
 const RuleFit& ReportedFit(const BoardCheck& check) {
@@ -145,6 +311,16 @@ std::string CheckReportOf(const BoardCheck& check, MeasureUnit unit, double tole
     case CheckFormat::Text: break;
   }
   return TextOf(check, unit, toleranceCents);
+}
+
+std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit,
+                               CheckFormat format) {
+  switch (format) {
+    case CheckFormat::Csv: return IntonationCsvOf(check);
+    case CheckFormat::Json: return IntonationJsonOf(check, setup, unit);
+    case CheckFormat::Text: break;
+  }
+  return IntonationTextOf(check, setup, unit);
 }
 
 }  // namespace talvo

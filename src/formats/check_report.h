@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frets/board_check.h"
+#include "frets/intonation_check.h"
 #include "measure/named.h"
 
 namespace talvo {
@@ -21,5 +22,10 @@ const RuleFit& ReportedFit(const BoardCheck& check);
 
 // The report, its distances in the board's own unit (the CSV's and the JSON's in mm).
 std::string CheckReportOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents, CheckFormat format);
+
+// A tuner's readings' report: the setbacks the readings show, the cure, every reading; its
+// moves in `unit` (the CSV's and the JSON's in mm).
+std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit,
+                               CheckFormat format);
 
 }  // namespace talvo
