@@ -1,6 +1,6 @@
-// Any bytes as a measured board: refused on a line of the file (or the file as a whole),
-// or read and fitted; every report of a fit is whole, its JSON parses, and every number in
-// it is finite.
+// Any bytes as a measured board or a tuner's readings: refused on a line of the file (or
+// the file as a whole), or read and fitted; every report of a fit is whole, its JSON
+// parses, and every number in it is finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "formats/check_report.h"
 #include "frets/board_check.h"
+#include "frets/intonation_check.h"
 
 namespace {
 
@@ -25,22 +26,60 @@ void RequireFinite(const nlohmann::json& value) {
   }
 }
 
+template <typename Read>
+bool RefusedOnALine(const Read& read, std::size_t size) {
+  const auto* refusal = std::get_if<talvo::LineRefusal>(&read);
+  if (refusal != nullptr) Require(refusal->line >= 0 && refusal->line <= static_cast<int>(size) + 1 && !refusal->why.empty());
+  return refusal != nullptr;
+}
+
+template <typename Report>
+void RequireWholeReports(Report report) {
+  for (const auto format : {talvo::CheckFormat::Text, talvo::CheckFormat::Csv}) Require(!report(format).empty());
+  RequireFinite(nlohmann::json::parse(report(talvo::CheckFormat::Json)));
+}
+
+talvo::StringSpec Steel(double hertz, double coreMm, double tensionN) {
+  talvo::StringSpec string;
+  string.pitch = "E4";
+  string.frequencyHz = hertz;
+  string.gaugeMm = string.coreMm = coreMm;
+  string.tensionN = tensionN;
+  string.modulusGPa = 207;
+  return string;
+}
+
+void CheckReadings(std::string_view text) {
+  const auto read = talvo::ReadTunerReadings(text, 6);
+  if (RefusedOnALine(read, text.size())) return;
+  talvo::InstrumentSetup setup;
+  setup.strings = {Steel(82.41, 0.46, 78), Steel(110, 0.43, 80),    Steel(146.83, 0.4, 80),
+                   Steel(196, 0.432, 73),  Steel(246.94, 0.33, 68), Steel(329.63, 0.254, 73)};
+  setup.scaleMm = 648;
+  setup.action = {0.5, 3.5};
+  const auto checked = talvo::CheckIntonation(std::get<std::vector<talvo::TunerReading>>(read), setup);
+  if (std::holds_alternative<talvo::Refusal>(checked)) return;
+  RequireWholeReports([&](talvo::CheckFormat format) {
+    return talvo::IntonationReportOf(std::get<talvo::IntonationCheck>(checked), setup, talvo::MeasureUnit::Millimetres,
+                                     format, talvo::PaperSizeOf(talvo::Paper::A4));
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto read = talvo::ReadMeasuredBoard(text, talvo::MeasureUnit::Millimetres);
-  if (const auto* refusal = std::get_if<talvo::LineRefusal>(&read)) {
-    Require(refusal->line >= 0 && refusal->line <= static_cast<int>(size) + 1 && !refusal->why.empty());
+  if (talvo::NamesCents(text)) {
+    CheckReadings(text);
     return 0;
   }
-  const auto checked = talvo::CheckBoard(std::get<talvo::MeasuredBoard>(read), nullptr, 3);
+  const auto read = talvo::ReadMeasuredBoard(text, talvo::MeasureUnit::Millimetres);
+  if (RefusedOnALine(read, size)) return 0;
+  const auto checked = talvo::CheckBoards(std::get<talvo::MeasuredBoard>(read), nullptr, 3);
   if (std::holds_alternative<talvo::Refusal>(checked)) return 0;
-  const auto& check = std::get<talvo::BoardCheck>(checked);
-  for (const auto format : {talvo::CheckFormat::Text, talvo::CheckFormat::Csv}) {
-    Require(!talvo::CheckReportOf(check, talvo::MeasureUnit::Millimetres, 3, format).empty());
-  }
-  RequireFinite(
-      nlohmann::json::parse(talvo::CheckReportOf(check, talvo::MeasureUnit::Inches, 3, talvo::CheckFormat::Json)));
+  RequireWholeReports([&](talvo::CheckFormat format) {
+    return talvo::CheckReportOf(std::get<std::vector<talvo::BoardCheck>>(checked), talvo::MeasureUnit::Inches, 3, format,
+                                talvo::PaperSizeOf(talvo::Paper::A4));
+  });
   return 0;
 }

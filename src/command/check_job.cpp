@@ -18,6 +18,7 @@ constexpr std::array<Named<TunedAgainst>, 2> kAgainstWords = {
 
 struct CommonTexts {
   CheckFormat format = CheckFormat::Text;
+  PaperSize paper{};  // a PDF's
   double toleranceCents = 3;
   std::optional<MeasureUnit> unit;
   std::optional<ScalaTuning> scala;
@@ -30,6 +31,13 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   const auto format = WordOption(kCheckFormatWords, texts.format.value_or("text"));
   if (Refused(format)) return Refusal{"--format", std::get<std::string>(format)};
   common.format = std::get<CheckFormat>(format);
+  if (texts.drawing.paper) {
+    const auto paper = PaperOption(*texts.drawing.paper);
+    if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
+    common.paper = PaperSizeOf(std::get<Paper>(paper));
+  } else if (common.format == CheckFormat::Pdf) {
+    common.paper = PaperSizeOf(SystemPaper().paper.value_or(Paper::Letter));
+  }
   if (texts.tolerance) {
     const auto number = NumberOf(*texts.tolerance);
     common.toleranceCents = Refused(number) ? -1 : std::get<ReadNumber>(number).value;
@@ -79,10 +87,11 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
   const auto board = MeasuredBoardOf(common.path, common.text, common.unit);
   if (Refused(board)) return Refusal{"--measured", std::get<std::string>(board)};
   const auto checked =
-      CheckBoard(std::get<MeasuredBoard>(board), common.scala ? &*common.scala : nullptr, common.toleranceCents);
+      CheckBoards(std::get<MeasuredBoard>(board), common.scala ? &*common.scala : nullptr, common.toleranceCents);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
   const MeasureUnit shown = common.unit.value_or(std::get<MeasuredBoard>(board).unit);
-  return CheckReportOf(std::get<BoardCheck>(checked), shown, common.toleranceCents, common.format);
+  return CheckReportOf(std::get<std::vector<BoardCheck>>(checked), shown, common.toleranceCents, common.format,
+                       common.paper);
 }
 
 Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const CommonTexts& common, MeasureUnit& unit) {
@@ -122,7 +131,7 @@ Checked<std::string> ReadingsReport(const CommandTexts& texts, const CommonTexts
   if (Refused(readings)) return Refusal{"--measured", std::get<std::string>(readings)};
   const auto checked = CheckIntonation(std::get<std::vector<TunerReading>>(readings), instrument);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
-  return IntonationReportOf(std::get<IntonationCheck>(checked), instrument, unit, common.format);
+  return IntonationReportOf(std::get<IntonationCheck>(checked), instrument, unit, common.format, common.paper);
 }
 
 }  // namespace

@@ -210,6 +210,8 @@ const std::array kOptions = {
     OptionRow{kCheck, "--against", "WORD", "a tuner's readings against the open string or its octave harmonic", "open",
               TALVO_TEXT(against), true},
     OptionRow{kCheck, "--format", "FORMAT", "text, csv, json or pdf", "text", TALVO_TEXT(format), true},
+    OptionRow{kCheck, "--paper", "WORD", "a PDF report's paper: letter, a4, legal or a3", kSystemPaper,
+              TALVO_TEXT(drawing.paper), true},
     OptionRow{kServe, "--port", "N", "the port the designer listens on, 1 to 65535, or 0 for any free one", "8080",
               TALVO_TEXT(port)},
     OptionRow{kServe, "--address", "ADDRESS", "the address it listens on; past loopback any machine may reach it",

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/report_pdf.h"
 #include "measure/number_text.h"
 
 namespace talvo {
@@ -35,14 +36,14 @@ std::string RuleLine(const BoardCheck& check) {
   return line + " fit the measurements alike\n";
 }
 
+// One check's part of the text: its rule, its fits, each fret.
 std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents) {
   const RuleFit& fit = ReportedFit(check);
   const int places = PlacesOf(unit);
   const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
   const std::string symbol = UnitSymbol(unit);
   const char* end = check.from == MeasuredFrom::Bridge ? "the saddle's face" : "the nut's face";
-  std::string text = "TALVO check: " + std::to_string(fit.frets.size()) + " frets measured from the " +
-                     FromWord(check.from) + ", in " + UnitName(unit) + "\n" + RuleLine(check);
+  std::string text = RuleLine(check);
   text += std::string("by ") + RuleTitle(fit.rule) + ", scale " + length(fit.scaleMm) + " " + symbol + " +/- " +
           length(fit.scaleError) + " (99 %: " + length(fit.scaleMm - fit.interval * fit.scaleError) + " to " +
           length(fit.scaleMm + fit.interval * fit.scaleError) + ")\n";
@@ -57,7 +58,7 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     text += name + " " + length(each.scaleMm) + "  " + length(each.residualMm) + "\n";
   }
   text += std::string("\nagainst ") + RuleTitle(fit.rule) + ", fitted to the other frets:\n";
-  text += "fret   measured      ideal      error    cents  +/-cents\n";
+  text += "fret   measured      ideal      error    cents  +/-cents  from equal\n";
   std::string moving;
   for (const CheckedFret& fret : fit.frets) {
     std::string row = std::to_string(fret.fret);
@@ -70,26 +71,50 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     column(SignedNumber(FromMillimetres(fret.errorMm, unit), places), 11);
     column(SignedNumber(fret.errorCents, 2), 9);
     column(FixedNumber(fret.centsUncertainty, 2), 10);
+    column(SignedNumber(fret.fromEqualCents, 2), 12);
     if (fret.worthMoving) row += "  move";
     text += row + "\n";
     if (fret.worthMoving) moving += (moving.empty() ? "" : ", ") + std::to_string(fret.fret);
   }
+  text += "(cents: what the error does to the note; from equal: how the note plays against equal temperament)\n";
   text += "\nworth moving (off by more than " + ExactNumber(toleranceCents) +
           " cents): " + (moving.empty() ? "none" : moving) + "\n";
   return text;
 }
 
-std::string CsvOf(const RuleFit& fit) {
-  std::string csv = "fret,measured_mm,ideal_mm,error_mm,error_cents,cents_uncertainty,worth_moving\n";
-  for (const CheckedFret& fret : fit.frets) {
-    csv += std::to_string(fret.fret) + "," + FixedNumber(fret.measuredMm, 4) + "," + FixedNumber(fret.idealMm, 4) +
-           "," + FixedNumber(fret.errorMm, 4) + "," + FixedNumber(fret.errorCents, 3) + "," +
-           FixedNumber(fret.centsUncertainty, 3) + "," + (fret.worthMoving ? "yes" : "no") + "\n";
+std::string TextOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents) {
+  const BoardCheck& first = checks.front();
+  const std::size_t frets = ReportedFit(first).frets.size();
+  std::string text = "TALVO check: ";
+  if (first.string == 0) {
+    text += std::to_string(frets) + " frets measured from the " + FromWord(first.from) + ", in " + UnitName(unit) + "\n";
+    return text + TextOf(first, unit, toleranceCents);
+  }
+  text += std::to_string(checks.size()) + " strings measured from the " + FromWord(first.from) + ", in " +
+          UnitName(unit) + "\n";
+  for (const BoardCheck& check : checks) {
+    text += "\nstring " + std::to_string(check.string) + ", " + std::to_string(ReportedFit(check).frets.size()) +
+            " frets:\n" + TextOf(check, unit, toleranceCents);
+  }
+  return text;
+}
+
+std::string CsvOf(const std::vector<BoardCheck>& checks) {
+  std::string csv =
+      "string,fret,measured_mm,ideal_mm,error_mm,error_cents,cents_uncertainty,from_equal_cents,worth_moving\n";
+  for (const BoardCheck& check : checks) {
+    const std::string string = check.string == 0 ? "" : std::to_string(check.string);
+    for (const CheckedFret& fret : ReportedFit(check).frets) {
+      csv += string + "," + std::to_string(fret.fret) + "," + FixedNumber(fret.measuredMm, 4) + "," +
+             FixedNumber(fret.idealMm, 4) + "," + FixedNumber(fret.errorMm, 4) + "," + FixedNumber(fret.errorCents, 3) +
+             "," + FixedNumber(fret.centsUncertainty, 3) + "," + FixedNumber(fret.fromEqualCents, 3) + "," +
+             (fret.worthMoving ? "yes" : "no") + "\n";
+    }
   }
   return csv;
 }
 
-std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents) {
+nlohmann::ordered_json JsonOf(const BoardCheck& check) {
   using Json = nlohmann::ordered_json;
   Json fits = Json::array();
   for (const RuleFit& fit : check.fits) {
@@ -109,18 +134,27 @@ std::string JsonOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
                      {"error_mm", fret.errorMm},
                      {"error_cents", fret.errorCents},
                      {"cents_uncertainty", fret.centsUncertainty},
+                     {"from_equal_cents", fret.fromEqualCents},
                      {"worth_moving", fret.worthMoving}});
   }
   Json tied = Json::array();
   for (const FretRule rule : check.tiedWith) tied.push_back(RuleWord(rule));
-  const Json report = {{"measured_from", FromWord(check.from)},
+  return {{"string", check.string == 0 ? Json(nullptr) : Json(check.string)},
+          {"rule", check.rule ? Json(RuleWord(*check.rule)) : Json(nullptr)},
+          {"tied_with", tied},
+          {"reported_rule", RuleWord(ReportedFit(check).rule)},
+          {"fits", fits},
+          {"frets", frets}};
+}
+
+std::string JsonOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents) {
+  using Json = nlohmann::ordered_json;
+  Json each = Json::array();
+  for (const BoardCheck& check : checks) each.push_back(JsonOf(check));
+  const Json report = {{"measured_from", FromWord(checks.front().from)},
                        {"unit", UnitSymbol(unit)},
-                       {"rule", check.rule ? Json(RuleWord(*check.rule)) : Json(nullptr)},
-                       {"tied_with", tied},
-                       {"reported_rule", RuleWord(ReportedFit(check).rule)},
                        {"tolerance_cents", toleranceCents},
-                       {"fits", fits},
-                       {"frets", frets}};
+                       {"checks", each}};
   return report.dump(2) + "\n";
 }
 
@@ -304,20 +338,46 @@ const RuleFit& ReportedFit(const BoardCheck& check) {
   return check.fits.front();
 }
 
-std::string CheckReportOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents, CheckFormat format) {
+std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents,
+                          CheckFormat format, PaperSize paper) {
   switch (format) {
-    case CheckFormat::Csv: return CsvOf(ReportedFit(check));
-    case CheckFormat::Json: return JsonOf(check, unit, toleranceCents);
+    case CheckFormat::Csv: return CsvOf(checks);
+    case CheckFormat::Json: return JsonOf(checks, unit, toleranceCents);
+    case CheckFormat::Pdf: {
+      CentsPlot plot{std::string("each fret's error against ") + RuleTitle(ReportedFit(checks.front()).rule) +
+                         ", cents (sharp up), fitted to the other frets; the band: " + ExactNumber(toleranceCents) +
+                         " cents either way",
+                     toleranceCents,
+                     {}};
+      for (const BoardCheck& check : checks) {
+        CentsSeries series{check.string == 0 ? "each fret" : "string " + std::to_string(check.string), {}};
+        for (const CheckedFret& fret : ReportedFit(check).frets)
+          series.points.push_back({fret.fret, fret.errorCents, fret.centsUncertainty});
+        plot.series.push_back(std::move(series));
+      }
+      return ReportPdfOf("TALVO check of a measured board", plot, TextOf(checks, unit, toleranceCents), paper);
+    }
     case CheckFormat::Text: break;
   }
-  return TextOf(check, unit, toleranceCents);
+  return TextOf(checks, unit, toleranceCents);
 }
 
 std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit,
-                               CheckFormat format) {
+                               CheckFormat format, PaperSize paper) {
   switch (format) {
     case CheckFormat::Csv: return IntonationCsvOf(check);
     case CheckFormat::Json: return IntonationJsonOf(check, setup, unit);
+    case CheckFormat::Pdf: {
+      CentsPlot plot{"each reading, cents (sharp up); the band: " + ExactNumber(setup.toleranceCents) + " cents either way",
+                     setup.toleranceCents,
+                     {}};
+      for (const StringCure& string : check.strings) {
+        CentsSeries series{"string " + std::to_string(string.string) + " (" + string.pitch + ")", {}};
+        for (const CheckedReading& reading : string.readings) series.points.push_back({reading.fret, reading.measuredCents, 0});
+        plot.series.push_back(std::move(series));
+      }
+      return ReportPdfOf("TALVO check of a tuner's readings", plot, IntonationTextOf(check, setup, unit), paper);
+    }
     case CheckFormat::Text: break;
   }
   return IntonationTextOf(check, setup, unit);

@@ -7,25 +7,32 @@
 #include <string>
 
 #include "frets/board_check.h"
+#include "formats/template_drawing.h"
 #include "frets/intonation_check.h"
 #include "measure/named.h"
 
 namespace talvo {
 
-enum class CheckFormat { Text, Csv, Json };
-inline constexpr std::array<Named<CheckFormat>, 3> kCheckFormatWords = {
-    {{CheckFormat::Text, "text", "text"}, {CheckFormat::Csv, "csv", "CSV"}, {CheckFormat::Json, "json", "JSON"}}};
+enum class CheckFormat { Text, Csv, Json, Pdf };
+inline constexpr std::array<Named<CheckFormat>, 4> kCheckFormatWords = {{{CheckFormat::Text, "text", "text"},
+                                                                        {CheckFormat::Csv, "csv", "CSV"},
+                                                                        {CheckFormat::Json, "json", "JSON"},
+                                                                        {CheckFormat::Pdf, "pdf", "PDF"}}};
 
 // The fit the report is of: the rule told; where it cannot tell, equal temperament if it
 // fits as well as the best, else the best.
 const RuleFit& ReportedFit(const BoardCheck& check);
 
-// The report, its distances in the board's own unit (the CSV's and the JSON's in mm).
-std::string CheckReportOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents, CheckFormat format);
+// The report of a board's checks, one a string or one along the board, its distances in
+// the board's own unit (the CSV's and the JSON's in mm).
+// A PDF is the text under a plot of each fret's error, on pages of `paper`.
+std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents,
+                          CheckFormat format, PaperSize paper);
 
 // A tuner's readings' report: the setbacks the readings show, the cure, every reading; its
 // moves in `unit` (the CSV's and the JSON's in mm).
+// A PDF is the text under a plot of every reading.
 std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit,
-                               CheckFormat format);
+                               CheckFormat format, PaperSize paper);
 
 }  // namespace talvo

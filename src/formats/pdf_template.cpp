@@ -9,73 +9,21 @@
 
 #include "formats/cairo_library.h"
 #include "formats/page_layout.h"
+#include "formats/pdf_document.h"
 #include "formats/table_formats.h"
-#include "formats/template_font.h"
 #include "formats/template_writers.h"
 #include "version.h"
 
 namespace talvo {
 namespace {
 
-constexpr double kPointsPerMm = 72 / kMillimetresPerInch;
 constexpr double kTitleHeightMm = 3.5;
 constexpr double kNoteHeightMm = 3;
 constexpr double kLeastLabelMm = 1.2;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// The font loaded from its file, so that no other font on the machine can stand in.
-class TemplateFont {
- public:
-  TemplateFont() {
-    if (Cairo().FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
-    if (Cairo().FT_New_Face(library_, kTemplateFontPath, 0, &face_) != 0) {
-      Cairo().FT_Done_FreeType(library_);
-      throw std::runtime_error(std::string("cannot read the font ") + kTemplateFontPath + " (install fonts-dejavu-core)");
-    }
-    fontFace_ = Cairo().cairo_ft_font_face_create_for_ft_face(face_, 0);
-  }
-  ~TemplateFont() {
-    Cairo().cairo_font_face_destroy(fontFace_);
-    Cairo().FT_Done_Face(face_);
-    Cairo().FT_Done_FreeType(library_);
-  }
-  TemplateFont(const TemplateFont&) = delete;
-  TemplateFont& operator=(const TemplateFont&) = delete;
-  cairo_font_face_t* Face() const { return fontFace_; }
-
- private:
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-  cairo_font_face_t* fontFace_ = nullptr;
-};
-
-void ShowText(cairo_t* cairo, double x, double y, double heightMm, const std::string& text) {
-  Cairo().cairo_set_font_size(cairo, heightMm);
-  Cairo().cairo_move_to(cairo, x, y);
-  Cairo().cairo_show_text(cairo, text.c_str());
-}
-
-void DrawLine(cairo_t* cairo, double x1, double y1, double x2, double y2, double widthMm) {
-  Cairo().cairo_set_line_width(cairo, widthMm);
-  Cairo().cairo_move_to(cairo, x1, y1);
-  Cairo().cairo_line_to(cairo, x2, y2);
-  Cairo().cairo_stroke(cairo);
-}
-
 void DrawCross(cairo_t* cairo, double x, double y) {
   DrawLine(cairo, x - kCrossMm, y, x + kCrossMm, y, 0.2);
   DrawLine(cairo, x, y - kCrossMm, x, y + kCrossMm, 0.2);
-}
-
-double TextWidth(cairo_t* cairo, double heightMm, const std::string& text) {
-  Cairo().cairo_set_font_size(cairo, heightMm);
-  cairo_text_extents_t extents{};
-  Cairo().cairo_text_extents(cairo, text.c_str(), &extents);
-  return extents.x_advance;
 }
 
 // The title block's lines broken after their commas to fit the page's width.
@@ -229,44 +177,6 @@ void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
   ShowText(cairo, kMarginMm, layout.heightMm - kMarginMm, kNoteHeightMm,
            "page " + std::to_string(page + 1) + " of " + std::to_string(layout.tiles.size()));
 }
-
-// A PDF in the making: pages of one paper, in millimetres scaled by the correction, the
-// template's font, no date (the same request gives the same bytes).
-class PdfDocument {
- public:
-  PdfDocument(PaperSize paper, Correction correction, const std::string& title) {
-    surface_ = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes_, paper.widthMm * kPointsPerMm, paper.heightMm * kPointsPerMm);
-    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "talvo");
-    Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, "");
-    cairo_ = Cairo().cairo_create(surface_);
-    Cairo().cairo_scale(cairo_, kPointsPerMm * correction.across, kPointsPerMm * correction.along);
-    Cairo().cairo_set_font_face(cairo_, font_.Face());
-    Cairo().cairo_set_line_cap(cairo_, CAIRO_LINE_CAP_BUTT);
-    Cairo().cairo_set_source_rgb(cairo_, 0, 0, 0);
-  }
-  ~PdfDocument() {
-    if (cairo_ != nullptr) Cairo().cairo_destroy(cairo_);
-    if (surface_ != nullptr) Cairo().cairo_surface_destroy(surface_);
-  }
-  PdfDocument(const PdfDocument&) = delete;
-  PdfDocument& operator=(const PdfDocument&) = delete;
-  cairo_t* Cairo_() const { return cairo_; }
-  std::string Finished() {
-    Cairo().cairo_destroy(cairo_);
-    cairo_ = nullptr;
-    Cairo().cairo_surface_finish(surface_);
-    const cairo_status_t status = Cairo().cairo_surface_status(surface_);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
-    return std::move(bytes_);
-  }
-
- private:
-  const TemplateFont font_;
-  std::string bytes_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cairo_ = nullptr;
-};
 
 void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
   Cairo().cairo_rectangle(cairo, x, y, width, height);

@@ -20,8 +20,10 @@ constexpr int kMostFrets = 240;
 constexpr double kShortestMm = 0.1, kLongestMm = 10000;
 constexpr double kCentsPerOctave = 1200;
 
+constexpr int kMostStrings = 18;
+
 struct Columns {
-  int fret = -1, distance = -1, unit = -1;
+  int fret = -1, distance = -1, unit = -1, string = -1;
   MeasuredFrom from = MeasuredFrom::Nut;
 };
 
@@ -34,10 +36,14 @@ std::variant<Columns, std::string> ColumnsOf(std::string_view header) {
     const int at = static_cast<int>(i);
     const auto distance =
         std::find_if(kDistances.begin(), kDistances.end(), [&](const auto& d) { return d.first == names[i]; });
-    int& column = names[i] == "fret" ? columns.fret : names[i] == "unit" ? columns.unit : columns.distance;
-    if (names[i] != "fret" && names[i] != "unit" && distance == kDistances.end()) {
+    const bool named = names[i] == "fret" || names[i] == "unit" || names[i] == "string";
+    int& column = names[i] == "fret"     ? columns.fret
+                  : names[i] == "unit"   ? columns.unit
+                  : names[i] == "string" ? columns.string
+                                         : columns.distance;
+    if (!named && distance == kDistances.end()) {
       return "the header's '" + PrintableText(names[i]) +
-             "' is no column of a measured board: fret, from_nut, from_bridge, gap or unit";
+             "' is no column of a measured board: fret, from_nut, from_bridge, gap, string or unit";
     }
     if (column != -1)
       return "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap";
@@ -70,12 +76,18 @@ std::variant<double, std::string> DistanceOf(std::string_view text, std::optiona
 std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Columns& columns,
                                               std::optional<MeasureUnit> unit) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
-  const auto last = static_cast<std::size_t>(std::max({columns.fret, columns.distance, columns.unit}));
+  const auto last = static_cast<std::size_t>(std::max({columns.fret, columns.distance, columns.unit, columns.string}));
   if (fields.size() <= last)
     return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
   const auto fret = WholeNumberOf(fields[static_cast<std::size_t>(columns.fret)]);
   if (!fret || *fret < 1 || *fret > kMostFrets) {
     return QuotedText(fields[static_cast<std::size_t>(columns.fret)]) + " is not a fret: give 1 to 240";
+  }
+  int string = 0;
+  if (columns.string != -1) {
+    const std::string_view text = fields[static_cast<std::size_t>(columns.string)];
+    string = WholeNumberOf(text).value_or(0);
+    if (string < 1 || string > kMostStrings) return QuotedText(text) + " is not a string: give 1 (the bass) to 18";
   }
   if (columns.unit != -1) {
     const auto named = WordOption(kUnitWords, fields[static_cast<std::size_t>(columns.unit)]);
@@ -84,8 +96,11 @@ std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Colum
   }
   const auto mm = DistanceOf(fields[static_cast<std::size_t>(columns.distance)], unit);
   if (const auto* why = std::get_if<std::string>(&mm)) return *why;
-  return MeasuredFret{*fret, std::get<double>(mm), 0};
+  return MeasuredFret{*fret, std::get<double>(mm), 0, string};
 }
+
+// "string 3: " before what is wrong with a string's frets; nothing for a board's.
+std::string StringPrefix(int string) { return string == 0 ? "" : "string " + std::to_string(string) + ": "; }
 
 // Every fret past the one before it: from the nut each further, from the bridge each nearer.
 std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
@@ -95,13 +110,33 @@ std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
     const bool inOrder = board.from == MeasuredFrom::Bridge ? fret.mm < before.mm
                                                             : board.from == MeasuredFrom::Gap || fret.mm > before.mm;
     if (!inOrder) {
-      return LineRefusal{fret.line, "fret " + std::to_string(fret.fret) + " is not past fret " +
+      return LineRefusal{fret.line, StringPrefix(fret.string) + "fret " + std::to_string(fret.fret) + " is not past fret " +
                                         std::to_string(before.fret) +
                                         (board.from == MeasuredFrom::Bridge ? ": it is not nearer the bridge"
                                                                             : ": it is not farther from the nut")};
     }
   }
   return std::nullopt;
+}
+
+// What is wrong with one string's frets, or the board's: too few, gaps not from fret 1
+// on, or out of order.
+std::optional<LineRefusal> StringRefusal(const MeasuredBoard& board) {
+  const std::string prefix = StringPrefix(board.frets.front().string);
+  if (board.frets.size() < 3) {
+    const std::string count = std::to_string(board.frets.size());
+    return LineRefusal{0, prefix.empty() ? "a check needs three frets or more; the file has " + count
+                                         : prefix + "a check needs three frets or more; it has " + count};
+  }
+  if (board.from == MeasuredFrom::Gap) {
+    for (std::size_t i = 0; i < board.frets.size(); ++i) {
+      if (board.frets[i].fret != static_cast<int>(i) + 1) {
+        return LineRefusal{board.frets[i].line,
+                           prefix + "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
+      }
+    }
+  }
+  return OrderRefusal(board);
 }
 
 }  // namespace
@@ -112,41 +147,46 @@ std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text
   MeasuredBoard board;
   if (unit) board.unit = *unit;
   std::optional<Columns> columns;
-  std::map<int, int> lineOfFret;
+  std::map<std::pair<int, int>, int> lineOfFret;
   for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
     if (!columns) {
       auto read = ColumnsOf(line);
       if (const auto* why = std::get_if<std::string>(&read)) return LineRefusal{number, *why};
       columns = std::get<Columns>(read);
       board.from = columns->from;
+      board.perString = columns->string != -1;
       continue;
     }
     auto row = RowOf(line, *columns, unit);
     if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
     MeasuredFret fret = std::get<MeasuredFret>(row);
     fret.line = number;
-    if (const auto [first, fresh] = lineOfFret.emplace(fret.fret, number); !fresh) {
-      return LineRefusal{number, "fret " + std::to_string(fret.fret) + " is given twice, first on line " +
-                                     std::to_string(first->second)};
+    if (const auto [first, fresh] = lineOfFret.emplace(std::pair{fret.string, fret.fret}, number); !fresh) {
+      return LineRefusal{number, StringPrefix(fret.string) + "fret " + std::to_string(fret.fret) +
+                                     " is given twice, first on line " + std::to_string(first->second)};
     }
     board.frets.push_back(fret);
   }
   if (!columns) return LineRefusal{0, "the file has no header: fret and one of from_nut, from_bridge or gap"};
-  if (board.frets.size() < 3) {
-    return LineRefusal{0, "a check needs three frets or more; the file has " + std::to_string(board.frets.size())};
+  std::sort(board.frets.begin(), board.frets.end(), [](const auto& one, const auto& other) {
+    return std::pair{one.string, one.fret} < std::pair{other.string, other.fret};
+  });
+  if (board.frets.empty()) return LineRefusal{0, "a check needs three frets or more; the file has 0"};
+  for (const MeasuredBoard& string : StringsOf(board)) {
+    if (auto refusal = StringRefusal(string)) return *refusal;
   }
-  std::sort(board.frets.begin(), board.frets.end(),
-            [](const auto& one, const auto& other) { return one.fret < other.fret; });
-  if (board.from == MeasuredFrom::Gap) {
-    for (std::size_t i = 0; i < board.frets.size(); ++i) {
-      if (board.frets[i].fret != static_cast<int>(i) + 1) {
-        return LineRefusal{board.frets[i].line,
-                           "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
-      }
-    }
-  }
-  if (auto refusal = OrderRefusal(board)) return *refusal;
   return board;
+}
+
+std::vector<MeasuredBoard> StringsOf(const MeasuredBoard& board) {
+  std::vector<MeasuredBoard> strings;
+  for (const MeasuredFret& fret : board.frets) {
+    if (strings.empty() || strings.back().frets.front().string != fret.string) {
+      strings.push_back({board.from, board.unit, {}, board.perString});
+    }
+    strings.back().frets.push_back(fret);
+  }
+  return strings;
 }
 
 double RuleFraction(FretRule rule, int fret, const ScalaTuning* scala) {
@@ -271,6 +311,11 @@ std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const Sc
     fret.errorCents = kCentsPerOctave * std::log2(ideal / (ideal - fret.errorMm));
     fret.centsUncertainty = kCentsPerOctave / std::log(2.0) * placeError / ideal;
     fret.worthMoving = std::abs(fret.errorCents) > toleranceCents;
+    // As it plays: the open string from the nut's face to the saddle the fit puts, the fret's
+    // note from the fret as it stands.
+    const double open = line->slope + line->intercept;
+    const double sounding = fromBridge ? y[i] : open - y[i];
+    fret.fromEqualCents = kCentsPerOctave * std::log2(open / sounding) - 100.0 * fret.fret;
     fit.frets.push_back(fret);
   }
   return fit;
@@ -317,6 +362,18 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
   }
   if (check.tiedWith.empty()) check.rule = best.rule == FretRule::Rule17817 ? FretRule::Equal : best.rule;
   return check;
+}
+
+Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
+                                             double toleranceCents) {
+  std::vector<BoardCheck> checks;
+  for (const MeasuredBoard& string : StringsOf(board)) {
+    auto check = CheckBoard(string, scala, toleranceCents);
+    if (const auto* refusal = std::get_if<Refusal>(&check)) return *refusal;
+    checks.push_back(std::get<BoardCheck>(std::move(check)));
+    checks.back().string = string.frets.front().string;
+  }
+  return checks;
 }
 
 }  // namespace talvo

@@ -19,22 +19,28 @@ enum class MeasuredFrom { Nut, Bridge, Gap };
 
 struct MeasuredFret {
   int fret = 0;
-  double mm = 0;  // the distance as measured, in millimetres
-  int line = 0;   // the file's line, for a refusal
+  double mm = 0;   // the distance as measured, in millimetres
+  int line = 0;    // the file's line, for a refusal
+  int string = 0;  // measured along string 1 (the bass) and on; 0: along the board
 };
 
 struct MeasuredBoard {
   MeasuredFrom from = MeasuredFrom::Nut;
   MeasureUnit unit = MeasureUnit::Millimetres;  // the unit the distances were given in
-  std::vector<MeasuredFret> frets;              // in the order of their frets, each once
+  std::vector<MeasuredFret> frets;              // by string, then in the order of their frets, each once
+  bool perString = false;                       // the file has a string column
 };
+
+// A board measured along each string, as a board a string.
+std::vector<MeasuredBoard> StringsOf(const MeasuredBoard& board);
 
 inline constexpr std::size_t kLargestMeasuredFile = 1 << 16;
 
 // A measured board from its CSV: a header of fret and one of from_nut, from_bridge or gap,
-// and a unit column where its distances are bare numbers; "#" lines are comments. A
-// distance is a length with its unit, or a bare number in the row's unit or in `unit`
-// (none: refused). At least three frets, each once, 1 to 240.
+// a string column where it was measured along each string (1 the bass, to 18), and a unit
+// column where its distances are bare numbers; "#" lines are comments. A distance is a
+// length with its unit, or a bare number in the row's unit or in `unit` (none: refused).
+// At least three frets a string, each once, 1 to 240.
 std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit);
 
 // The rules a board may have been laid out by: equal temperament, each fret a fixed part
@@ -47,6 +53,7 @@ double RuleFraction(FretRule rule, int fret, const ScalaTuning* scala);
 
 struct CheckedFret {
   int fret = 0;
+  double fromEqualCents = 0;    // how the note plays against equal temperament, on the fitted scale
   double measuredMm = 0;        // as measured, from the nut's face or the saddle; gaps summed from the nut
   double idealMm = 0;           // where the rule fitted to the other frets puts it
   double errorMm = 0;           // measured less ideal: toward the bridge is positive
@@ -66,6 +73,7 @@ struct RuleFit {
 };
 
 struct BoardCheck {
+  int string = 0;  // the string measured along; 0: the board
   MeasuredFrom from = MeasuredFrom::Nut;
   std::vector<RuleFit> fits;       // the best first
   std::optional<FretRule> rule;    // the rule the measurements single out; none: cannot tell
@@ -76,6 +84,9 @@ struct BoardCheck {
 // than the scatter allows (the rule of 17.817 is equal temperament to within 1e-8 and never
 // tells against it). A fit that cannot be made (every fret's place alike) is refused.
 Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents);
+// Every string's check, a board measured along one line as one.
+Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
+                                             double toleranceCents);
 
 // The two-sided quantile of Student's t: the t within which a share p of the distribution
 // lies, for `freedom` degrees of freedom.

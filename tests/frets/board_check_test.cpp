@@ -124,6 +124,31 @@ TEST(BoardCheckTest, AFileFromTheBridgeOrOfGapsGivesTheSameFit) {
   }
 }
 
+// Two strings of a fanned board measured along each: each string its own scale; and how
+// the rule of 18 plays against equal temperament, the closed form 1200 k log2(18/17) - 100 k.
+TEST(BoardCheckTest, EachStringIsFittedOnItsOwnAndTheNotesAreSetAgainstEqualTemperament) {
+  std::string text = "string,fret,from_nut\n";
+  for (const auto& [string, scale] : {std::pair{1, 686.0}, std::pair{2, 648.0}}) {
+    for (int k = 1; k <= 20; ++k) {
+      text += std::to_string(string) + "," + std::to_string(k) + "," +
+              std::to_string(scale * (1 - std::pow(17.0 / 18, k))) + "mm\n";
+    }
+  }
+  const auto read = ReadMeasuredBoard(text, std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<MeasuredBoard>(read));
+  const auto checks = std::get<std::vector<BoardCheck>>(CheckBoards(std::get<MeasuredBoard>(read), nullptr, 3));
+  ASSERT_EQ(checks.size(), 2U);
+  for (const auto& [index, scale] : {std::pair{0, 686.0}, std::pair{1, 648.0}}) {
+    const BoardCheck& check = checks[static_cast<std::size_t>(index)];
+    EXPECT_EQ(check.string, index + 1);
+    EXPECT_EQ(check.rule, FretRule::Eighteen);
+    EXPECT_NEAR(check.fits.front().scaleMm, scale, 1e-4);
+    for (const CheckedFret& fret : check.fits.front().frets) {
+      EXPECT_NEAR(fret.fromEqualCents, 1200 * fret.fret * std::log2(18.0 / 17) - 100 * fret.fret, 1e-3);
+    }
+  }
+}
+
 TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
   struct Case {
     const char* text;
@@ -137,7 +162,11 @@ TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
       {"fret,from_nut\n1,36mm\n2,70mm\n2,71mm\n3,100mm\n", 4, "fret 2 is given twice, first on line 3"},
       {"fret,from_nut\n1,36mm\n2,70mm\n", 0, "a check needs three frets or more; the file has 2"},
       {"fret,distance\n1,36mm\n", 1,
-       "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap or unit"},
+       "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap, string or unit"},
+      {"string,fret,from_nut\n19,1,36mm\n", 2, "'19' is not a string: give 1 (the bass) to 18"},
+      {"string,fret,from_nut\n1,1,36mm\n1,2,70mm\n1,3,100mm\n2,1,36mm\n2,2,70mm\n", 0,
+       "string 2: a check needs three frets or more; it has 2"},
+      {"string,fret,from_nut\n1,1,36mm\n2,1,36mm\n1,1,37mm\n", 4, "string 1: fret 1 is given twice, first on line 2"},
       {"fret,from_nut,gap\n", 1,
        "the header has two distance columns or one twice: give fret and one of from_nut, from_bridge or gap"},
       {"fret,from_nut\n1,36\n", 2, "'36' has no unit: give 36.35mm or 1.431in, a unit column, or --units"},

@@ -1,0 +1,32 @@
+// A report as a PDF: a plot of cents against frets with the tolerance band, and the
+// report's own text under it in a fixed-width font, page after page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/template_drawing.h"
+
+namespace talvo {
+
+struct CentsPoint {
+  int fret = 0;
+  double cents = 0;
+  double uncertainty = 0;  // drawn as a bar either side; 0: none
+};
+
+struct CentsSeries {
+  std::string name;  // the legend's: "string 1 (E2)"
+  std::vector<CentsPoint> points;
+};
+
+struct CentsPlot {
+  std::string title;  // above the plot: "error of each fret against the rule of 18, cents"
+  double toleranceCents = 0;
+  std::vector<CentsSeries> series;
+};
+
+// Throws std::runtime_error when the font or cairo fails.
+std::string ReportPdfOf(const std::string& title, const CentsPlot& plot, const std::string& text, PaperSize paper);
+
+}  // namespace talvo
