@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
   Report("12-string just-intonation board with fretlets, DXF to standard output", MedianRun(just));
   Report("check of a 20-fret measured board, every rule fitted, to standard output",
          MedianRun({argv[1], "check", "--measured", "examples/measured/vintage-guitar.csv", nullptr}));
+  Report("check of a 24-fret, 6-string guitar's tuner readings, saddles and nut fitted, to standard output",
+         MedianRun({argv[1], "check", "--measured", "bench/tuner-24-frets.csv", "--string-set",
+                    "examples/strings/light-steel.csv", "--scale", "25.5in", "--action-12", "2.2mm", nullptr}));
   unlink(pdf.c_str());
   unlink(svg.c_str());
   unlink(dxf.c_str());

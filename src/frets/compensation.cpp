@@ -15,7 +15,8 @@ constexpr double kMetresPerMm = 1e-3;
 double Fundamental(double length, double tension, double massPerLength, double modulus, double diameter) {
   const double ideal = std::sqrt(tension / massPerLength) / (2 * length);
   const double pi = std::numbers::pi;
-  const double b = pi * pi * pi * modulus * std::pow(diameter, 4) / (64 * tension * length * length);
+  const double squared = diameter * diameter;
+  const double b = pi * pi * pi * modulus * squared * squared / (64 * tension * length * length);
   return ideal * std::sqrt(1 + b) * (1 + 2 * std::sqrt(b) / pi + 4 * b / (pi * pi));
 }
 
@@ -25,32 +26,63 @@ double RmsOf(const std::vector<double>& cents, std::size_t count) {
   return std::sqrt(sum / static_cast<double>(count));
 }
 
-std::vector<double> Errors(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, const std::vector<double>& ratios) {
-  std::vector<double> errors;
-  for (const double ratio : ratios) errors.push_back(FretErrorCents(string, scaleMm, action, setbacks, ratio));
-  return errors;
-}
-
 Setbacks Moved(Setbacks from, double saddle, double nut) { return {from.saddleMm + saddle, from.nutMm + nut}; }
 
 }  // namespace
 
+namespace {
+
+// A string on its instrument with its setbacks: what the open string is, once, for the
+// cents of any fret.
+class StrungString {
+ public:
+  StrungString(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks)
+      : l0_(scaleMm * kMetresPerMm),
+        b_(action.nutMm * kMetresPerMm),
+        c_(action.saddleMm * kMetresPerMm),
+        ds_(setbacks.saddleMm * kMetresPerMm),
+        dn_(setbacks.nutMm * kMetresPerMm),
+        open_(Hypotenuse(l0_ + ds_ - dn_, c_ - b_)),
+        t0_(string.tensionN),
+        d_(string.coreMm * kMetresPerMm),
+        e_(string.modulusGPa * 1e9) {
+    const double wave = 2 * l0_ * string.frequencyHz;  // the open string's wave speed
+    mu_ = t0_ / (wave * wave);
+    stiffness_ = e_ * std::numbers::pi * d_ * d_ / 4;
+    openPitch_ = Fundamental(open_, t0_, mu_, e_, d_);
+  }
+
+  double ErrorCents(double ratio) const {
+    const double fret = l0_ * (1 - 1 / ratio);
+    const double behind = Hypotenuse(fret - dn_, b_);
+    const double sounding = Hypotenuse(l0_ + ds_ - fret, c_);
+    const double pressedTension = t0_ + stiffness_ * (behind + sounding - open_) / open_;
+    const double pressedMass = mu_ * open_ / (behind + sounding);
+    const double fretPitch = Fundamental(sounding, pressedTension, pressedMass, e_, d_);
+    return 1200 * std::log2(fretPitch / (openPitch_ * ratio));
+  }
+
+ private:
+  // Lengths of a string, well inside a double's range: no need of hypot's care.
+  static double Hypotenuse(double x, double y) { return std::sqrt(x * x + y * y); }
+
+  double l0_, b_, c_, ds_, dn_, open_, t0_, d_, e_;
+  double mu_ = 0, stiffness_ = 0, openPitch_ = 0;
+};
+
+std::vector<double> Errors(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks,
+                           const std::vector<double>& ratios) {
+  const StrungString strung(string, scaleMm, action, setbacks);
+  std::vector<double> errors;
+  errors.reserve(ratios.size());
+  for (const double ratio : ratios) errors.push_back(strung.ErrorCents(ratio));
+  return errors;
+}
+
+}  // namespace
+
 double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio) {
-  const double l0 = scaleMm * kMetresPerMm, b = action.nutMm * kMetresPerMm, c = action.saddleMm * kMetresPerMm;
-  const double ds = setbacks.saddleMm * kMetresPerMm, dn = setbacks.nutMm * kMetresPerMm;
-  const double fret = l0 * (1 - 1 / ratio);
-  const double open = std::hypot(l0 + ds - dn, c - b);
-  const double behind = std::hypot(fret - dn, b);
-  const double sounding = std::hypot(l0 + ds - fret, c);
-  const double stretch = behind + sounding - open;
-  const double t0 = string.tensionN, d = string.coreMm * kMetresPerMm, e = string.modulusGPa * 1e9;
-  const double mu = t0 / std::pow(2 * l0 * string.frequencyHz, 2);
-  const double area = std::numbers::pi * d * d / 4;
-  const double pressedTension = t0 + e * area * stretch / open;
-  const double pressedMass = mu * open / (behind + sounding);
-  const double openPitch = Fundamental(open, t0, mu, e, d);
-  const double fretPitch = Fundamental(sounding, pressedTension, pressedMass, e, d);
-  return 1200 * std::log2(fretPitch / (openPitch * ratio));
+  return StrungString(string, scaleMm, action, setbacks).ErrorCents(ratio);
 }
 
 double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks) {
@@ -115,11 +147,12 @@ Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at,
   for (std::size_t i = 0; i < line.errors.size(); ++i) line.errors[i] -= string.targets[i];
   line.fitted.assign(line.errors.size(), true);
   for (std::size_t i = 0; i < string.leftOut.size(); ++i) line.fitted[i] = !string.leftOut[i];
+  // Forward differences: the slopes only steer the steps (and weigh the spread); the sum
+  // the fit makes least is the model's own.
   const auto slope = [&](Setbacks by) {
     const auto up = TargetedCents(string, action, Moved(at, by.saddleMm, by.nutMm));
-    const auto down = TargetedCents(string, action, Moved(at, -by.saddleMm, -by.nutMm));
     std::vector<double> slopes;
-    for (std::size_t i = 0; i < up.size(); ++i) slopes.push_back((up[i] - down[i]) / (2 * kStepMm));
+    for (std::size_t i = 0; i < up.size(); ++i) slopes.push_back((up[i] - string.targets[i] - line.errors[i]) / kStepMm);
     return slopes;
   };
   line.bySaddle = slope({kStepMm, 0});

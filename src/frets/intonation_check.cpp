@@ -142,27 +142,18 @@ bool PastInterval(double move, double error, const Spread& spread) {
   return spread.freedom == 0 || std::abs(move) > spread.interval * error;
 }
 
-StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& now, const SharedSetbacks& best,
-                  const Spread& spread, const InstrumentSetup& setup) {
+// A string's readings against the fit as the instrument stands: the fitted cents, and each
+// fret's own error where the other readings can judge it.
+std::vector<CheckedReading> ReadingsOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& now,
+                                       const Spread& spread, const InstrumentSetup& setup) {
   const StringTargets& string = read.targets[s];
-  const Setbacks present{now.saddlesMm[s], now.nutMm}, wanted{best.saddlesMm[s], best.nutMm};
-  StringCure cure;
-  cure.string = read.numbers[s];
-  cure.pitch = string.string.pitch;
-  cure.saddleNowMm = present.saddleMm;
-  cure.saddleNowError = now.inverse.empty() ? 0 : std::sqrt(spread.variance * now.inverse[s][s]);
-  cure.saddleMoveMm = wanted.saddleMm - present.saddleMm;
-  cure.saddleWorth = LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
-                     PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
-  const auto fitted = TargetedCents(string, setup.action, present);
-  const auto left = TargetedCents(string, setup.action, wanted);
-  std::vector<double> after;
+  const auto fitted = TargetedCents(string, setup.action, {now.saddlesMm[s], now.nutMm});
+  std::vector<CheckedReading> readings;
   for (std::size_t i = 0; i < fitted.size(); ++i) {
     CheckedReading reading;
     reading.fret = read.frets[s][i];
     reading.measuredCents = string.targets[i];
     reading.fittedCents = fitted[i];
-    reading.afterCents = reading.measuredCents - fitted[i] + left[i];
     const double leverage = now.leverage[s][i];
     reading.uncertainty = std::sqrt(spread.variance * std::max(0.0, leverage));
     // A reading the fit hangs on alone (its leverage 1) cannot be judged against the others;
@@ -173,8 +164,30 @@ StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& 
       reading.fretCents = (reading.measuredCents - fitted[i]) / (leftOut ? 1 : 1 - leverage);
       reading.refret = std::abs(reading.fretCents) > setup.toleranceCents;
     }
+    readings.push_back(reading);
+  }
+  return readings;
+}
+
+StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& now, const SharedSetbacks& best,
+                  const Spread& spread, const InstrumentSetup& setup) {
+  const StringTargets& string = read.targets[s];
+  const Setbacks present{now.saddlesMm[s], now.nutMm}, wanted{best.saddlesMm[s], best.nutMm};
+  StringCure cure;
+  cure.string = read.numbers[s];
+  cure.pitch = string.string.pitch;
+  cure.saddleNowMm = present.saddleMm;
+  cure.saddleNowError = std::sqrt(spread.variance * now.inverse[s][s]);
+  cure.saddleMoveMm = wanted.saddleMm - present.saddleMm;
+  cure.saddleWorth = LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
+                     PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
+  cure.readings = ReadingsOf(read, s, now, spread, setup);
+  const auto left = TargetedCents(string, setup.action, wanted);
+  std::vector<double> after;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    CheckedReading& reading = cure.readings[i];
+    reading.afterCents = reading.measuredCents - reading.fittedCents + left[i];
     after.push_back(reading.afterCents);
-    cure.readings.push_back(reading);
   }
   cure.rmsBefore = Rms(string.targets);
   cure.rmsAfter = Rms(after);
@@ -224,31 +237,37 @@ namespace {
 
 struct Fitted {
   ReadStrings read;
-  SharedSetbacks now, best;
+  SharedSetbacks now;
   Spread spread;
 };
 
 Fitted FittedWithout(const std::vector<TunerReading>& readings, const InstrumentSetup& setup, const std::set<int>& refret,
                      bool fitNut) {
-  Fitted fitted{ReadStringsOf(readings, setup, refret), {}, {}, {}};
+  Fitted fitted{ReadStringsOf(readings, setup, refret), {}, {}};
   fitted.now = FitSharedSetbacks(fitted.read.targets, setup.action, fitNut);
-  std::vector<StringTargets> inTune = fitted.read.targets;
-  for (StringTargets& string : inTune) std::fill(string.targets.begin(), string.targets.end(), 0);
-  fitted.best = FitSharedSetbacks(inTune, setup.action, fitNut);
   if (!fitted.now.inverse.empty())
     fitted.spread = SpreadOf(fitted.read, fitted.now, setup.action, fitted.now.inverse.size());
   return fitted;
 }
 
+// Where the setbacks should be for the readings fitted: no error at all wanted.
+SharedSetbacks InTune(const Fitted& fitted, const InstrumentSetup& setup, bool fitNut) {
+  std::vector<StringTargets> inTune = fitted.read.targets;
+  for (StringTargets& string : inTune) std::fill(string.targets.begin(), string.targets.end(), 0);
+  return FitSharedSetbacks(inTune, setup.action, fitNut);
+}
+
 // The fret whose reading is the furthest from the model, past the tolerance, among those still
 // fitted; none where every reading is in, or where leaving it out would leave a string
 // unread or the fit without freedom.
-std::optional<int> WorstFret(const Fitted& fitted, const std::vector<StringCure>& cures, const InstrumentSetup& setup) {
+std::optional<int> WorstFret(const Fitted& fitted, const InstrumentSetup& setup) {
   std::optional<int> worst;
   double largest = setup.toleranceCents;
-  for (std::size_t s = 0; s < cures.size(); ++s) {
-    for (std::size_t i = 0; i < cures[s].readings.size(); ++i) {
-      const CheckedReading& reading = cures[s].readings[i];
+  const std::size_t strings = fitted.read.targets.size();
+  for (std::size_t s = 0; s < strings; ++s) {
+    const auto readings = ReadingsOf(fitted.read, s, fitted.now, fitted.spread, setup);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+      const CheckedReading& reading = readings[i];
       if (fitted.read.targets[s].leftOut[i] || !reading.judged || std::abs(reading.fretCents) <= largest) continue;
       largest = std::abs(reading.fretCents);
       worst = reading.fret;
@@ -256,7 +275,7 @@ std::optional<int> WorstFret(const Fitted& fitted, const std::vector<StringCure>
   }
   if (!worst) return std::nullopt;
   int lost = 0;
-  for (std::size_t s = 0; s < cures.size(); ++s) {
+  for (std::size_t s = 0; s < strings; ++s) {
     const auto& frets = fitted.read.frets[s];
     const auto& leftOut = fitted.read.targets[s].leftOut;
     int kept = 0;
@@ -287,12 +306,8 @@ Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readin
   if (fitted.now.inverse.empty()) {
     return Refusal{"--measured", "the readings cannot be fitted: the model cannot tell the saddles from the nut"};
   }
-  std::vector<StringCure> cures;
   for (std::size_t round = 0; round <= frets.size(); ++round) {
-    cures.clear();
-    for (std::size_t s = 0; s < fitted.read.targets.size(); ++s)
-      cures.push_back(CureOf(fitted.read, s, fitted.now, fitted.best, fitted.spread, setup));
-    const auto worst = WorstFret(fitted, cures, setup);
+    const auto worst = WorstFret(fitted, setup);
     if (!worst) break;
     refret.insert(*worst);
     Fitted without = FittedWithout(readings, setup, refret, check.nutFitted);
@@ -300,27 +315,28 @@ Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readin
     fitted = std::move(without);
   }
   const SharedSetbacks& now = fitted.now;
+  const SharedSetbacks best = InTune(fitted, setup, check.nutFitted);
   const Spread& spread = fitted.spread;
   check.freedom = spread.freedom;
   check.interval = spread.interval;
   if (check.nutFitted) {
     check.nutNowMm = now.nutMm;
     check.nutNowError = std::sqrt(spread.variance * now.inverse.back().back());
-    check.nutMoveMm = fitted.best.nutMm - now.nutMm;
+    check.nutMoveMm = best.nutMm - now.nutMm;
     double change = 0;
     for (std::size_t s = 0; s < fitted.read.targets.size(); ++s) {
       change = std::max(change, LargestChange(fitted.read.targets[s], setup.action, {now.saddlesMm[s], now.nutMm},
-                                              {now.saddlesMm[s], fitted.best.nutMm}));
+                                              {now.saddlesMm[s], best.nutMm}));
     }
     check.nutWorth = change > setup.toleranceCents && PastInterval(check.nutMoveMm, check.nutNowError, spread);
   }
   std::set<int> flagged;
-  for (const StringCure& cure : cures) {
-    for (const CheckedReading& reading : cure.readings) {
+  for (std::size_t s = 0; s < fitted.read.targets.size(); ++s) {
+    check.strings.push_back(CureOf(fitted.read, s, now, best, spread, setup));
+    for (const CheckedReading& reading : check.strings.back().readings) {
       if (reading.refret) flagged.insert(reading.fret);
     }
   }
-  check.strings = std::move(cures);
   check.refret.assign(flagged.begin(), flagged.end());
   return check;
 }

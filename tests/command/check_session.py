@@ -2,8 +2,9 @@
 """talvo check as a repairer and a script use it: the example vintage board told as the
 rule of 18 with its scale and nut; the CSV read by Python's csv reader and the JSON by
 its parser, each agreeing with the text; a board written out from the closed form with
-one fret moved found by that fret alone; each bad file one line with the file and its
-line, exit 2; an output that cannot be written, exit 1."""
+one fret moved found by that fret alone, and its PDF report measured in pixels; a board
+measured along each string; the example tuner's readings with their cure; each bad file
+one line with the file and its line, exit 2; an output that cannot be written, exit 1."""
 import csv
 import io
 import json
@@ -18,6 +19,38 @@ import unittest
 BINARY = os.path.realpath(sys.argv.pop(1))
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
 VINTAGE = os.path.join(SOURCE, "examples", "measured", "vintage-guitar.csv")
+READINGS = os.path.join(SOURCE, "examples", "measured", "tuner-readings.csv")
+STEEL = os.path.join(SOURCE, "examples", "strings", "light-steel.csv")
+GUITAR = ["--string-set", STEEL, "--scale", "25.5in", "--action-12", "2.2mm"]
+DPI = 100
+
+
+def moved_board():
+    """A 22-fret board on 25.5 in by the closed form, fret 20 set 0.4 mm toward the bridge."""
+    rows = ["fret,from_nut"]
+    for k in range(1, 23):
+        place = 25.5 * (1 - 2 ** (-k / 12)) + (0.4 / 25.4 if k == 20 else 0)
+        rows.append("%d,%.5f" % (k, place))
+    return "\n".join(rows) + "\n"
+
+
+def ppm(path):
+    """A binary PPM's width, height and rows of (r, g, b)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:]
+    return width, height, [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                           for y in range(height)]
 
 
 def check(*arguments, stdin=None):
@@ -49,32 +82,113 @@ class CheckTest(unittest.TestCase):
         self.assertIn("worth moving (off by more than 3 cents): none", report)
         rows = list(csv.DictReader(io.StringIO(check("--measured", VINTAGE, "--format", "csv").stdout.decode())))
         self.assertEqual(len(rows), 20)
-        self.assertEqual(list(rows[0]), ["fret", "measured_mm", "ideal_mm", "error_mm", "error_cents", "cents_uncertainty",
-                                         "worth_moving"])
+        self.assertEqual(list(rows[0]), ["string", "fret", "measured_mm", "ideal_mm", "error_mm", "error_cents",
+                                         "cents_uncertainty", "from_equal_cents", "worth_moving"])
         parsed = json.loads(check("--measured", VINTAGE, "--format", "json").stdout)
-        self.assertEqual((parsed["rule"], parsed["reported_rule"], parsed["measured_from"]), ("18", "18", "nut"))
-        self.assertAlmostEqual(parsed["fits"][0]["scale_mm"], 628.65, delta=parsed["fits"][0]["interval_factor_99"] *
-                               parsed["fits"][0]["scale_error_mm"])
-        self.assertAlmostEqual(parsed["fits"][0]["offset_mm"], 0.3, delta=0.06)
-        for row, fret in zip(rows, parsed["frets"]):
+        board = parsed["checks"][0]
+        self.assertEqual((board["string"], board["rule"], board["reported_rule"], parsed["measured_from"]),
+                         (None, "18", "18", "nut"))
+        self.assertAlmostEqual(board["fits"][0]["scale_mm"], 628.65, delta=board["fits"][0]["interval_factor_99"] *
+                               board["fits"][0]["scale_error_mm"])
+        self.assertAlmostEqual(board["fits"][0]["offset_mm"], 0.3, delta=0.06)
+        scale, nut = board["fits"][0]["scale_mm"], board["fits"][0]["offset_mm"]
+        for row, fret in zip(rows, board["frets"]):
             self.assertAlmostEqual(float(row["error_mm"]), fret["error_mm"], places=4)
+            # The rule of 18 plays flat of equal temperament by 1.05 cents a fret more, the closed form; the nut
+            # standing behind the rule's lengthens the open string; and the fret is off by its own error.
+            k = fret["fret"]
+            expected = 1200 * k * math.log2(18 / 17) - 100 * k + 1200 * math.log2((scale + nut) / scale)
+            self.assertAlmostEqual(fret["from_equal_cents"], expected + fret["error_cents"], delta=0.25)
         self.assertEqual(check("--measured", "-", "--format", "json", stdin=self.read(VINTAGE)).stdout,
                          check("--measured", VINTAGE, "--format", "json").stdout)
 
     def test_a_fret_moved_is_found_in_inches_too(self):
-        rows = ["fret,from_nut"]
-        for k in range(1, 23):
-            place = 25.5 * (1 - 2 ** (-k / 12)) + (0.4 / 25.4 if k == 20 else 0)
-            rows.append("%d,%.5f" % (k, place))
-        board = self.write("moved.csv", "\n".join(rows) + "\n")
+        board = self.write("moved.csv", moved_board())
         parsed = json.loads(check("--measured", board, "--units", "in", "--format", "json").stdout)
-        self.assertEqual([fret["fret"] for fret in parsed["frets"] if fret["worth_moving"]], [20])
-        self.assertAlmostEqual(parsed["frets"][19]["error_cents"], 1200 * math.log2(204.7 / 204.3), delta=0.05)
-        self.assertEqual((parsed["unit"], parsed["rule"], parsed["reported_rule"]), ("in", None, "equal"))
+        frets = parsed["checks"][0]["frets"]
+        self.assertEqual([fret["fret"] for fret in frets if fret["worth_moving"]], [20])
+        self.assertAlmostEqual(frets[19]["error_cents"], 1200 * math.log2(204.7 / 204.3), delta=0.05)
+        self.assertEqual((parsed["unit"], parsed["checks"][0]["rule"], parsed["checks"][0]["reported_rule"]),
+                         ("in", None, "equal"))
         self.assertIn("in inches", check("--measured", board, "--units", "in").stdout.decode())
         self.assertEqual([row["fret"] for row in csv.DictReader(io.StringIO(
             check("--measured", board, "--units", "in", "--tolerance", "0.01", "--format", "csv").stdout.decode()))
             if row["worth_moving"] == "yes"][:1], ["1"])  # a tolerance that tight flags the measurements' rounding
+
+    def test_the_pdf_report_plots_each_fret_to_scale_over_the_text(self):
+        board = self.write("moved.csv", moved_board())
+        report = os.path.join(self.folder, "report.pdf")
+        run = check("--measured", board, "--units", "in", "--format", "pdf", "--paper", "a4", "-o", report)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        text = subprocess.run(["pdftotext", "-layout", report, "-"], capture_output=True, check=True).stdout.decode()
+        words = " ".join(text.split())
+        for line in check("--measured", board, "--units", "in").stdout.decode().splitlines():
+            self.assertIn(" ".join(line.split()), words)
+        info = subprocess.run(["pdfinfo", report], capture_output=True, check=True).stdout.decode()
+        self.assertIn("595.276 x 841.89 pts (A4)", info)
+        subprocess.run(["pdftoppm", "-r", str(DPI), "-f", "1", "-l", "1", report, os.path.join(self.folder, "page")],
+                       check=True)
+        width, height, rows = ppm(os.path.join(self.folder, "page-1.ppm"))
+        band = [y for y in range(height) if sum(1 for p in rows[y][:width // 2] if p == (224, 240, 224)) > 100]
+        # The band is 3 cents either way: its middle is no error, its half height 3 cents.
+        zero, per_cent = (band[0] + band[-1] + 1) / 2, (band[-1] + 1 - band[0]) / 2 / 3
+        blue = [[x for x in range(width) if rows[y][x][2] > 150 and rows[y][x][0] < 60] for y in range(height)]
+        half = (band[-1] + 1 - band[0]) / 2  # the plot runs 5 cents either way, the legend below it
+        columns = sorted({x for y in range(height) for x in blue[y] if abs(y - zero) < 2 * half})
+        markers, start = [], columns[0]
+        for before, x in zip(columns, columns[1:] + [None]):
+            if x != before + 1:
+                markers.append((start + before) / 2)
+                start = x
+        self.assertEqual(len(markers), 22)
+        gaps = [b - a for a, b in zip(markers, markers[1:])]
+        self.assertLess(max(gaps) - min(gaps), 1.5)  # the frets evenly along
+        fret20 = markers[19]
+        widest = max(range(height), key=lambda y: sum(1 for x in blue[y] if abs(x - fret20) < 5))
+        self.assertAlmostEqual((zero - widest - 0.5) / per_cent, 1200 * math.log2(204.7 / 204.3), delta=0.1)
+
+    def test_a_board_measured_along_each_string_is_checked_string_by_string(self):
+        rows = ["string,fret,from_nut,unit"]
+        for string, scale in ((1, 686.0), (2, 667.0), (3, 648.0)):
+            rows += ["%d,%d,%.4f,mm" % (string, k, scale * (1 - 2 ** (-k / 12))) for k in range(1, 21)]
+        board = self.write("fanned.csv", "\n".join(rows) + "\n")
+        parsed = json.loads(check("--measured", board, "--format", "json").stdout)
+        self.assertEqual([c["string"] for c in parsed["checks"]], [1, 2, 3])
+        for each, scale in zip(parsed["checks"], (686.0, 667.0, 648.0)):
+            self.assertEqual(each["reported_rule"], "equal")
+            self.assertAlmostEqual(each["fits"][0]["scale_mm"] if each["fits"][0]["rule"] == "equal" else
+                                   [f for f in each["fits"] if f["rule"] == "equal"][0]["scale_mm"], scale, places=2)
+        table = list(csv.DictReader(io.StringIO(check("--measured", board, "--format", "csv").stdout.decode())))
+        self.assertEqual([row["string"] for row in table], ["1"] * 20 + ["2"] * 20 + ["3"] * 20)
+        self.assertIn("\nstring 2, 20 frets:\n", check("--measured", board).stdout.decode())
+
+    def test_the_tuner_readings_give_the_cure(self):
+        run = check("--measured", READINGS, *GUITAR)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        report = run.stdout.decode()
+        cure = report.split("\ncure:\n")[1].split("\n\n")[0].splitlines()
+        self.assertEqual([line.split(" (")[0].strip() for line in cure[:-1]],
+                         ["move the saddle of string %d" % s for s in (1, 2, 3, 5)])
+        self.assertEqual(cure[-1], "  refret fret 7")
+        parsed = json.loads(check("--measured", READINGS, *GUITAR, "--format", "json").stdout)
+        self.assertEqual((parsed["refret"], parsed["unit"], len(parsed["strings"])), ([7], "in", 6))
+        for string in parsed["strings"]:
+            # The example was made with every saddle 2.0 mm behind its place and the nut where it should be.
+            self.assertAlmostEqual(string["saddle_now_mm"], 2.0, delta=3 * string["saddle_now_error_mm"] + 0.05)
+        self.assertAlmostEqual(parsed["nut"]["now_mm"], 0, delta=parsed["interval_factor_99"] * parsed["nut"]["now_error_mm"])
+        table = list(csv.DictReader(io.StringIO(check("--measured", READINGS, *GUITAR, "--format", "csv").stdout.decode())))
+        self.assertEqual(len(table), 60)
+        self.assertEqual(sorted({row["fret"] for row in table if row["refret"] == "yes"}), ["7"])
+        for row, reading in zip(table, [r for s in parsed["strings"] for r in s["readings"]]):
+            self.assertAlmostEqual(float(row["after_cents"]), reading["after_cents"], places=3)
+        harmonic = json.loads(check("--measured", READINGS, *GUITAR, "--against", "harmonic", "--format", "json").stdout)
+        self.assertEqual(harmonic["against"], "harmonic")
+        # The harmonic itself runs sharp, by about as much at every fret: the same readings against it are sharper
+        # notes, which the nut, the same at every fret, takes up: it stands further from the saddle.
+        self.assertLess(harmonic["nut"]["now_mm"], parsed["nut"]["now_mm"] - 0.01)
+        pdf = os.path.join(self.folder, "readings.pdf")
+        self.assertEqual(check("--measured", READINGS, *GUITAR, "--format", "pdf", "-o", pdf).returncode, 0)
+        self.assertIn("refret fret 7", subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode())
 
     def test_each_bad_input_is_one_line_and_exit_2(self):
         board = self.write("bad.csv", "fret,from_nut\n1,36mm\n2,abc\n")
@@ -84,10 +198,22 @@ class CheckTest(unittest.TestCase):
             (["--measured", self.write("dup.csv", "fret,from_nut\n1,36mm\n1,36mm\n")],
              "talvo: --measured: %s/dup.csv:3: fret 1 is given twice, first on line 2\n" % self.folder),
             (["--measured", VINTAGE, "--tolerance", "x"], "talvo: --tolerance: 'x' is not a number of cents from 0 to 100\n"),
-            (["--measured", VINTAGE, "--format", "pdf"], None),
+            (["--measured", VINTAGE, "--format", "xml"], None),
+            (["--measured", VINTAGE, "--format", "pdf", "--paper", "a5"], None),
+            (["--measured", READINGS, "--scale", "25.5in"],
+             "talvo: --string-set: a tuner's readings are fitted with the strings' model: give the string set\n"),
+            (["--measured", READINGS, "--string-set", STEEL], "talvo: --scale: a tuner's readings need the instrument's scale\n"),
+            (["--measured", READINGS, *GUITAR, "--against", "twelfth"], None),
+            (["--measured", READINGS, *GUITAR, "--action-nut", "50mm"], None),
+            (["--measured", VINTAGE, "--string-set", STEEL],
+             "talvo: --string-set: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
+            (["--measured", self.write("seven.csv", "string,fret,cents\n7,12,+3\n"), *GUITAR],
+             "talvo: --measured: %s/seven.csv:2: '7' is not a string of the string set: give 1 (the bass) to 6\n"
+             % self.folder),
             (["--measured", VINTAGE, "--units", "furlong"], None),
             (["--measured", os.path.join(self.folder, "none.csv")], None),
-            ([], "talvo: check: --measured is required: the measured board, a CSV; see talvo check --help\n"),
+            ([], "talvo: check: --measured is required: the measured board or a tuner's readings, a CSV; see talvo check "
+                 "--help\n"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
