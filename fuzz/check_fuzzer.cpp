@@ -29,7 +29,8 @@ void RequireFinite(const nlohmann::json& value) {
 template <typename Read>
 bool RefusedOnALine(const Read& read, std::size_t size) {
   const auto* refusal = std::get_if<talvo::LineRefusal>(&read);
-  if (refusal != nullptr) Require(refusal->line >= 0 && refusal->line <= static_cast<int>(size) + 1 && !refusal->why.empty());
+  if (refusal != nullptr)
+    Require(refusal->line >= 0 && refusal->line <= static_cast<int>(size) + 1 && !refusal->why.empty());
   return refusal != nullptr;
 }
 
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto checked = talvo::CheckBoards(std::get<talvo::MeasuredBoard>(read), nullptr, 3);
   if (std::holds_alternative<talvo::Refusal>(checked)) return 0;
   RequireWholeReports([&](talvo::CheckFormat format) {
-    return talvo::CheckReportOf(std::get<std::vector<talvo::BoardCheck>>(checked), talvo::MeasureUnit::Inches, 3, format,
-                                talvo::PaperSizeOf(talvo::Paper::A4));
+    return talvo::CheckReportOf(std::get<std::vector<talvo::BoardCheck>>(checked), talvo::MeasureUnit::Inches, 3,
+                                format, talvo::PaperSizeOf(talvo::Paper::A4));
   });
   return 0;
 }

@@ -51,7 +51,8 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
     common.unit = std::get<MeasureUnit>(named);
   }
   if (!texts.measured) {
-    return Refusal{"check", "--measured is required: the measured board or a tuner's readings, a CSV; see talvo check --help"};
+    return Refusal{"check",
+                   "--measured is required: the measured board or a tuner's readings, a CSV; see talvo check --help"};
   }
   if (texts.request.scala) {
     auto tuning = ScalaFileOption(*texts.request.scala);

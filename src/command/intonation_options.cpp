@@ -54,7 +54,8 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 }  // namespace
 
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
-  if (texts.action12 && texts.saddleHeight) return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
+  if (texts.action12 && texts.saddleHeight)
+    return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
   Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
   for (const auto& [text, option, value] :
        {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
@@ -66,14 +67,16 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
     const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
     const double millimetres = std::get<Length>(length).Mm();
     if (!(millimetres >= 0 && millimetres < most)) {
-      return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) + " mm, a twentieth of the shortest scale"};
+      return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) +
+                                 " mm, a twentieth of the shortest scale"};
     }
     *value = std::get<Length>(length);
   }
   if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
   if (!(intonation.saddleHeight.Mm() > 0)) {
-    return Refusal{texts.action12 ? "--action-12" : "--action-nut", "puts the string at the saddle no higher than the frets: "
-                                                                     "the action at fret 12 must be over half the nut's"};
+    return Refusal{texts.action12 ? "--action-12" : "--action-nut",
+                   "puts the string at the saddle no higher than the frets: "
+                   "the action at fret 12 must be over half the nut's"};
   }
   return std::nullopt;
 }

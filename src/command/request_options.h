@@ -12,8 +12,8 @@
 #include "formats/gcode.h"
 #include "formats/template_drawing.h"
 #include "frets/board_check.h"
-#include "frets/intonation_check.h"
 #include "frets/fret_positions.h"
+#include "frets/intonation_check.h"
 #include "measure/length_reader.h"
 
 namespace talvo {
@@ -120,8 +120,8 @@ std::string ScalaSourceName(const std::string& path);
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
                                                     const std::optional<GivenFiles>& given = std::nullopt);
 
-// A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none, or as a
-// tuner's readings on `strings` strings: "FILE:LINE: what is wrong".
+// A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none,
+// or as a tuner's readings on `strings` strings: "FILE:LINE: what is wrong".
 Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit);
 Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text, int strings);
 

@@ -87,7 +87,8 @@ std::string TextOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, doub
   const std::size_t frets = ReportedFit(first).frets.size();
   std::string text = "TALVO check: ";
   if (first.string == 0) {
-    text += std::to_string(frets) + " frets measured from the " + FromWord(first.from) + ", in " + UnitName(unit) + "\n";
+    text +=
+        std::to_string(frets) + " frets measured from the " + FromWord(first.from) + ", in " + UnitName(unit) + "\n";
     return text + TextOf(first, unit, toleranceCents);
   }
   text += std::to_string(checks.size()) + " strings measured from the " + FromWord(first.from) + ", in " +
@@ -184,7 +185,8 @@ std::vector<std::string> CureLines(const IntonationCheck& check, MeasureUnit uni
   for (const StringCure& string : check.strings) {
     if (!string.saddleWorth) continue;
     lines.push_back("move the saddle of string " + std::to_string(string.string) + " (" + string.pitch + ") " +
-                    length(string.saddleMoveMm) + (string.saddleMoveMm >= 0 ? " away from the nut" : " toward the nut"));
+                    length(string.saddleMoveMm) +
+                    (string.saddleMoveMm >= 0 ? " away from the nut" : " toward the nut"));
   }
   if (!check.refret.empty()) {
     std::string frets;
@@ -200,11 +202,12 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
   const std::string symbol = UnitSymbol(unit);
   std::size_t count = 0;
   for (const StringCure& string : check.strings) count += string.readings.size();
-  std::string text = "TALVO check: " + std::to_string(count) + " tuner's readings on " +
-                     std::to_string(check.strings.size()) + (check.strings.size() == 1 ? " string" : " strings") +
-                     (setup.against == TunedAgainst::Harmonic ? ", against the octave harmonics" : ", against the open strings") +
-                     "\nscale " + length(setup.scaleMm) + " " + symbol + ", action " + length(setup.action.nutMm) + " " + symbol +
-                     " at the nut and " + length(setup.action.saddleMm) + " " + symbol + " at the saddle\n";
+  std::string text =
+      "TALVO check: " + std::to_string(count) + " tuner's readings on " + std::to_string(check.strings.size()) +
+      (check.strings.size() == 1 ? " string" : " strings") +
+      (setup.against == TunedAgainst::Harmonic ? ", against the octave harmonics" : ", against the open strings") +
+      "\nscale " + length(setup.scaleMm) + " " + symbol + ", action " + length(setup.action.nutMm) + " " + symbol +
+      " at the nut and " + length(setup.action.saddleMm) + " " + symbol + " at the saddle\n";
   const auto spread = [&](double error) {
     return check.freedom > 0 ? " +/- " + length(error) + " (99 %: " + length(check.interval * error) + ")"
                              : std::string(" (the readings leave no freedom to judge it)");
@@ -368,12 +371,14 @@ std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSet
     case CheckFormat::Csv: return IntonationCsvOf(check);
     case CheckFormat::Json: return IntonationJsonOf(check, setup, unit);
     case CheckFormat::Pdf: {
-      CentsPlot plot{"each reading, cents (sharp up); the band: " + ExactNumber(setup.toleranceCents) + " cents either way",
-                     setup.toleranceCents,
-                     {}};
+      CentsPlot plot{
+          "each reading, cents (sharp up); the band: " + ExactNumber(setup.toleranceCents) + " cents either way",
+          setup.toleranceCents,
+          {}};
       for (const StringCure& string : check.strings) {
         CentsSeries series{"string " + std::to_string(string.string) + " (" + string.pitch + ")", {}};
-        for (const CheckedReading& reading : string.readings) series.points.push_back({reading.fret, reading.measuredCents, 0});
+        for (const CheckedReading& reading : string.readings)
+          series.points.push_back({reading.fret, reading.measuredCents, 0});
         plot.series.push_back(std::move(series));
       }
       return ReportPdfOf("TALVO check of a tuner's readings", plot, IntonationTextOf(check, setup, unit), paper);

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "frets/board_check.h"
 #include "formats/template_drawing.h"
+#include "frets/board_check.h"
 #include "frets/intonation_check.h"
 #include "measure/named.h"
 
@@ -15,9 +15,9 @@ namespace talvo {
 
 enum class CheckFormat { Text, Csv, Json, Pdf };
 inline constexpr std::array<Named<CheckFormat>, 4> kCheckFormatWords = {{{CheckFormat::Text, "text", "text"},
-                                                                        {CheckFormat::Csv, "csv", "CSV"},
-                                                                        {CheckFormat::Json, "json", "JSON"},
-                                                                        {CheckFormat::Pdf, "pdf", "PDF"}}};
+                                                                         {CheckFormat::Csv, "csv", "CSV"},
+                                                                         {CheckFormat::Json, "json", "JSON"},
+                                                                         {CheckFormat::Pdf, "pdf", "PDF"}}};
 
 // The fit the report is of: the rule told; where it cannot tell, equal temperament if it
 // fits as well as the best, else the best.

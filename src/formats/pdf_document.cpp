@@ -34,7 +34,7 @@ TemplateFont::~TemplateFont() {
 PdfDocument::PdfDocument(PaperSize paper, Correction correction, const std::string& title, const char* fontPath)
     : font_(fontPath) {
   surface_ = Cairo().cairo_pdf_surface_create_for_stream(AppendBytes, &bytes_, paper.widthMm * kPointsPerMm,
-                                                          paper.heightMm * kPointsPerMm);
+                                                         paper.heightMm * kPointsPerMm);
   Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
   Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "talvo");
   Cairo().cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, "");
@@ -55,7 +55,8 @@ std::string PdfDocument::Finished() {
   cairo_ = nullptr;
   Cairo().cairo_surface_finish(surface_);
   const cairo_status_t status = Cairo().cairo_surface_status(surface_);
-  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("PDF: ") + Cairo().cairo_status_to_string(status));
   return std::move(bytes_);
 }
 

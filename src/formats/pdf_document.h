@@ -28,7 +28,8 @@ class TemplateFont {
 // No date in it: the same request gives the same bytes.
 class PdfDocument {
  public:
-  PdfDocument(PaperSize paper, Correction correction, const std::string& title, const char* fontPath = kTemplateFontPath);
+  PdfDocument(PaperSize paper, Correction correction, const std::string& title,
+              const char* fontPath = kTemplateFontPath);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;

@@ -25,7 +25,9 @@ constexpr std::array<Colour, 6> kSeriesColours = {
     {{0.0, 0.3, 0.8}, {0.85, 0.4, 0.0}, {0.0, 0.55, 0.2}, {0.8, 0.0, 0.1}, {0.5, 0.1, 0.6}, {0.45, 0.3, 0.1}}};
 constexpr Colour kBand = {0.88, 0.94, 0.88}, kGrid = {0.75, 0.75, 0.75};
 
-void SetColour(cairo_t* cairo, Colour colour) { Cairo().cairo_set_source_rgb(cairo, colour.red, colour.green, colour.blue); }
+void SetColour(cairo_t* cairo, Colour colour) {
+  Cairo().cairo_set_source_rgb(cairo, colour.red, colour.green, colour.blue);
+}
 
 // The scale's half height: a round step, at most five of them, holding every point and
 // half as much again as the tolerance.
@@ -36,7 +38,8 @@ struct CentsScale {
 CentsScale CentsScaleOf(const CentsPlot& plot) {
   double largest = plot.toleranceCents * 1.5;
   for (const CentsSeries& series : plot.series) {
-    for (const CentsPoint& point : series.points) largest = std::max(largest, std::abs(point.cents) + point.uncertainty);
+    for (const CentsPoint& point : series.points)
+      largest = std::max(largest, std::abs(point.cents) + point.uncertainty);
   }
   for (const double step : {0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0}) {
     if (largest <= 5 * step) return {std::max(step, std::ceil(largest / step) * step), step};
@@ -56,7 +59,8 @@ struct PlotBox {
 
 void DrawAxes(cairo_t* cairo, const PlotBox& box, double toleranceCents) {
   SetColour(cairo, kBand);
-  Cairo().cairo_rectangle(cairo, box.left, box.Y(toleranceCents), box.width, box.Y(-toleranceCents) - box.Y(toleranceCents));
+  Cairo().cairo_rectangle(cairo, box.left, box.Y(toleranceCents), box.width,
+                          box.Y(-toleranceCents) - box.Y(toleranceCents));
   Cairo().cairo_fill(cairo);
   const int steps = static_cast<int>(std::lround(box.scale.largest / box.scale.step));
   for (int k = -steps; k <= steps; ++k) {
@@ -70,8 +74,8 @@ void DrawAxes(cairo_t* cairo, const PlotBox& box, double toleranceCents) {
   const int every = box.lastFret <= 24 ? 1 : box.lastFret <= 60 ? 5 : 10;
   for (int fret = every; fret <= box.lastFret; fret += every) {
     const std::string label = std::to_string(fret);
-    ShowText(cairo, box.X(fret) - TextWidth(cairo, kLabelMm, label) / 2, box.top + box.height + kLabelMm + 1.5, kLabelMm,
-             label);
+    ShowText(cairo, box.X(fret) - TextWidth(cairo, kLabelMm, label) / 2, box.top + box.height + kLabelMm + 1.5,
+             kLabelMm, label);
   }
   Cairo().cairo_set_line_width(cairo, 0.3);
   Cairo().cairo_rectangle(cairo, box.left, box.top, box.width, box.height);
@@ -84,7 +88,8 @@ void DrawSeries(cairo_t* cairo, const PlotBox& box, const CentsSeries& series, C
   SetColour(cairo, colour);
   for (const CentsPoint& point : series.points) {
     const double x = box.X(point.fret);
-    if (point.uncertainty > 0) DrawLine(cairo, x, box.Y(point.cents - point.uncertainty), x, box.Y(point.cents + point.uncertainty), 0.2);
+    if (point.uncertainty > 0)
+      DrawLine(cairo, x, box.Y(point.cents - point.uncertainty), x, box.Y(point.cents + point.uncertainty), 0.2);
     Cairo().cairo_new_sub_path(cairo);
     Cairo().cairo_arc(cairo, x, box.Y(point.cents), kMarkerMm, 0, 2 * std::numbers::pi);
     Cairo().cairo_fill(cairo);

@@ -110,8 +110,8 @@ std::optional<LineRefusal> OrderRefusal(const MeasuredBoard& board) {
     const bool inOrder = board.from == MeasuredFrom::Bridge ? fret.mm < before.mm
                                                             : board.from == MeasuredFrom::Gap || fret.mm > before.mm;
     if (!inOrder) {
-      return LineRefusal{fret.line, StringPrefix(fret.string) + "fret " + std::to_string(fret.fret) + " is not past fret " +
-                                        std::to_string(before.fret) +
+      return LineRefusal{fret.line, StringPrefix(fret.string) + "fret " + std::to_string(fret.fret) +
+                                        " is not past fret " + std::to_string(before.fret) +
                                         (board.from == MeasuredFrom::Bridge ? ": it is not nearer the bridge"
                                                                             : ": it is not farther from the nut")};
     }
@@ -131,8 +131,8 @@ std::optional<LineRefusal> StringRefusal(const MeasuredBoard& board) {
   if (board.from == MeasuredFrom::Gap) {
     for (std::size_t i = 0; i < board.frets.size(); ++i) {
       if (board.frets[i].fret != static_cast<int>(i) + 1) {
-        return LineRefusal{board.frets[i].line,
-                           prefix + "gaps are from fret 1 on, each fret's: fret " + std::to_string(i + 1) + " has none"};
+        return LineRefusal{board.frets[i].line, prefix + "gaps are from fret 1 on, each fret's: fret " +
+                                                    std::to_string(i + 1) + " has none"};
       }
     }
   }

@@ -86,7 +86,8 @@ double FretErrorCents(const StringSpec& string, double scaleMm, Action action, S
 }
 
 double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks) {
-  const double open = std::hypot(scaleMm + setbacks.saddleMm - setbacks.nutMm, action.saddleMm - action.nutMm) * kMetresPerMm;
+  const double open =
+      std::hypot(scaleMm + setbacks.saddleMm - setbacks.nutMm, action.saddleMm - action.nutMm) * kMetresPerMm;
   const double d = string.coreMm * kMetresPerMm, e = string.modulusGPa * 1e9;
   const double b = std::pow(std::numbers::pi, 3) * e * std::pow(d, 4) / (64 * string.tensionN * open * open);
   // Fletcher: the nth partial is n f sqrt(1 + B n^2) times the fundamental's own factor.
@@ -152,7 +153,8 @@ Linearised LinearisedAt(const StringTargets& string, Action action, Setbacks at,
   const auto slope = [&](Setbacks by) {
     const auto up = TargetedCents(string, action, Moved(at, by.saddleMm, by.nutMm));
     std::vector<double> slopes;
-    for (std::size_t i = 0; i < up.size(); ++i) slopes.push_back((up[i] - string.targets[i] - line.errors[i]) / kStepMm);
+    for (std::size_t i = 0; i < up.size(); ++i)
+      slopes.push_back((up[i] - string.targets[i] - line.errors[i]) / kStepMm);
     return slopes;
   };
   line.bySaddle = slope({kStepMm, 0});
@@ -199,7 +201,8 @@ double SquaresAt(const std::vector<StringTargets>& strings, Action action, const
   for (std::size_t s = 0; s < strings.size(); ++s) {
     const auto cents = TargetedCents(strings[s], action, {at.saddlesMm[s], at.nutMm});
     for (std::size_t i = 0; i < cents.size(); ++i) {
-      if (i >= strings[s].leftOut.size() || !strings[s].leftOut[i]) sum += std::pow(cents[i] - strings[s].targets[i], 2);
+      if (i >= strings[s].leftOut.size() || !strings[s].leftOut[i])
+        sum += std::pow(cents[i] - strings[s].targets[i], 2);
     }
   }
   return sum;
@@ -249,7 +252,8 @@ SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Acti
     const auto step = Solved(normal.a, normal.b);
     if (!step) break;
     double share = 1, next = SquaresAt(strings, action, Stepped(at, *step, share));
-    for (int halving = 0; next > sum && halving < 30; ++halving) next = SquaresAt(strings, action, Stepped(at, *step, share /= 2));
+    for (int halving = 0; next > sum && halving < 30; ++halving)
+      next = SquaresAt(strings, action, Stepped(at, *step, share /= 2));
     if (next > sum) break;
     at = Stepped(at, *step, share);
     sum = next;
@@ -264,8 +268,9 @@ SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Acti
 
 Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
                         bool compensateNut) {
-  const SharedSetbacks fit = FitSharedSetbacks(
-      {StringTargets{string, scaleMm, ratios, std::vector<double>(ratios.size(), 0), false, {}}}, action, compensateNut);
+  const SharedSetbacks fit =
+      FitSharedSetbacks({StringTargets{string, scaleMm, ratios, std::vector<double>(ratios.size(), 0), false, {}}},
+                        action, compensateNut);
   return {fit.saddlesMm.front(), fit.nutMm};
 }
 

@@ -28,17 +28,19 @@ std::variant<ReadingColumns, std::string> ReadingColumnsOf(std::string_view head
   ReadingColumns columns;
   const std::vector<std::string_view> names = TrimmedItems(header);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    int* column = names[i] == "string" ? &columns.string
-                  : names[i] == "fret" ? &columns.fret
+    int* column = names[i] == "string"  ? &columns.string
+                  : names[i] == "fret"  ? &columns.fret
                   : names[i] == "cents" ? &columns.cents
                                         : nullptr;
     if (column == nullptr) {
-      return "the header's '" + PrintableText(names[i]) + "' is no column of a tuner's readings: string, fret and cents";
+      return "the header's '" + PrintableText(names[i]) +
+             "' is no column of a tuner's readings: string, fret and cents";
     }
     if (*column != -1) return "the header names '" + PrintableText(names[i]) + "' twice";
     *column = static_cast<int>(i);
   }
-  if (columns.string == -1 || columns.fret == -1 || columns.cents == -1) return "a tuner's readings name string, fret and cents";
+  if (columns.string == -1 || columns.fret == -1 || columns.cents == -1)
+    return "a tuner's readings name string, fret and cents";
   return columns;
 }
 
@@ -54,7 +56,8 @@ std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const R
            std::to_string(strings);
   }
   const auto fret = WholeNumberOf(field(columns.fret));
-  if (!fret || *fret < 1 || *fret > kMostFrets) return QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240";
+  if (!fret || *fret < 1 || *fret > kMostFrets)
+    return QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240";
   const auto cents = NumberOf(field(columns.cents));
   if (Refused(cents) || !(std::abs(std::get<ReadNumber>(cents).value) <= kMostCents)) {
     return QuotedText(field(columns.cents)) + " is not a tuner's reading: give cents from -100 to +100, such as +3";
@@ -87,8 +90,12 @@ ReadStrings ReadStringsOf(const std::vector<TunerReading>& readings, const Instr
   ReadStrings read;
   for (auto& [number, its] : byString) {
     std::sort(its.begin(), its.end(), [](const auto& one, const auto& other) { return one.fret < other.fret; });
-    StringTargets string{setup.strings[static_cast<std::size_t>(number - 1)], setup.scaleMm, {}, {},
-                         setup.against == TunedAgainst::Harmonic, {}};
+    StringTargets string{setup.strings[static_cast<std::size_t>(number - 1)],
+                         setup.scaleMm,
+                         {},
+                         {},
+                         setup.against == TunedAgainst::Harmonic,
+                         {}};
     std::vector<int> frets;
     for (const TunerReading& reading : its) {
       string.ratios.push_back(RatioOf(reading.fret, setup.scala));
@@ -179,8 +186,9 @@ StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& 
   cure.saddleNowMm = present.saddleMm;
   cure.saddleNowError = std::sqrt(spread.variance * now.inverse[s][s]);
   cure.saddleMoveMm = wanted.saddleMm - present.saddleMm;
-  cure.saddleWorth = LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
-                     PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
+  cure.saddleWorth =
+      LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
+      PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
   cure.readings = ReadingsOf(read, s, now, spread, setup);
   const auto left = TargetedCents(string, setup.action, wanted);
   std::vector<double> after;
@@ -241,8 +249,8 @@ struct Fitted {
   Spread spread;
 };
 
-Fitted FittedWithout(const std::vector<TunerReading>& readings, const InstrumentSetup& setup, const std::set<int>& refret,
-                     bool fitNut) {
+Fitted FittedWithout(const std::vector<TunerReading>& readings, const InstrumentSetup& setup,
+                     const std::set<int>& refret, bool fitNut) {
   Fitted fitted{ReadStringsOf(readings, setup, refret), {}, {}};
   fitted.now = FitSharedSetbacks(fitted.read.targets, setup.action, fitNut);
   if (!fitted.now.inverse.empty())

@@ -43,12 +43,12 @@ struct InstrumentSetup {
 struct CheckedReading {
   int fret = 0;
   double measuredCents = 0;
-  double fittedCents = 0;   // what the model plays with the setbacks the readings show
-  double afterCents = 0;    // what the note should read once the moves are made
-  double uncertainty = 0;   // of the fitted cents: the fit's standard error there
-  bool judged = false;      // the other readings pin the fit down without this one
-  double fretCents = 0;     // judged: the reading less the fit to the other readings, the fret's own error
-  bool refret = false;      // judged and the fret off by more than the tolerance
+  double fittedCents = 0;  // what the model plays with the setbacks the readings show
+  double afterCents = 0;   // what the note should read once the moves are made
+  double uncertainty = 0;  // of the fitted cents: the fit's standard error there
+  bool judged = false;     // the other readings pin the fit down without this one
+  double fretCents = 0;    // judged: the reading less the fit to the other readings, the fret's own error
+  bool refret = false;     // judged and the fret off by more than the tolerance
 };
 
 struct StringCure {
@@ -62,14 +62,14 @@ struct StringCure {
 };
 
 struct IntonationCheck {
-  bool nutFitted = false;                 // some string was read at two frets or more
-  double nutNowMm = 0, nutNowError = 0;   // where the readings put the nut: toward the saddle
-  double nutMoveMm = 0;                   // toward the saddle
+  bool nutFitted = false;                // some string was read at two frets or more
+  double nutNowMm = 0, nutNowError = 0;  // where the readings put the nut: toward the saddle
+  double nutMoveMm = 0;                  // toward the saddle
   bool nutWorth = false;
-  int freedom = 0;                        // readings less unknowns
-  double interval = 0;                    // the 99 % interval in standard errors; 0 without freedom
-  std::vector<StringCure> strings;        // the strings read, bass first
-  std::vector<int> refret;                // the frets off on some string by more than the tolerance
+  int freedom = 0;                  // readings less unknowns
+  double interval = 0;              // the 99 % interval in standard errors; 0 without freedom
+  std::vector<StringCure> strings;  // the strings read, bass first
+  std::vector<int> refret;          // the frets off on some string by more than the tolerance
 };
 
 Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup);

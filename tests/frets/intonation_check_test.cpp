@@ -50,7 +50,8 @@ double ModelCents(const StringSpec& s, int fret, double saddleMm, double nutMm, 
   const double mu = s.tensionN / std::pow(2 * l0 * s.frequencyHz, 2);
   const double tension = s.tensionN + e * area * (behind + ell - open) / open;
   const double fretted = Stiff(ell, tension, mu * open / (behind + ell), e, d, 1);
-  const double reference = againstHarmonic ? Stiff(open, s.tensionN, mu, e, d, 2) / 2 : Stiff(open, s.tensionN, mu, e, d, 1);
+  const double reference =
+      againstHarmonic ? Stiff(open, s.tensionN, mu, e, d, 2) / 2 : Stiff(open, s.tensionN, mu, e, d, 1);
   return 1200 * std::log2(fretted / (reference * std::pow(2, fret / 12.0)));
 }
 
@@ -80,7 +81,8 @@ TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOf
   for (int string = 1; string <= 6; ++string) {
     for (int fret = 1; fret <= 24; ++fret) {
       const StringSpec& spec = SteelSet()[static_cast<std::size_t>(string - 1)];
-      readings.push_back({string, fret, ModelCents(spec, fret, saddles[string - 1], nut, GetParam() == TunedAgainst::Harmonic), 0});
+      readings.push_back(
+          {string, fret, ModelCents(spec, fret, saddles[string - 1], nut, GetParam() == TunedAgainst::Harmonic), 0});
     }
   }
   const IntonationCheck check = Checked(readings, GuitarSetup(GetParam()));
@@ -121,13 +123,15 @@ TEST_P(FirstOrderTest, AFretTwelveErrorAloneGivesTheFirstOrderSaddleMove) {
   for (std::size_t s = 0; s < 6; ++s) {
     const double length = kScaleMm + check.strings[s].saddleNowMm;
     const double firstOrder = length * (std::exp2(cents[s] / 1200) - 1);
-    EXPECT_NEAR(check.strings[s].saddleMoveMm, firstOrder, GetParam().share * std::abs(firstOrder)) << "string " << s + 1;
+    EXPECT_NEAR(check.strings[s].saddleMoveMm, firstOrder, GetParam().share * std::abs(firstOrder))
+        << "string " << s + 1;
     EXPECT_NEAR(check.strings[s].readings.front().afterCents, 0, 1e-6);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, FirstOrderTest,
-                         ::testing::Values(FirstOrderCase{"Steel", 207, 0.02}, FirstOrderCase{"WithoutStiffness", 0, 0.006}),
+                         ::testing::Values(FirstOrderCase{"Steel", 207, 0.02},
+                                           FirstOrderCase{"WithoutStiffness", 0, 0.006}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 // A board whose fret 7 stands 0.5 mm toward the nut: every string reads it sharp, the moves
@@ -162,7 +166,8 @@ TEST_P(BadReadingsTest, IsRefusedOnItsLine) {
   const auto read = ReadTunerReadings(GetParam().text, 6);
   ASSERT_TRUE(std::holds_alternative<LineRefusal>(read));
   EXPECT_EQ(std::get<LineRefusal>(read).line, GetParam().line);
-  EXPECT_NE(std::get<LineRefusal>(read).why.find(GetParam().says), std::string::npos) << std::get<LineRefusal>(read).why;
+  EXPECT_NE(std::get<LineRefusal>(read).why.find(GetParam().says), std::string::npos)
+      << std::get<LineRefusal>(read).why;
 }
 
 INSTANTIATE_TEST_SUITE_P(
