@@ -301,7 +301,7 @@ int ParsedAndRun(int argc, char** argv) {
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
   CommandTexts checkTexts;
   CLI::App* check =
-      app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, each fret's error");
+      app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, or a tuner's readings to the string model, and the cure");
   AddOptions(*check, kCheck, checkTexts);
   CommandTexts serveTexts;
   CLI::App* serve =

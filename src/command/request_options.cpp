@@ -95,7 +95,7 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   }
   const std::optional<int> whole = WholeNumberOf(*text);
   const int count = whole.value_or(0);
-  const int fewest = dulcimer ? kFewestFrets : 1, most = dulcimer ? kMostFrets : kMostCommandFrets;
+  const int fewest = dulcimer ? kFewestFrets : 1, most = dulcimer ? kMostFrets : kMostBoardFrets;
   const std::string range = std::to_string(fewest) + " to " + std::to_string(most);
   if (!whole)
     return QuotedText(*text) + " is not a number of frets: give " + range + (dulcimer ? ", short or long" : "");

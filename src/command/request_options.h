@@ -28,11 +28,10 @@ struct FretCountOption {
   int count = 0;
   DulcimerScale dulcimerScale = DulcimerScale::None;
 };
-// 12 to 40, or short or long in the two diatonic configurations; none given: 24 frets for
-// the chromatic configuration and the long dulcimer scale for the others.
-// The command's frets: as many as a tuning of small steps wants, far past the full-screen
-// program's 40; the frets a tuning puts at the bridge are refused with the design.
-inline constexpr int kMostCommandFrets = 240;
+// 12 to 40, or short or long, in the two diatonic configurations, and 1 to kMostBoardFrets
+// in the chromatic; none given: 24 frets for the chromatic configuration and the long
+// dulcimer scale for the others. The frets a tuning puts at the bridge are refused with
+// the design.
 Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
 
 // The board beyond its frets: each option's text, or none.

@@ -14,7 +14,6 @@
 namespace talvo {
 namespace {
 
-constexpr int kMostFrets = 240;
 // A fret's distance, or a gap, of a real board: the least a caliper reads past its jaws'
 // play, the most the command's boards are.
 constexpr double kShortestMm = 0.1, kLongestMm = 10000;
@@ -80,7 +79,7 @@ std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Colum
   if (fields.size() <= last)
     return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
   const auto fret = WholeNumberOf(fields[static_cast<std::size_t>(columns.fret)]);
-  if (!fret || *fret < 1 || *fret > kMostFrets) {
+  if (!fret || *fret < 1 || *fret > kMostBoardFrets) {
     return QuotedText(fields[static_cast<std::size_t>(columns.fret)]) + " is not a fret: give 1 to 240";
   }
   int string = 0;

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "frets/board_request.h"
 #include "frets/scala_tuning.h"
 #include "measure/refusal.h"
 #include "measure/units.h"

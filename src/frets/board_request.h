@@ -14,6 +14,10 @@
 namespace talvo {
 
 // A length as the user gave it: its value, its unit and its text ("25 1/2in").
+// The most frets a board of the workshop side has: as many as a tuning of small steps
+// wants, far past the full-screen program's 40; a measured board's frets too.
+inline constexpr int kMostBoardFrets = 240;
+
 struct GivenLength {
   double value = 0;
   float single = 0;  // the value as the full-screen program would hold it

@@ -17,7 +17,6 @@
 namespace talvo {
 namespace {
 
-constexpr int kMostFrets = 240;
 constexpr double kMostCents = 100;  // past a semitone the tuner names another note
 
 struct ReadingColumns {
@@ -56,7 +55,7 @@ std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const R
            std::to_string(strings);
   }
   const auto fret = WholeNumberOf(field(columns.fret));
-  if (!fret || *fret < 1 || *fret > kMostFrets)
+  if (!fret || *fret < 1 || *fret > kMostBoardFrets)
     return QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240";
   const auto cents = NumberOf(field(columns.cents));
   if (Refused(cents) || !(std::abs(std::get<ReadNumber>(cents).value) <= kMostCents)) {

@@ -80,7 +80,7 @@ TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOf
   std::vector<TunerReading> readings;
   for (int string = 1; string <= 6; ++string) {
     for (int fret = 1; fret <= 24; ++fret) {
-      const StringSpec& spec = SteelSet()[static_cast<std::size_t>(string - 1)];
+      const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
       readings.push_back(
           {string, fret, ModelCents(spec, fret, saddles[string - 1], nut, GetParam() == TunedAgainst::Harmonic), 0});
     }
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Strings, FirstOrderTest,
 TEST(IntonationCheckTest, AFretSetWrongIsTheOneToRefret) {
   std::vector<TunerReading> readings;
   for (int string = 1; string <= 6; ++string) {
-    const StringSpec& spec = SteelSet()[static_cast<std::size_t>(string - 1)];
+    const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
     for (int fret = 1; fret <= 15; ++fret) {
       const double sounding = kScaleMm * std::pow(2, -fret / 12.0);
       const double fretOff = fret == 7 ? 1200 * std::log2(sounding / (sounding - 0.5)) : 0;
