@@ -26,6 +26,8 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Des
   if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
     return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
   }
+  if (table == TableKind::FretOffsets && !(design.intonation && design.intonation->compensatedFrets))
+    return Refusal{"--table", "the fret-offsets table needs --compensate-frets and a --string-set"};
   return table;
 }
 

@@ -97,8 +97,12 @@ std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopReq
   }
   intonation.fitFrets = std::min(intonation.fitFrets, request.fretCount);
   intonation.compensateNut = texts.compensateNut;
+  intonation.compensateFrets = texts.compensateFrets;
   if (auto refusal = ApplySetbacks(texts, intonation, strings)) return refusal;
   if (intonation.compensateNut && intonation.strings.empty()) return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
+  if (intonation.compensateFrets && intonation.strings.empty()) {
+    return Refusal{"--compensate-frets", "the frets' compensation needs a --string-set: the strings' model places them"};
+  }
   request.intonation = std::move(intonation);
   return std::nullopt;
 }

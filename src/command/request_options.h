@@ -63,6 +63,7 @@ struct IntonationTexts {
   std::optional<std::string> saddleHeight;
   std::optional<std::string> fitFrets;
   bool compensateNut = false;
+  bool compensateFrets = false;
   std::optional<std::string> saddleSetback;  // "2mm,4mm": treble, bass
   std::optional<std::string> measured12;     // "+3,+5,...": cents, bass to treble
 };

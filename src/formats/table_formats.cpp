@@ -254,6 +254,19 @@ Rows CentsRowsOf(const IntonationResult& intonation) {
   return rows;
 }
 
+// Each compensated fret on each string: how far from the straight fret it stands (toward
+// the bridge), and what the string plays there and at the straight fret.
+Rows FretOffsetRowsOf(const IntonationResult& intonation) {
+  Rows rows{{"fret", "string", "offset", "cents_before", "cents_after"}, {}};
+  for (std::size_t fret = 0; intonation.compensatedFrets && fret < intonation.strings.front().fretOffsets.size(); ++fret) {
+    for (const StringIntonation& string : intonation.strings) {
+      rows.cells.push_back({static_cast<int>(fret + 1), string.string, string.fretOffsets[fret], string.after[fret],
+                            string.compensated[fret]});
+    }
+  }
+  return rows;
+}
+
 std::string CsvCell(const Cell& cell) {
   if (const auto* whole = std::get_if<int>(&cell)) return std::to_string(*whole);
   if (const auto* text = std::get_if<std::string>(&cell)) return CsvField(*text);
@@ -283,6 +296,18 @@ nlohmann::ordered_json JsonRows(const Rows& rows) {
 void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request, const IntonationResult& intonation) {
   json["compensation"] = JsonRows(CompensationRowsOf(request, intonation));
   json["cents"] = JsonRows(CentsRowsOf(intonation));
+  if (intonation.compensatedFrets) {
+    json["fret_offsets"] = JsonRows(FretOffsetRowsOf(intonation));
+    json["fret_compensation"] = nlohmann::ordered_json::array();
+    for (const StringIntonation& string : intonation.strings) {
+      json["fret_compensation"].push_back({{"string", string.string},
+                                           {"pitch", string.pitch},
+                                           {"rms_cents_before", TidyNumber(string.straightFrets.rms)},
+                                           {"worst_cents_before", TidyNumber(string.straightFrets.worst)},
+                                           {"rms_cents_after", TidyNumber(string.compensatedFrets.rms)},
+                                           {"worst_cents_after", TidyNumber(string.compensatedFrets.worst)}});
+    }
+  }
   if (intonation.saddleLine) {
     const SaddleLine& line = *intonation.saddleLine;
     json["saddle_line"] = {{"bass_end", PointJson(line.bassEnd)}, {"treble_end", PointJson(line.trebleEnd)},
@@ -357,6 +382,7 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Compensation: return CompensationRowsOf(design.request, *design.intonation);
       case TableKind::Cents: return CentsRowsOf(*design.intonation);
       case TableKind::Fretlets: return FretletRowsOf(*design.board, design.request.board.zeroFret.has_value());
+      case TableKind::FretOffsets: return FretOffsetRowsOf(*design.intonation);
     }
     return RowsOf(design.request, design.positions, design.board);
   };
@@ -524,6 +550,28 @@ std::string CentsGrid(const IntonationResult& intonation, bool compensated) {
   return AlignedTable(headings, lines);
 }
 
+// Every compensated fret's offset on every string, and what it gains each string.
+std::string FretOffsetsText(const IntonationResult& intonation, MeasureUnit unit) {
+  std::vector<std::string> headings{"fret"};
+  for (const StringIntonation& string : intonation.strings) headings.push_back(std::to_string(string.string));
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t fret = 0; fret < intonation.strings.front().fretOffsets.size(); ++fret) {
+    lines.push_back({std::to_string(fret + 1)});
+    for (const StringIntonation& string : intonation.strings)
+      lines.back().push_back(SignedNumber(string.fretOffsets[fret], DecimalsFor(unit) + 1));
+  }
+  std::string text = "\nfrets compensated on each string: each fret's offset from the straight fret (" +
+                     std::string(UnitSymbol(unit)) + ", positive: toward the bridge)\n" + AlignedTable(headings, lines);
+  std::vector<std::vector<std::string>> gains;
+  for (const StringIntonation& string : intonation.strings) {
+    gains.push_back({std::to_string(string.string), string.pitch, FixedNumber(string.straightFrets.rms, 2),
+                     FixedNumber(string.straightFrets.worst, 2), FixedNumber(string.compensatedFrets.rms, 2),
+                     FixedNumber(string.compensatedFrets.worst, 2)});
+  }
+  return text + "\nevery fret, cents: straight frets with the setbacks, and compensated frets\n" +
+         AlignedTable({"string", "pitch", "RMS before", "worst before", "RMS after", "worst after"}, gains);
+}
+
 // The setbacks and what they gain, the saddle line, the cents, the measured moves, and
 // what is approximate.
 std::string IntonationText(const WorkshopRequest& request, const IntonationResult& intonation) {
@@ -560,6 +608,7 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
     text += "\ncents each fret plays, uncompensated (positive: sharp)\n" + CentsGrid(intonation, false);
     text += "\ncents each fret plays, compensated\n" + CentsGrid(intonation, true);
   }
+  if (intonation.compensatedFrets) text += FretOffsetsText(intonation, outputUnit);
   if (!intonation.measuredMovesMm.empty()) {
     std::vector<std::vector<std::string>> lines;
     for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {

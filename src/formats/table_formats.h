@@ -27,14 +27,15 @@ int DecimalsFor(MeasureUnit unit);
 
 // The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
 // strings' setbacks, what every fret plays on every string, or every slot of every fret.
-enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets };
-inline constexpr std::array<Named<TableKind>, 6> kTableWords = {
+enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets };
+inline constexpr std::array<Named<TableKind>, 7> kTableWords = {
     {{TableKind::Frets, "frets", "frets"},
      {TableKind::Strings, "strings", "strings"},
      {TableKind::Markers, "markers", "markers"},
      {TableKind::Compensation, "compensation", "compensation"},
      {TableKind::Cents, "cents", "cents"},
-     {TableKind::Fretlets, "fretlets", "fretlets"}}};
+     {TableKind::Fretlets, "fretlets", "fretlets"},
+     {TableKind::FretOffsets, "fret-offsets", "fret offsets"}}};
 
 std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
 std::string JsonOf(const Design& design);

@@ -90,6 +90,7 @@ struct Intonation {
   Length saddleHeight = 3.5_mm;     // and at the saddle: twice the action at fret 12 less the nut's
   int fitFrets = 12;
   bool compensateNut = false;
+  bool compensateFrets = false;  // each string's frets placed for its own notes
   std::optional<std::pair<Length, Length>> givenSetback;    // treble, bass
   std::vector<double> measured12Cents;                      // bass to treble; positive sharp
 };

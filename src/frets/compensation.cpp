@@ -1,6 +1,7 @@
 // The intonation model, in SI units inside, and the setbacks fitted by Gauss-Newton.
 #include "frets/compensation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -52,8 +53,23 @@ class StrungString {
     openPitch_ = Fundamental(open_, t0_, mu_, e_, d_);
   }
 
-  double ErrorCents(double ratio) const {
-    const double fret = l0_ * (1 - 1 / ratio);
+  double ErrorCents(double ratio) const { return ErrorCentsAt(l0_ * (1 - 1 / ratio), ratio); }
+
+  // Where the fret must stand for the note to be `target` cents off: Newton's method with
+  // the ideal string's slope, 1200 / ln 2 over the sounding length, which the stretch and
+  // the stiffness change by well under a hundredth, so each step gains two digits or more.
+  double InTunePlace(double ratio, double target) const {
+    double fret = l0_ * (1 - 1 / ratio);
+    for (int step = 0; step < 20; ++step) {
+      const double off = ErrorCentsAt(fret, ratio) - target;
+      if (std::abs(off) < 1e-9) break;
+      fret -= off * (l0_ + ds_ - fret) * std::numbers::ln2 / 1200;
+    }
+    return fret;
+  }
+
+  // With the fret at `fret` metres from the nominal nut.
+  double ErrorCentsAt(double fret, double ratio) const {
     const double behind = Hypotenuse(fret - dn_, b_);
     const double sounding = Hypotenuse(l0_ + ds_ - fret, c_);
     const double pressedTension = t0_ + stiffness_ * (behind + sounding - open_) / open_;
@@ -83,6 +99,11 @@ std::vector<double> Errors(const StringSpec& string, double scaleMm, Action acti
 
 double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio) {
   return StrungString(string, scaleMm, action, setbacks).ErrorCents(ratio);
+}
+
+double InTunePlaceMm(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio,
+                     double targetCents) {
+  return StrungString(string, scaleMm, action, setbacks).InTunePlace(ratio, targetCents) / kMetresPerMm;
 }
 
 double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks) {
@@ -322,6 +343,26 @@ SaddleLine SaddleLineOf(const StringGeometry& strings, const std::vector<StringI
   return line;
 }
 
+CentsSummary SummaryOf(const std::vector<double>& cents) {
+  CentsSummary summary{RmsOf(cents, cents.size()), 0};
+  for (const double each : cents) summary.worst = std::max(summary.worst, std::abs(each));
+  return summary;
+}
+
+// Each fret moved on the string to where it plays its note with the string's setbacks.
+void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm, Action action,
+                         const std::vector<double>& ratios, MeasureUnit unit) {
+  const StrungString strung(spec, scaleMm, action, string.setbacks);
+  for (const double ratio : ratios) {
+    const double place = strung.InTunePlace(ratio, 0);
+    string.fretPlaces.push_back(FromMillimetres(place / kMetresPerMm, unit));
+    string.fretOffsets.push_back(FromMillimetres(place / kMetresPerMm - scaleMm * (1 - 1 / ratio), unit));
+    string.compensated.push_back(strung.ErrorCentsAt(place, ratio));
+  }
+  string.straightFrets = SummaryOf(string.after);
+  string.compensatedFrets = SummaryOf(string.compensated);
+}
+
 std::vector<std::string> NotesOf(const Intonation& intonation) {
   std::vector<std::string> notes;
   bool nylon = false, wound = false;
@@ -348,6 +389,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   const MeasureUnit unit = request.outputUnit;
   const Action action{asked.actionNut.Mm(), asked.saddleHeight.Mm()};
   result.physics = !asked.strings.empty();
+  result.compensatedFrets = result.physics && asked.compensateFrets;
   const bool saddles = result.physics || asked.givenSetback;
   for (std::size_t i = 0; saddles && i < strings.scales.size(); ++i) {
     // The string's own frets: a tuning per string gives each its own ratios.
@@ -366,6 +408,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
       string.after = Errors(spec, scaleMm, action, string.setbacks, every);
       string.rmsBefore = RmsOf(string.before, fitted.size());
       string.rmsAfter = RmsOf(string.after, fitted.size());
+      if (asked.compensateFrets) AddCompensatedFrets(string, spec, scaleMm, action, every, unit);
     }
     string.saddle = AlongString(strings, i, strings.bridge[i], FromMillimetres(string.setbacks.saddleMm, unit));
     string.nut = AlongString(strings, i, strings.nut[i], FromMillimetres(string.setbacks.nutMm, unit));
@@ -379,6 +422,16 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   }
   result.notes = NotesOf(asked);
   return result;
+}
+
+std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings, const IntonationResult& intonation) {
+  std::vector<std::vector<double>> ratios = strings.fretRatios;
+  if (!intonation.compensatedFrets) return ratios;
+  for (std::size_t i = 0; i < ratios.size(); ++i) {
+    const std::vector<double>& places = intonation.strings[i].fretPlaces;
+    for (std::size_t k = 0; k < places.size(); ++k) ratios[i][k + 1] = strings.scales[i] / (strings.scales[i] - places[k]);
+  }
+  return ratios;
 }
 
 }  // namespace talvo

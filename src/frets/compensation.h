@@ -66,8 +66,19 @@ SharedSetbacks FitSharedSetbacks(const std::vector<StringTargets>& strings, Acti
 Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action, const std::vector<double>& ratios,
                         bool compensateNut);
 
+// Where a fret must stand, from the nominal nut along the string, in mm, for the note
+// there to be `targetCents` off `ratio` above the open string: the model solved for the
+// fretted length, the string's stretch and stiffness with it.
+double InTunePlaceMm(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio,
+                     double targetCents);
+
 // The first-order saddle move for an error `cents` at fret 12 on a string `lengthMm` long.
 double SaddleMoveMm(double lengthMm, double cents);
+
+// The RMS and the worst of a string's cents, either way.
+struct CentsSummary {
+  double rms = 0, worst = 0;
+};
 
 struct StringIntonation {
   int string = 0;  // 1 the bass
@@ -75,6 +86,11 @@ struct StringIntonation {
   Setbacks setbacks;
   double rmsBefore = 0, rmsAfter = 0;  // cents over the fitted frets; with a string set only
   std::vector<double> before, after;   // cents at every fret of the board, from fret 1
+  // Compensated frets: each fret's place along the string from the nominal nut, in the
+  // output unit, and how far that is from the straight fret's (toward the bridge), with
+  // the cents each then plays; from fret 1.
+  std::vector<double> fretPlaces, fretOffsets, compensated;
+  CentsSummary straightFrets, compensatedFrets;  // over every fret: with the setbacks alone, and with the frets moved
   BoardPoint saddle, nut;              // where the compensated saddle and nut meet the string
 };
 
@@ -89,6 +105,7 @@ struct SaddleLine {
 
 struct IntonationResult {
   bool physics = false;  // from a string set: the cents and the RMS figures are there
+  bool compensatedFrets = false;  // each string's frets placed for its own notes
   std::vector<StringIntonation> strings;
   std::optional<SaddleLine> saddleLine;  // fitted or given setbacks
   std::vector<double> measuredMovesMm;   // from --measured-12, bass to treble
@@ -96,5 +113,9 @@ struct IntonationResult {
 };
 
 IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+
+// Where each string is stopped at each position, as the ratio of its scale to its length
+// from the bridge there: compensated frets' places, position 0 (the nut) as it was.
+std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings, const IntonationResult& intonation);
 
 }  // namespace talvo

@@ -144,14 +144,18 @@ Checked<Design> DesignOf(WorkshopRequest request) {
   Design design;
   design.positions = FretPositionsOf(request);
   if (auto refusal = PositionsRefusal(request, design.positions)) return *refusal;
-  if (HasBoard(request)) {
-    if (auto refusal = BoardEndRefusal(request, design.positions)) return *refusal;
-    design.board = FretboardOf(request, design.positions);
-    if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
-  }
   if (request.intonation) {
     design.intonation = IntonationOf(request, design.positions);
     if (auto refusal = IntonationRefusal(request, *design.intonation)) return *refusal;
+  }
+  if (HasBoard(request)) {
+    if (auto refusal = BoardEndRefusal(request, design.positions)) return *refusal;
+    // Compensated frets stand where each string plays its notes.
+    const auto ratios = design.intonation ? std::optional(CompensatedFretRatios(
+                                                StringGeometryOf(request, design.positions), *design.intonation))
+                                          : std::nullopt;
+    design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
+    if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
   }
   design.request = std::move(request);
   return design;

@@ -93,7 +93,9 @@ struct StringGeometry {
   std::vector<BoardPoint> bridge;
   std::vector<double> scales;
   std::vector<double> gauges;  // in the output unit; none for equal spacing
-  std::vector<std::vector<double>> fretRatios;  // each string's, for each position: its fret's pitch ratio
+  // Each string's, for each position: its scale over its length from the bridge where it is
+  // stopped, its fret's pitch ratio unless its frets are compensated.
+  std::vector<std::vector<double>> fretRatios;
   // The point of string i where its length from the bridge is its scale / ratio.
   BoardPoint At(std::size_t string, double ratio) const;
   // Where string i is stopped at the fret of position k.

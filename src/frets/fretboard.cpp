@@ -205,9 +205,11 @@ std::vector<MarkerPlace> DulcimerMarkers(int lastFret) {
   return Repeating(lastFret, 14, {{3, false}, {5, false}, {7, false}, {10, false}, {12, true}, {14, false}});
 }
 
-Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                      const std::vector<std::vector<double>>* fretRatios) {
   Fretboard board;
   board.strings = StringGeometryOf(request, positions);
+  if (fretRatios != nullptr) board.strings.fretRatios = *fretRatios;
   const StringGeometry& strings = board.strings;
   const MeasureUnit unit = request.outputUnit;
   std::vector<CrossLine> lines;

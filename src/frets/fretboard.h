@@ -95,8 +95,11 @@ struct Fretboard {
 // Whether the request describes a board (it has strings) rather than a plain strip.
 bool HasBoard(const WorkshopRequest& request);
 
-// Needs the request's strings.
-Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+// Needs the request's strings. `fretRatios`, where given, says where each string is stopped
+// at each position (compensated frets): the ratio of its scale to its length from the
+// bridge there; none: at its note's pitch ratio.
+Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                      const std::vector<std::vector<double>>* fretRatios = nullptr);
 
 // The line across the board where each string's length from the bridge is its scale / ratio.
 CrossLine CrossLineAt(const Fretboard& board, double ratio);

@@ -28,6 +28,7 @@ atexit.register(shutil.rmtree, WORK, True)  # also when a test fails
 talvo = Talvo(BINARY, WORK)
 written = talvo.written
 JUST = os.path.join(SOURCE, "examples", "just-intonation.scl")
+LIGHT = os.path.join(SOURCE, "examples", "strings", "light-steel.csv")
 PYTHAGOREAN = os.path.join(WORK, "pythagorean.scl")
 with open(PYTHAGOREAN, "w") as scale:
     scale.write("! pythagorean.scl\nPythagorean, a chain of fifths\n12\n"
@@ -231,10 +232,14 @@ def canonical_moves(program):
 
 class GcodeTest(unittest.TestCase):
     def test_every_cut_runs_along_its_own_fretlet(self):
-        for style in ("separate", "polyline"):
-            with self.subTest(style=style):
-                arguments = [*GUITAR, "--units", "mm", "--frets", "12", "--fretlets", style, "--overhang", "3mm", "--tang", "0.58mm",
-                             "--slot-stop", "1.5mm"]
+        # Just intonation by the strings' notes, cut apart or bent; and frets compensated for
+        # the strings' stretch and stiffness, each bent through every string's own point.
+        compensated = ["--scale", "650mm", "--string-set", LIGHT, "--compensate-frets"]
+        for name, request, style in (("separate", GUITAR, "separate"), ("polyline", GUITAR, "polyline"),
+                                     ("compensated", compensated, "polyline")):
+            with self.subTest(case=name):
+                arguments = [*request, "--units", "mm", "--frets", "12", "--fretlets", style, "--overhang", "3mm", "--tang",
+                             "0.58mm", "--slot-stop", "1.5mm"]
                 strings = strings_of(*arguments)
                 rows = fretlets(*arguments)
                 # The slots as the machine cuts them: a fretlet's ends on the edges short of

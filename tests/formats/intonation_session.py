@@ -37,7 +37,11 @@ def output(*arguments):
 
 def error_cents(f0, tension, core, modulus, scale, b, c, ds, dn, ratio):
     """The model, in SI: what the fret at `ratio` plays against the open string, in cents."""
-    fret = scale * (1 - 1 / ratio)
+    return error_cents_at(f0, tension, core, modulus, scale, b, c, ds, dn, ratio, scale * (1 - 1 / ratio))
+
+
+def error_cents_at(f0, tension, core, modulus, scale, b, c, ds, dn, ratio, fret):
+    """The same with the fret at `fret` from the nominal nut: against its note at `ratio`."""
     open_length = math.hypot(scale + ds - dn, c - b)
     behind = math.hypot(fret - dn, b)
     sounding = math.hypot(scale + ds - fret, c)
@@ -126,6 +130,65 @@ class IndependentFitTest(unittest.TestCase):
                     before = [error_cents(*string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, 0, 0, 2 ** (n / 12))
                               for n in range(1, 13)]
                     self.assertAlmostEqual(row["rms_cents_before"], math.sqrt(sum(e * e for e in before) / 12), delta=1e-6)
+
+
+class CompensatedFretsTest(unittest.TestCase):
+    def test_every_string_plays_every_fret_within_a_tenth_of_a_cent(self):
+        rng = random.Random(35)
+        for case in range(6):
+            count = rng.randint(3, 7)
+            scale_mm = round(rng.uniform(550, 700), 1)
+            rows, strings = random_set(rng, count, scale_mm / 1000)
+            b, a12 = round(rng.uniform(0.3, 0.8), 2), round(rng.uniform(1.5, 3.0), 2)
+            nut = rng.random() < 0.5
+            arguments = ["--scale", f"{scale_mm}mm", "--frets", "22", "--string-set", written_set("set.csv", rows),
+                         "--action-nut", f"{b}mm", "--action-12", f"{a12}mm", "--compensate-frets"] + (
+                            ["--compensate-nut"] if nut else [])
+            with self.subTest(case=case, arguments=" ".join(arguments), rows=rows):
+                document = json.loads(output(*arguments, "--format", "json"))
+                offsets = list(csv.DictReader(io.StringIO(output(*arguments, "--format", "csv", "--table",
+                                                                 "fret-offsets").decode(), newline="")))
+                self.assertEqual(len(offsets), 22 * count)
+                worst = 0
+                for row, string, placed in zip(document["compensation"], strings, document["strings"]):
+                    ds, dn = row["saddle_setback"] / 1000, row["nut_compensation"] / 1000
+                    for fret in placed["frets"][1:]:
+                        k = fret["fret"]
+                        cents = error_cents_at(*string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, ds, dn,
+                                               2 ** (k / 12), fret["from_nut"] / 1000)
+                        worst = max(worst, abs(cents))
+                        table = offsets[(k - 1) * count + placed["string"] - 1]
+                        self.assertEqual((int(table["fret"]), int(table["string"])), (k, placed["string"]))
+                        straight = scale_mm * (1 - 2 ** (-k / 12))
+                        self.assertAlmostEqual(float(table["offset"]), fret["from_nut"] - straight, delta=1e-9)
+                        before = error_cents(*string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, ds, dn, 2 ** (k / 12))
+                        self.assertAlmostEqual(float(table["cents_before"]), before, delta=1e-6)
+                self.assertLess(worst, 0.1)
+
+    def test_the_compensated_frets_are_bent_through_every_string_in_the_svg_and_the_dxf(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        arguments = ["--scale", "25.5in", "--units", "mm", "--frets", "12", "--string-set", light, "--compensate-frets",
+                     "--kerf", "0.6mm"]
+        strings = json.loads(output(*arguments, "--format", "json"))["strings"]
+        dxf = os.path.join(WORK, "compensated.dxf")
+        output(*arguments, "--format", "dxf", "-o", dxf)
+        polylines = [e for e in ezdxf.readfile(dxf).modelspace() if e.dxftype() == "LWPOLYLINE"]
+        for k in (1, 5, 12):
+            points = [(s["frets"][k]["x"], s["frets"][k]["y"]) for s in strings]
+            with self.subTest(fret=k):
+                # Some polyline of the drawing passes within a micron of every string's point of fret k.
+                near = [p for p in polylines if all(min(math.dist(point, (q[0], q[1])) for q in p.get_points("xy")) < 0.001
+                                                    or any(distance_to_segment(point, a, b) < 0.001 for a, b in
+                                                           zip(list(p.get_points("xy")), list(p.get_points("xy"))[1:]))
+                                                    for point in points)]
+                self.assertTrue(near, points)
+
+
+def distance_to_segment(point, a, b):
+    (px, py), (ax, ay), (bx, by) = point, a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0, min(1, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
 class CentsTest(unittest.TestCase):
@@ -230,6 +293,9 @@ class RefusalTest(unittest.TestCase):
                                                                                        "saddle no higher than the frets"),
                   (["--strings", "6", "--measured-12", "+3,+4"], "--measured-12: gives 2 strings, not the 6 of the board"),
                   (["--strings", "6", "--compensate-nut"], "--compensate-nut: the nut's compensation needs a --string-set"),
+                  (["--strings", "6", "--compensate-frets"], "--compensate-frets: the frets' compensation needs a --string-set"),
+                  (["--string-set", light, "--format", "csv", "--table", "fret-offsets"],
+                   "--table: the fret-offsets table needs --compensate-frets and a --string-set"),
                   # a slack heavy string: the fit would move its saddle by metres, not millimetres
                   (["--string-set", self.file("slack.csv", "pitch,gauge,core,tension,modulus\nE2,1.5mm,,1N,steel\nA2,1.1mm,,70N,steel\n")],
                    "--string-set: string 1 (E2) would need a setback of "),

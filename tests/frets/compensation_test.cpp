@@ -92,6 +92,22 @@ TEST(ByersTest, TheClassicalTreblesAgainstTheModelsFiguresAndTheMeasuredOnes) {
   }
 }
 
+// A string with no stiffness and no action plays at its ideal length: the setbacks are
+// none and every fret placed for its note is the straight fret, 648 (1 - 2^(-k/12)).
+TEST(CompensatedFretsTest, AnIdealStringsFretsAreTheStraightFrets) {
+  const StringSpec ideal = Plain(0.3, 70, 329.63, 0);
+  std::vector<double> every;
+  for (int fret = 1; fret <= 24; ++fret) every.push_back(std::exp2(fret / 12.0));
+  const Setbacks none = FittedSetbacks(ideal, 648, {0, 0}, every, true);
+  EXPECT_NEAR(none.saddleMm, 0, 1e-9);
+  EXPECT_NEAR(none.nutMm, 0, 1e-9);
+  for (int fret = 1; fret <= 24; ++fret) {
+    EXPECT_NEAR(InTunePlaceMm(ideal, 648, {0, 0}, none, std::exp2(fret / 12.0), 0), 648 * (1 - std::exp2(-fret / 12.0)),
+                1e-9)
+        << fret;
+  }
+}
+
 TEST(MeasuredTest, TheFirstOrderMoveFromAnErrorAtFretTwelve) {
   EXPECT_NEAR(SaddleMoveMm(648, 5), 648 * (std::pow(2, 5 / 1200.0) - 1), 1e-12);
   EXPECT_NEAR(SaddleMoveMm(648, 5), 1.874, 0.001);
