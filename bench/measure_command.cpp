@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
   Report("12-string just-intonation board with fretlets, DXF to standard output", MedianRun(just));
   Report("check of a 20-fret measured board, every rule fitted, to standard output",
          MedianRun({argv[1], "check", "--measured", "examples/measured/vintage-guitar.csv", nullptr}));
+  Report("18-string, 24-fret board with every fret compensated on every string, its table to standard output",
+         MedianRun({argv[1], "frets", "--scale", "648mm", "--frets", "24", "--nut-width", "120mm", "--bridge-spacing",
+                    "160mm", "--string-set", "bench/eighteen-strings.csv", "--compensate-frets", nullptr}));
   Report("check of a 24-fret, 6-string guitar's tuner readings, saddles and nut fitted, to standard output",
          MedianRun({argv[1], "check", "--measured", "bench/tuner-24-frets.csv", "--string-set",
                     "examples/strings/light-steel.csv", "--scale", "25.5in", "--action-12", "2.2mm", nullptr}));
