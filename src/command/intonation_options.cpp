@@ -11,6 +11,8 @@
 #include "command/request_options.h"
 #include "formats/table_formats.h"
 #include "frets/compensation.h"
+#include "frets/string_tuning.h"
+#include "frets/temperament.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -81,8 +83,49 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
   return std::nullopt;
 }
 
-std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
+namespace {
+
+// Each string's open pitch class, from --tuning's notes or else the string set's.
+Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuning, const std::vector<StringSpec>& set) {
+  std::vector<int> classes;
+  if (tuning) {
+    for (const std::string_view item : ListItems(*tuning)) {
+      const auto note = SemitonesOfNote(item);
+      if (!note) return std::string("needs the strings' notes: give --tuning as notes, such as E2,A2,D3,G3,B3,E4");
+      classes.push_back(*note % 12);
+    }
+    return classes;
+  }
+  for (const StringSpec& string : set) {
+    const auto note = SemitonesOfNote(string.pitch);
+    if (!note) return std::string("needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes");
+    classes.push_back(*note % 12);
+  }
+  return classes;
+}
+
+// A temperament by note: for compensated frets of twelve equal semitones, on strings whose notes are known.
+std::optional<Refusal> ApplyTemperament(const RequestTexts& texts, WorkshopRequest& request, Intonation& intonation) {
+  if (!texts.intonation.temper) return std::nullopt;
+  if (!intonation.compensateFrets) return Refusal{"--temper", "is for --compensate-frets: straight frets cannot temper each note"};
+  const auto* divisions = std::get_if<EqualDivisions>(&request.tuning);
+  if (divisions == nullptr || divisions->steps != 12 || divisions->period != 2 || request.justMode) {
+    return Refusal{"--temper", "offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"};
+  }
+  auto temperament = TemperamentFileOption(*texts.intonation.temper, texts.givenFiles);
+  if (Refused(temperament)) return Refusal{"--temper", std::get<std::string>(temperament)};
+  auto classes = OpenPitchClasses(texts.board.tuning, intonation.strings);
+  if (Refused(classes)) return Refusal{"--temper", std::get<std::string>(classes)};
+  intonation.temperament = std::get<Temperament>(temperament);
+  intonation.openPitchClasses = std::get<std::vector<int>>(std::move(classes));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, WorkshopRequest& request,
                                        std::vector<StringSpec> stringSet) {
+  const IntonationTexts& texts = requestTexts.intonation;
   Intonation intonation;
   const int strings = request.strings->count;
   intonation.strings = std::move(stringSet);
@@ -103,6 +146,7 @@ std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopReq
   if (intonation.compensateFrets && intonation.strings.empty()) {
     return Refusal{"--compensate-frets", "the frets' compensation needs a --string-set: the strings' model places them"};
   }
+  if (auto refusal = ApplyTemperament(requestTexts, request, intonation)) return refusal;
   request.intonation = std::move(intonation);
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // Option texts to request values: every rule of the workshop command's input.
 #include "command/request_options.h"
 
+#include "frets/temperament.h"
+
 #include "command/option_table.h"
 
 #include <fcntl.h>
@@ -369,6 +371,17 @@ Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, con
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
+Parsed<Temperament> TemperamentFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+  if (path.size() > 4 && path.substr(path.size() - 4) == ".scl") {
+    auto scala = ScalaFileOption(path, given);
+    if (Refused(scala)) return std::get<std::string>(scala);
+    auto temperament = TemperamentOfScala(std::get<ScalaTuning>(scala));
+    if (const auto* refusal = std::get_if<LineRefusal>(&temperament)) return FileRefusal(path, *refusal);
+    return std::get<Temperament>(temperament);
+  }
+  return FileOption<Temperament>(path, given, kLargestTemperamentFile, "a temperament", ReadTemperament);
+}
+
 Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit) {
   return TextOption<MeasuredBoard>(path, text, [unit](std::string_view read) { return ReadMeasuredBoard(read, unit); });
 }
@@ -422,7 +435,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
   if (!AnyGiven(texts, Purpose::Intonation)) return request;
-  if (auto refusal = ApplyIntonation(texts.intonation, request, std::move(stringSet))) return *refusal;
+  if (auto refusal = ApplyIntonation(texts, request, std::move(stringSet))) return *refusal;
   return request;
 }
 

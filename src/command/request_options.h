@@ -64,6 +64,7 @@ struct IntonationTexts {
   std::optional<std::string> fitFrets;
   bool compensateNut = false;
   bool compensateFrets = false;
+  std::optional<std::string> temper;  // a file's name: note,cents or a Scala tuning
   std::optional<std::string> saddleSetback;  // "2mm,4mm": treble, bass
   std::optional<std::string> measured12;     // "+3,+5,...": cents, bass to treble
 };
@@ -105,7 +106,7 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 // not given), each under a twentieth of the shortest scale.
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm);
 // Intonation (intonation_options.cpp), where it is asked for, applied to a request that has its strings.
-std::optional<Refusal> ApplyIntonation(const IntonationTexts& texts, WorkshopRequest& request,
+std::optional<Refusal> ApplyIntonation(const RequestTexts& texts, WorkshopRequest& request,
                                        std::vector<StringSpec> stringSet);
 
 // A file read whole, "-" for standard input, up to its kind's largest: its text, or the
@@ -119,6 +120,10 @@ std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
 Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
                                                     const std::optional<GivenFiles>& given = std::nullopt);
+
+// A temperament by note, "-" for standard input: a Scala tuning where the name ends in
+// .scl, else note,cents: "FILE:LINE: what is wrong".
+Parsed<std::array<double, 12>> TemperamentFileOption(const std::string& path, const std::optional<GivenFiles>& given);
 
 // A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none,
 // or as a tuner's readings on `strings` strings: "FILE:LINE: what is wrong".

@@ -257,11 +257,11 @@ Rows CentsRowsOf(const IntonationResult& intonation) {
 // Each compensated fret on each string: how far from the straight fret it stands (toward
 // the bridge), and what the string plays there and at the straight fret.
 Rows FretOffsetRowsOf(const IntonationResult& intonation) {
-  Rows rows{{"fret", "string", "offset", "cents_before", "cents_after"}, {}};
+  Rows rows{{"fret", "string", "offset", "target_cents", "cents_before", "cents_after"}, {}};
   for (std::size_t fret = 0; intonation.compensatedFrets && fret < intonation.strings.front().fretOffsets.size(); ++fret) {
     for (const StringIntonation& string : intonation.strings) {
-      rows.cells.push_back({static_cast<int>(fret + 1), string.string, string.fretOffsets[fret], string.after[fret],
-                            string.compensated[fret]});
+      rows.cells.push_back({static_cast<int>(fret + 1), string.string, string.fretOffsets[fret], string.targets[fret],
+                            string.after[fret], string.compensated[fret]});
     }
   }
   return rows;
@@ -568,7 +568,7 @@ std::string FretOffsetsText(const IntonationResult& intonation, MeasureUnit unit
                      FixedNumber(string.straightFrets.worst, 2), FixedNumber(string.compensatedFrets.rms, 2),
                      FixedNumber(string.compensatedFrets.worst, 2)});
   }
-  return text + "\nevery fret, cents: straight frets with the setbacks, and compensated frets\n" +
+  return text + "\nevery fret, cents off its target: straight frets with the setbacks, and compensated frets\n" +
          AlignedTable({"string", "pitch", "RMS before", "worst before", "RMS after", "worst after"}, gains);
 }
 

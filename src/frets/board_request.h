@@ -3,6 +3,7 @@
 // strings as given, since their unit is the one the tables may keep.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,6 +92,10 @@ struct Intonation {
   int fitFrets = 12;
   bool compensateNut = false;
   bool compensateFrets = false;  // each string's frets placed for its own notes
+  // The notes' offsets from equal temperament the compensated frets are placed for, by
+  // pitch class (C first), and each string's open pitch class; none: equal temperament.
+  std::optional<std::array<double, 12>> temperament;
+  std::vector<int> openPitchClasses;
   std::optional<std::pair<Length, Length>> givenSetback;    // treble, bass
   std::vector<double> measured12Cents;                      // bass to treble; positive sharp
 };

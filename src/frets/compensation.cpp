@@ -1,5 +1,6 @@
 // The intonation model, in SI units inside, and the setbacks fitted by Gauss-Newton.
 #include "frets/compensation.h"
+#include "frets/temperament.h"
 
 #include <algorithm>
 #include <cmath>
@@ -349,18 +350,37 @@ CentsSummary SummaryOf(const std::vector<double>& cents) {
   return summary;
 }
 
-// Each fret moved on the string to where it plays its note with the string's setbacks.
-void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm, Action action,
-                         const std::vector<double>& ratios, MeasureUnit unit) {
-  const StrungString strung(spec, scaleMm, action, string.setbacks);
-  for (const double ratio : ratios) {
-    const double place = strung.InTunePlace(ratio, 0);
-    string.fretPlaces.push_back(FromMillimetres(place / kMetresPerMm, unit));
-    string.fretOffsets.push_back(FromMillimetres(place / kMetresPerMm - scaleMm * (1 - 1 / ratio), unit));
-    string.compensated.push_back(strung.ErrorCentsAt(place, ratio));
+// What each fret of string i is to play against equal temperament: its note's offset in
+// the temperament, the open string tuned to its own; none without one.
+std::vector<double> TargetsOf(const Intonation& asked, std::size_t i, const std::vector<FretPosition>& positions) {
+  std::vector<double> targets;
+  for (std::size_t k = 1; k < positions.size(); ++k) {
+    targets.push_back(asked.temperament ? TemperedCents(*asked.temperament, asked.openPitchClasses[i], positions[k].semitones)
+                                        : 0);
   }
-  string.straightFrets = SummaryOf(string.after);
-  string.compensatedFrets = SummaryOf(string.compensated);
+  return targets;
+}
+
+// How far each of a string's notes is from its target.
+std::vector<double> OffTargets(const std::vector<double>& cents, const std::vector<double>& targets) {
+  std::vector<double> off;
+  for (std::size_t k = 0; k < cents.size(); ++k) off.push_back(cents[k] - targets[k]);
+  return off;
+}
+
+// Each fret moved on the string to where it plays its target with the string's setbacks.
+void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm, Action action,
+                         const std::vector<double>& ratios, const std::vector<double>& targets, MeasureUnit unit) {
+  const StrungString strung(spec, scaleMm, action, string.setbacks);
+  string.targets = targets;
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    const double place = strung.InTunePlace(ratios[k], targets[k]);
+    string.fretPlaces.push_back(FromMillimetres(place / kMetresPerMm, unit));
+    string.fretOffsets.push_back(FromMillimetres(place / kMetresPerMm - scaleMm * (1 - 1 / ratios[k]), unit));
+    string.compensated.push_back(strung.ErrorCentsAt(place, ratios[k]));
+  }
+  string.straightFrets = SummaryOf(OffTargets(string.after, targets));
+  string.compensatedFrets = SummaryOf(OffTargets(string.compensated, targets));
 }
 
 std::vector<std::string> NotesOf(const Intonation& intonation) {
@@ -408,7 +428,9 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
       string.after = Errors(spec, scaleMm, action, string.setbacks, every);
       string.rmsBefore = RmsOf(string.before, fitted.size());
       string.rmsAfter = RmsOf(string.after, fitted.size());
-      if (asked.compensateFrets) AddCompensatedFrets(string, spec, scaleMm, action, every, unit);
+      if (asked.compensateFrets) {
+        AddCompensatedFrets(string, spec, scaleMm, action, every, TargetsOf(asked, i, positions), unit);
+      }
     }
     string.saddle = AlongString(strings, i, strings.bridge[i], FromMillimetres(string.setbacks.saddleMm, unit));
     string.nut = AlongString(strings, i, strings.nut[i], FromMillimetres(string.setbacks.nutMm, unit));

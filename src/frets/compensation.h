@@ -90,7 +90,10 @@ struct StringIntonation {
   // output unit, and how far that is from the straight fret's (toward the bridge), with
   // the cents each then plays; from fret 1.
   std::vector<double> fretPlaces, fretOffsets, compensated;
-  CentsSummary straightFrets, compensatedFrets;  // over every fret: with the setbacks alone, and with the frets moved
+  std::vector<double> targets;  // the cents each fret is to play against equal temperament: a temperament's
+  // Over every fret, how far the notes are from their targets: with the setbacks alone, and
+  // with the frets moved.
+  CentsSummary straightFrets, compensatedFrets;
   BoardPoint saddle, nut;              // where the compensated saddle and nut meet the string
 };
 

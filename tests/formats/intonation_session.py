@@ -184,6 +184,74 @@ class CompensatedFretsTest(unittest.TestCase):
                 self.assertTrue(near, points)
 
 
+class TemperTest(unittest.TestCase):
+    VALLOTTI = os.path.join(EXAMPLES, "..", "temperaments", "vallotti.csv")
+    NAMES = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+
+    def offsets(self):
+        with open(self.VALLOTTI) as file:
+            rows = [line.strip().split(",") for line in file if line.strip() and not line.startswith("#")][1:]
+        return {self.NAMES.index(note): float(cents) for note, cents in rows}
+
+    def test_the_fretted_notes_land_on_the_temperaments_offsets(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        offsets = self.offsets()
+        opens = [4, 9, 2, 7, 11, 4]  # E A D G B E: the string set's notes
+        for source in ("csv", "scala"):
+            temper = self.VALLOTTI
+            if source == "scala":  # the same temperament as a 12-note Scala tuning on C, in cents
+                temper = os.path.join(WORK, "vallotti.scl")
+                with open(temper, "w") as file:
+                    file.write("! vallotti.scl\nVallotti\n12\n" + "".join(
+                        "%.4f\n" % (100 * k + offsets[k] - offsets[0]) for k in range(1, 12)) + "2/1\n")
+            arguments = ["--scale", "648mm", "--frets", "17", "--string-set", light, "--action-nut", "0.5mm",
+                         "--action-12", "2.2mm", "--compensate-frets", "--temper", temper]
+            with self.subTest(source=source):
+                document = json.loads(output(*arguments, "--format", "json"))
+                with open(light) as file:
+                    sets = [line.split(",") for line in file.read().splitlines()[5:]]
+                for row, placed, (pitch, gauge, core, tension, _) in zip(document["compensation"], document["strings"], sets):
+                    string = (82.41 * 2 ** ((SEMITONES[pitch] - 28) / 12), float(tension[:-3]) * 4.4482216152605,
+                              float((core or gauge)[:-2]) * 0.0254, 207e9)
+                    for fret in placed["frets"][1:]:
+                        k, open_class = fret["fret"], opens[placed["string"] - 1]
+                        wanted = offsets[(open_class + k) % 12] - offsets[open_class]
+                        played = error_cents_at(*string, 0.648, 0.0005, 0.0039, row["saddle_setback"] / 1000,
+                                                row["nut_compensation"] / 1000, 2 ** (k / 12), fret["from_nut"] / 1000)
+                        self.assertAlmostEqual(played, wanted, delta=0.1, msg=(placed["string"], k))
+
+    def test_each_bad_temperament_is_one_line_naming_the_option(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        def written(name, text):
+            path = os.path.join(WORK, name)
+            with open(path, "w") as file:
+                file.write(text)
+            return path
+        eleven = "note,cents\n" + "".join("%s,0\n" % n for n in self.NAMES if n != "F#")
+        wide = "note,cents\n" + "".join("%s,%s\n" % (n, "+150" if n == "D" else "0") for n in self.NAMES)
+        cases = [
+            (["--compensate-frets", "--temper", written("eleven.csv", eleven)],
+             "--temper: %s: gives no cents for F#: give all twelve notes" % os.path.join(WORK, "eleven.csv")),
+            (["--compensate-frets", "--temper", written("wide.csv", wide)],
+             "--temper: %s:4: '+150' is not cents from -100 to +100, such as -2.0" % os.path.join(WORK, "wide.csv")),
+            (["--temper", self.VALLOTTI], "--temper: is for --compensate-frets: straight frets cannot temper each note"),
+            (["--compensate-frets", "--temper", self.VALLOTTI, "--divisions", "19"],
+             "--temper: offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"),
+        ]
+        for extra, message in cases:
+            with self.subTest(extra=extra):
+                result = talvo("--scale", "648mm", "--string-set", light, *extra)
+                self.assertEqual((result.returncode, result.stdout), (2, b""), result.stderr)
+                self.assertEqual(result.stderr.decode(), "talvo: " + message + "\n")
+        bare = talvo("--scale", "648mm", "--strings", "6", "--compensate-frets", "--temper", self.VALLOTTI)
+        self.assertEqual((bare.returncode, bare.stderr.decode()),
+                         (2, "talvo: --compensate-frets: the frets' compensation needs a --string-set: the strings' model "
+                             "places them\n"))
+
+
+SEMITONES = {"E2": 28, "A2": 33, "D3": 38, "G3": 43, "B3": 47, "E4": 52}  # MIDI's numbering less 12
+
+
 def distance_to_segment(point, a, b):
     (px, py), (ax, ay), (bx, by) = point, a, b
     dx, dy = bx - ax, by - ay
