@@ -307,6 +307,15 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
                                            {"rms_cents_after", TidyNumber(string.compensatedFrets.rms)},
                                            {"worst_cents_after", TidyNumber(string.compensatedFrets.worst)}});
     }
+    json["chord_beats"] = nlohmann::ordered_json::array();
+    for (const ChordBeat& beat : intonation.chordBeats) {
+      json["chord_beats"].push_back({{"chord", beat.chord},
+                                     {"low_string", beat.lowString},
+                                     {"high_string", beat.highString},
+                                     {"interval", beat.interval},
+                                     {"before_hz", TidyNumber(beat.beforeHz)},
+                                     {"after_hz", TidyNumber(beat.afterHz)}});
+    }
   }
   if (intonation.saddleLine) {
     const SaddleLine& line = *intonation.saddleLine;
@@ -568,8 +577,16 @@ std::string FretOffsetsText(const IntonationResult& intonation, MeasureUnit unit
                      FixedNumber(string.straightFrets.worst, 2), FixedNumber(string.compensatedFrets.rms, 2),
                      FixedNumber(string.compensatedFrets.worst, 2)});
   }
-  return text + "\nevery fret, cents off its target: straight frets with the setbacks, and compensated frets\n" +
-         AlignedTable({"string", "pitch", "RMS before", "worst before", "RMS after", "worst after"}, gains);
+  text += "\nevery fret, cents off its target: straight frets with the setbacks, and compensated frets\n" +
+          AlignedTable({"string", "pitch", "RMS before", "worst before", "RMS after", "worst after"}, gains);
+  if (intonation.chordBeats.empty()) return text;
+  std::vector<std::vector<std::string>> chords;
+  for (const ChordBeat& beat : intonation.chordBeats) {
+    chords.push_back({beat.chord, std::to_string(beat.lowString) + "-" + std::to_string(beat.highString), beat.interval,
+                      FixedNumber(beat.beforeHz, 2), FixedNumber(beat.afterHz, 2)});
+  }
+  return text + "\nbeats of each chord's thirds and fifths (Hz): straight frets with the setbacks, and compensated frets\n" +
+         AlignedTable({"chord", "strings", "interval", "before", "after"}, chords);
 }
 
 // The setbacks and what they gain, the saddle line, the cents, the measured moves, and

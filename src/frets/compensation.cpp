@@ -383,6 +383,18 @@ void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, doubl
   string.compensatedFrets = SummaryOf(OffTargets(string.compensated, targets));
 }
 
+// The strings as a chord sounds them: each open string tuned to its note (in the
+// temperament, where there is one), its frets as they play.
+std::vector<PlayedString> PlayedStrings(const Intonation& asked, const std::vector<StringIntonation>& strings) {
+  std::vector<PlayedString> played;
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const double tempered =
+        asked.temperament ? (*asked.temperament)[static_cast<std::size_t>(asked.openPitchClasses[i])] : 0;
+    played.push_back({asked.strings[i].frequencyHz * std::exp2(tempered / 1200), strings[i].after, strings[i].compensated});
+  }
+  return played;
+}
+
 std::vector<std::string> NotesOf(const Intonation& intonation) {
   std::vector<std::string> notes;
   bool nylon = false, wound = false;
@@ -437,6 +449,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
     result.strings.push_back(string);
   }
   if (saddles) result.saddleLine = SaddleLineOf(strings, result.strings);
+  if (result.compensatedFrets) result.chordBeats = ChordBeatsOf(PlayedStrings(asked, result.strings));
   for (std::size_t i = 0; i < asked.measured12Cents.size() && i < strings.scales.size(); ++i) {
     const double lengthMm =
         InMillimetres(strings.scales[i], unit) + (result.strings.empty() ? 0 : result.strings[i].setbacks.saddleMm);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frets/chord_beats.h"
 #include "frets/fret_positions.h"
 #include "frets/string_set.h"
 
@@ -109,6 +110,7 @@ struct SaddleLine {
 struct IntonationResult {
   bool physics = false;  // from a string set: the cents and the RMS figures are there
   bool compensatedFrets = false;  // each string's frets placed for its own notes
+  std::vector<ChordBeat> chordBeats;  // compensated frets in the standard tuning: what they change in chords
   std::vector<StringIntonation> strings;
   std::optional<SaddleLine> saddleLine;  // fitted or given setbacks
   std::vector<double> measuredMovesMm;   // from --measured-12, bass to treble
