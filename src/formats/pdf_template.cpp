@@ -185,6 +185,61 @@ void DrawBar(cairo_t* cairo, double x, double y, double width, double height) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kBendLabelMm = 20;  // room for "fret 12" before each bend
+
+// The compensated frets at full size, one under another, for a bending jig or press: each
+// along its chord (dashed), its path bent through its strings' points (ticked), and its
+// largest offset. Pages of the template's paper, as many as they take.
+void DrawBends(cairo_t* cairo, const BoardDrawing& drawing, PaperSize paper, const Correction& correction) {
+  if (drawing.bends.empty()) return;
+  const double width = paper.widthMm / correction.across, height = paper.heightMm / correction.along;
+  const auto heading = [&]() {
+    ShowText(cairo, kMarginMm, kMarginMm + kTitleHeightMm, kTitleHeightMm,
+             "Bending template: each compensated fret at full size, print at 100 %");
+    ShowText(cairo, kMarginMm, kMarginMm + 9, kNoteHeightMm,
+             "Along the straight line between its ends (dashed), bent through its strings (ticked); offsets toward the bridge.");
+    return kMarginMm + 18;
+  };
+  double y = heading();
+  for (const FretBend& bend : drawing.bends) {
+    double most = 0;
+    for (const BoardPoint point : bend.path) most = std::max(most, std::abs(point.y));
+    const double rowMm = std::max(12.0, 2 * most + 9);
+    if (y + rowMm > height - kMarginMm) {
+      Cairo().cairo_show_page(cairo);
+      y = heading();
+    }
+    const double chord = y + rowMm / 2, left = kMarginMm + kBendLabelMm;
+    ShowText(cairo, kMarginMm, chord + kNoteHeightMm / 3, kNoteHeightMm, "fret " + bend.label);
+    const double length = bend.path.back().x;
+    if (left + length > width - kMarginMm) {
+      ShowText(cairo, left, chord + kNoteHeightMm / 3, kNoteHeightMm,
+               "longer than the page is wide: bend it by its offsets (--table fret-offsets)");
+      y += rowMm;
+      continue;
+    }
+    const double dash[] = {1.0, 1.0};
+    Cairo().cairo_set_dash(cairo, dash, 2, 0);
+    DrawLine(cairo, left, chord, left + length, chord, 0.1);
+    Cairo().cairo_set_dash(cairo, nullptr, 0, 0);
+    Cairo().cairo_set_line_width(cairo, 0.2);
+    Cairo().cairo_move_to(cairo, left + bend.path.front().x, chord - bend.path.front().y);
+    for (const BoardPoint point : bend.path) Cairo().cairo_line_to(cairo, left + point.x, chord - point.y);
+    Cairo().cairo_stroke(cairo);
+    for (const BoardPoint point : bend.strings) {
+      DrawLine(cairo, left + point.x, chord - point.y - 1.5, left + point.x, chord - point.y + 1.5, 0.1);
+    }
+    ShowText(cairo, left + length + 3, chord + kNoteHeightMm / 3, kNoteHeightMm,
+             "largest offset " + FixedNumber(most, 2) + " mm");
+    y += rowMm;
+  }
+  Cairo().cairo_show_page(cairo);
+}
+
+}  // namespace
+
 std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   const PaperSize paper = TemplatePaper(drawing, options);
   const PageLayout layout = PageLayoutOf(drawing.InMillimetres(drawing.start), DrawingEndMm(drawing), paper,
@@ -196,6 +251,7 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
     DrawPage(cairo, drawing, layout, title, page);
     Cairo().cairo_show_page(cairo);
   }
+  DrawBends(cairo, drawing, paper, options.correction);
   return document.Finished();
 }
 

@@ -368,6 +368,30 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   }
 }
 
+// Each bent fret of a board whose frets are compensated, laid along its own chord.
+std::vector<FretBend> BendsOf(const Design& design) {
+  std::vector<FretBend> bends;
+  if (!design.board || !design.intonation || !design.intonation->compensatedFrets) return bends;
+  const MeasureUnit unit = design.Unit();
+  for (const BoardFret& fret : design.board->frets) {
+    if (fret.line.straight) continue;
+    const BoardPoint a = fret.line.bassEnd, b = fret.line.trebleEnd;
+    const double length = Distance(a, b);
+    const BoardPoint along{(b.x - a.x) / length, (b.y - a.y) / length};
+    // Square to the chord, toward the bridge (+x on the board).
+    const BoardPoint off = along.y <= 0 ? BoardPoint{-along.y, along.x} : BoardPoint{along.y, -along.x};
+    const auto laid = [&](BoardPoint p) {
+      const double dx = p.x - a.x, dy = p.y - a.y;
+      return BoardPoint{InMillimetres(dx * along.x + dy * along.y, unit), InMillimetres(dx * off.x + dy * off.y, unit)};
+    };
+    FretBend bend{fret.label, {}, {}};
+    for (const BoardPoint point : fret.line.Path()) bend.path.push_back(laid(point));
+    for (const BoardPoint point : fret.line.onStrings) bend.strings.push_back(laid(point));
+    bends.push_back(std::move(bend));
+  }
+  return bends;
+}
+
 }  // namespace
 
 BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options) {
@@ -393,6 +417,7 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
     DrawStraight(drawing, request, design.positions, halfKerf, lineWidth, drawing.InItsUnit(options.extend.Mm()));
   }
   drawing.titleBlock = TitleBlockOf(request, options, drawing.InMillimetres(drawing.width));
+  drawing.bends = BendsOf(design);
   return drawing;
 }
 

@@ -89,6 +89,14 @@ struct BoardText {
   std::string text;
 };
 
+// A compensated fret as a bending jig wants it, at full size, in millimetres: its path laid
+// along the straight line between its ends (x from the bass end, y off the line toward the
+// bridge), and where each string crosses it.
+struct FretBend {
+  std::string label;
+  std::vector<BoardPoint> path, strings;
+};
+
 struct BoardDrawing {
   double start = 0;   // the least x drawn: 0, or the bass end of a fanned nut
   double length = 0;  // the greatest x drawn: the scale length, or a fanned bridge's far end
@@ -104,6 +112,7 @@ struct BoardDrawing {
   std::vector<BoardCircle> markers;  // on the markers layer
   std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;
+  std::vector<FretBend> bends;  // compensated frets: a PDF adds them at full size for bending
   std::vector<std::string> titleBlock;  // what every format says; the paper and the correction are the print's
 };
 

@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -182,6 +183,54 @@ class CompensatedFretsTest(unittest.TestCase):
                                                            zip(list(p.get_points("xy")), list(p.get_points("xy"))[1:]))
                                                     for point in points)]
                 self.assertTrue(near, points)
+
+
+class BendingTemplateTest(unittest.TestCase):
+    def test_each_compensated_fret_is_drawn_at_full_size_for_bending(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        arguments = ["--scale", "25.5in", "--units", "mm", "--string-set", light, "--compensate-frets", "--frets", "12",
+                     "--overhang", "3mm"]
+        strings = json.loads(output(*arguments, "--format", "json"))["strings"]
+        ends = list(csv.DictReader(io.StringIO(output(*arguments, "--format", "csv", "--table", "fretlets").decode())))[0]
+        a = (float(ends["bass_end_x"]), float(ends["bass_end_y"]))
+        b = (float(ends["treble_end_x"]), float(ends["treble_end_y"]))
+        length = math.dist(a, b)
+        u = ((b[0] - a[0]) / length, (b[1] - a[1]) / length)
+        n = (-u[1], u[0]) if u[1] <= 0 else (u[1], -u[0])  # square to the chord, toward the bridge
+        laid = [((p[0] - a[0]) * u[0] + (p[1] - a[1]) * u[1], (p[0] - a[0]) * n[0] + (p[1] - a[1]) * n[1])
+                for p in ((s["frets"][1]["x"], s["frets"][1]["y"]) for s in strings)]
+        pdf = os.path.join(WORK, "bends.pdf")
+        output(*arguments, "--format", "pdf", "--paper", "a4", "-o", pdf)
+        pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout).group(1))
+        words = subprocess.run(["pdftotext", "-f", str(pages), "-l", str(pages), "-bbox", pdf, "-"], capture_output=True,
+                               text=True).stdout
+        self.assertIn(">Bending<", words)
+        row = re.search(r'yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">fret</word>\s*<word[^>]*>1</word>', words)
+        middle_mm = (float(row.group(1)) + float(row.group(2))) / 2 * 25.4 / 72
+        dpi = 1200
+        px = dpi / 25.4
+        top, left = int((middle_mm - 7) * px), int(20 * px)
+        prefix = os.path.join(WORK, "bend")
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-f", str(pages), "-l", str(pages), "-x", str(left), "-y", str(top),
+                        "-W", str(int(60 * px)), "-H", str(int(14 * px)), "-gray", pdf, prefix], check=True)
+        image = Image.open(next(os.path.join(WORK, f) for f in os.listdir(WORK) if f.startswith("bend") and
+                                f.endswith(".pgm")))
+        width, height = image.size
+        pixels = image.load()
+        dark = [[y for y in range(height) if pixels[x, y] < 128] for x in range(width)]
+        tall = [x for x in range(width) if len(dark[x]) > 2.5 * px]  # a tick is 3 mm tall
+        ticks = []
+        for x in tall:
+            if ticks and x - ticks[-1][-1] <= 1:
+                ticks[-1].append(x)
+            else:
+                ticks.append([x])
+        self.assertEqual(len(ticks), 6)
+        centres = [((t[0] + t[-1]) / 2, sum((min(dark[x]) + max(dark[x])) / 2 for x in t) / len(t)) for t in ticks]
+        for (x, y), (along, off) in zip(centres[1:], laid[1:]):
+            # Along the chord and off it, at full size: against the bass string's tick.
+            self.assertAlmostEqual(x - centres[0][0], (along - laid[0][0]) * px, delta=1.5)
+            self.assertAlmostEqual(centres[0][1] - y, (off - laid[0][1]) * px, delta=1.5)
 
 
 class TemperTest(unittest.TestCase):
