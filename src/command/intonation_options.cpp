@@ -86,7 +86,8 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
 namespace {
 
 // Each string's open pitch class, from --tuning's notes or else the string set's.
-Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuning, const std::vector<StringSpec>& set) {
+Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuning,
+                                          const std::vector<StringSpec>& set) {
   std::vector<int> classes;
   if (tuning) {
     for (const std::string_view item : ListItems(*tuning)) {
@@ -98,7 +99,8 @@ Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuni
   }
   for (const StringSpec& string : set) {
     const auto note = SemitonesOfNote(string.pitch);
-    if (!note) return std::string("needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes");
+    if (!note)
+      return std::string("needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes");
     classes.push_back(*note % 12);
   }
   return classes;
@@ -107,10 +109,12 @@ Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuni
 // A temperament by note: for compensated frets of twelve equal semitones, on strings whose notes are known.
 std::optional<Refusal> ApplyTemperament(const RequestTexts& texts, WorkshopRequest& request, Intonation& intonation) {
   if (!texts.intonation.temper) return std::nullopt;
-  if (!intonation.compensateFrets) return Refusal{"--temper", "is for --compensate-frets: straight frets cannot temper each note"};
+  if (!intonation.compensateFrets)
+    return Refusal{"--temper", "is for --compensate-frets: straight frets cannot temper each note"};
   const auto* divisions = std::get_if<EqualDivisions>(&request.tuning);
   if (divisions == nullptr || divisions->steps != 12 || divisions->period != 2 || request.justMode) {
-    return Refusal{"--temper", "offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"};
+    return Refusal{"--temper",
+                   "offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"};
   }
   auto temperament = TemperamentFileOption(*texts.intonation.temper, texts.givenFiles);
   if (Refused(temperament)) return Refusal{"--temper", std::get<std::string>(temperament)};
@@ -144,7 +148,8 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, Worksho
   if (auto refusal = ApplySetbacks(texts, intonation, strings)) return refusal;
   if (intonation.compensateNut && intonation.strings.empty()) return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
   if (intonation.compensateFrets && intonation.strings.empty()) {
-    return Refusal{"--compensate-frets", "the frets' compensation needs a --string-set: the strings' model places them"};
+    return Refusal{"--compensate-frets",
+                   "the frets' compensation needs a --string-set: the strings' model places them"};
   }
   if (auto refusal = ApplyTemperament(requestTexts, request, intonation)) return refusal;
   request.intonation = std::move(intonation);

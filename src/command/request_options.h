@@ -64,7 +64,7 @@ struct IntonationTexts {
   std::optional<std::string> fitFrets;
   bool compensateNut = false;
   bool compensateFrets = false;
-  std::optional<std::string> temper;  // a file's name: note,cents or a Scala tuning
+  std::optional<std::string> temper;         // a file's name: note,cents or a Scala tuning
   std::optional<std::string> saddleSetback;  // "2mm,4mm": treble, bass
   std::optional<std::string> measured12;     // "+3,+5,...": cents, bass to treble
 };

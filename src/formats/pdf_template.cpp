@@ -199,7 +199,8 @@ void DrawBends(cairo_t* cairo, const BoardDrawing& drawing, PaperSize paper, con
     ShowText(cairo, kMarginMm, kMarginMm + kTitleHeightMm, kTitleHeightMm,
              "Bending template: each compensated fret at full size, print at 100 %");
     ShowText(cairo, kMarginMm, kMarginMm + 9, kNoteHeightMm,
-             "Along the straight line between its ends (dashed), bent through its strings (ticked); offsets toward the bridge.");
+             "Along the straight line between its ends (dashed), bent through its strings (ticked); offsets toward the "
+             "bridge.");
     return kMarginMm + 18;
   };
   double y = heading();

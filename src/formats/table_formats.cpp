@@ -258,7 +258,8 @@ Rows CentsRowsOf(const IntonationResult& intonation) {
 // the bridge), and what the string plays there and at the straight fret.
 Rows FretOffsetRowsOf(const IntonationResult& intonation) {
   Rows rows{{"fret", "string", "offset", "target_cents", "cents_before", "cents_after"}, {}};
-  for (std::size_t fret = 0; intonation.compensatedFrets && fret < intonation.strings.front().fretOffsets.size(); ++fret) {
+  for (std::size_t fret = 0; intonation.compensatedFrets && fret < intonation.strings.front().fretOffsets.size();
+       ++fret) {
     for (const StringIntonation& string : intonation.strings) {
       rows.cells.push_back({static_cast<int>(fret + 1), string.string, string.fretOffsets[fret], string.targets[fret],
                             string.after[fret], string.compensated[fret]});
@@ -585,7 +586,8 @@ std::string FretOffsetsText(const IntonationResult& intonation, MeasureUnit unit
     chords.push_back({beat.chord, std::to_string(beat.lowString) + "-" + std::to_string(beat.highString), beat.interval,
                       FixedNumber(beat.beforeHz, 2), FixedNumber(beat.afterHz, 2)});
   }
-  return text + "\nbeats of each chord's thirds and fifths (Hz): straight frets with the setbacks, and compensated frets\n" +
+  return text +
+         "\nbeats of each chord's thirds and fifths (Hz): straight frets with the setbacks, and compensated frets\n" +
          AlignedTable({"chord", "strings", "interval", "before", "after"}, chords);
 }
 

@@ -112,7 +112,7 @@ struct BoardDrawing {
   std::vector<BoardCircle> markers;  // on the markers layer
   std::vector<BoardSlot> slots;  // on the kerf layer
   std::vector<BoardText> labels;
-  std::vector<FretBend> bends;  // compensated frets: a PDF adds them at full size for bending
+  std::vector<FretBend> bends;          // compensated frets: a PDF adds them at full size for bending
   std::vector<std::string> titleBlock;  // what every format says; the paper and the correction are the print's
 };
 

@@ -15,12 +15,24 @@ struct Shape {
 };
 
 constexpr std::array<Shape, 18> kShapes = {{
-    {"E", {0, 2, 2, 1, 0, 0}},           {"A", {-1, 0, 2, 2, 2, 0}},          {"D", {-1, -1, 0, 2, 3, 2}},
-    {"G", {3, 2, 0, 0, 0, 3}},           {"C", {-1, 3, 2, 0, 1, 0}},          {"Em", {0, 2, 2, 0, 0, 0}},
-    {"Am", {-1, 0, 2, 2, 1, 0}},         {"Dm", {-1, -1, 0, 2, 3, 1}},        {"F (barre)", {1, 3, 3, 2, 1, 1}},
-    {"Fm (barre)", {1, 3, 3, 1, 1, 1}},  {"G (barre)", {3, 5, 5, 4, 3, 3}},   {"Gm (barre)", {3, 5, 5, 3, 3, 3}},
-    {"Bb (barre)", {-1, 1, 3, 3, 3, 1}}, {"Bbm (barre)", {-1, 1, 3, 3, 2, 1}}, {"B (barre)", {-1, 2, 4, 4, 4, 2}},
-    {"Bm (barre)", {-1, 2, 4, 4, 3, 2}}, {"C (barre)", {-1, 3, 5, 5, 5, 3}},  {"Cm (barre)", {-1, 3, 5, 5, 4, 3}},
+    {"E", {0, 2, 2, 1, 0, 0}},
+    {"A", {-1, 0, 2, 2, 2, 0}},
+    {"D", {-1, -1, 0, 2, 3, 2}},
+    {"G", {3, 2, 0, 0, 0, 3}},
+    {"C", {-1, 3, 2, 0, 1, 0}},
+    {"Em", {0, 2, 2, 0, 0, 0}},
+    {"Am", {-1, 0, 2, 2, 1, 0}},
+    {"Dm", {-1, -1, 0, 2, 3, 1}},
+    {"F (barre)", {1, 3, 3, 2, 1, 1}},
+    {"Fm (barre)", {1, 3, 3, 1, 1, 1}},
+    {"G (barre)", {3, 5, 5, 4, 3, 3}},
+    {"Gm (barre)", {3, 5, 5, 3, 3, 3}},
+    {"Bb (barre)", {-1, 1, 3, 3, 3, 1}},
+    {"Bbm (barre)", {-1, 1, 3, 3, 2, 1}},
+    {"B (barre)", {-1, 2, 4, 4, 4, 2}},
+    {"Bm (barre)", {-1, 2, 4, 4, 3, 2}},
+    {"C (barre)", {-1, 3, 5, 5, 5, 3}},
+    {"Cm (barre)", {-1, 3, 5, 5, 4, 3}},
 }};
 
 struct Interval {
@@ -71,8 +83,8 @@ std::vector<ChordBeat> ChordBeatsOf(const std::vector<PlayedString>& strings) {
     for (std::size_t low = 0; low < 6; ++low) {
       for (std::size_t high = low + 1; high < 6; ++high) {
         const int lowFret = shape.frets[low], highFret = shape.frets[high];
-        if (lowFret < 0 || highFret < 0 || static_cast<std::size_t>(std::max(lowFret, highFret)) >
-                                               strings[low].straightCents.size()) {
+        if (lowFret < 0 || highFret < 0 ||
+            static_cast<std::size_t>(std::max(lowFret, highFret)) > strings[low].straightCents.size()) {
           continue;
         }
         const int semitones = kStandardTuning[high] + highFret - kStandardTuning[low] - lowFret;

@@ -355,8 +355,8 @@ CentsSummary SummaryOf(const std::vector<double>& cents) {
 std::vector<double> TargetsOf(const Intonation& asked, std::size_t i, const std::vector<FretPosition>& positions) {
   std::vector<double> targets;
   for (std::size_t k = 1; k < positions.size(); ++k) {
-    targets.push_back(asked.temperament ? TemperedCents(*asked.temperament, asked.openPitchClasses[i], positions[k].semitones)
-                                        : 0);
+    targets.push_back(
+        asked.temperament ? TemperedCents(*asked.temperament, asked.openPitchClasses[i], positions[k].semitones) : 0);
   }
   return targets;
 }
@@ -390,7 +390,8 @@ std::vector<PlayedString> PlayedStrings(const Intonation& asked, const std::vect
   for (std::size_t i = 0; i < strings.size(); ++i) {
     const double tempered =
         asked.temperament ? (*asked.temperament)[static_cast<std::size_t>(asked.openPitchClasses[i])] : 0;
-    played.push_back({asked.strings[i].frequencyHz * std::exp2(tempered / 1200), strings[i].after, strings[i].compensated});
+    played.push_back(
+        {asked.strings[i].frequencyHz * std::exp2(tempered / 1200), strings[i].after, strings[i].compensated});
   }
   return played;
 }
@@ -459,12 +460,14 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   return result;
 }
 
-std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings, const IntonationResult& intonation) {
+std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings,
+                                                       const IntonationResult& intonation) {
   std::vector<std::vector<double>> ratios = strings.fretRatios;
   if (!intonation.compensatedFrets) return ratios;
   for (std::size_t i = 0; i < ratios.size(); ++i) {
     const std::vector<double>& places = intonation.strings[i].fretPlaces;
-    for (std::size_t k = 0; k < places.size(); ++k) ratios[i][k + 1] = strings.scales[i] / (strings.scales[i] - places[k]);
+    for (std::size_t k = 0; k < places.size(); ++k)
+      ratios[i][k + 1] = strings.scales[i] / (strings.scales[i] - places[k]);
   }
   return ratios;
 }

@@ -109,7 +109,7 @@ struct SaddleLine {
 
 struct IntonationResult {
   bool physics = false;  // from a string set: the cents and the RMS figures are there
-  bool compensatedFrets = false;  // each string's frets placed for its own notes
+  bool compensatedFrets = false;      // each string's frets placed for its own notes
   std::vector<ChordBeat> chordBeats;  // compensated frets in the standard tuning: what they change in chords
   std::vector<StringIntonation> strings;
   std::optional<SaddleLine> saddleLine;  // fitted or given setbacks
@@ -121,6 +121,7 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
 
 // Where each string is stopped at each position, as the ratio of its scale to its length
 // from the bridge there: compensated frets' places, position 0 (the nut) as it was.
-std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings, const IntonationResult& intonation);
+std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings,
+                                                       const IntonationResult& intonation);
 
 }  // namespace talvo

@@ -151,9 +151,10 @@ Checked<Design> DesignOf(WorkshopRequest request) {
   if (HasBoard(request)) {
     if (auto refusal = BoardEndRefusal(request, design.positions)) return *refusal;
     // Compensated frets stand where each string plays its notes.
-    const auto ratios = design.intonation ? std::optional(CompensatedFretRatios(
-                                                StringGeometryOf(request, design.positions), *design.intonation))
-                                          : std::nullopt;
+    const auto ratios =
+        design.intonation
+            ? std::optional(CompensatedFretRatios(StringGeometryOf(request, design.positions), *design.intonation))
+            : std::nullopt;
     design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
   }

@@ -60,7 +60,8 @@ std::variant<Temperament, LineRefusal> ReadTemperament(std::string_view text) {
   }
   if (!header) return LineRefusal{0, "the file has no header: note,cents"};
   for (std::size_t pitch = 0; pitch < 12; ++pitch) {
-    if (lineOf[pitch] == 0) return LineRefusal{0, std::string("gives no cents for ") + kClassNames[pitch] + ": give all twelve notes"};
+    if (lineOf[pitch] == 0)
+      return LineRefusal{0, std::string("gives no cents for ") + kClassNames[pitch] + ": give all twelve notes"};
   }
   return temperament;
 }
@@ -74,7 +75,8 @@ std::variant<Temperament, LineRefusal> TemperamentOfScala(const ScalaTuning& tun
   for (int step = 1; step < 12; ++step) {
     const double cents = 1200 * std::log2(RatioOfStep(tuning, step)) - 100.0 * step;
     if (!(std::abs(cents) <= kMostCents)) {
-      return LineRefusal{0, std::string(kClassNames[step]) + " is " + std::to_string(static_cast<int>(std::lround(cents))) +
+      return LineRefusal{0, std::string(kClassNames[step]) + " is " +
+                                std::to_string(static_cast<int>(std::lround(cents))) +
                                 " cents from equal temperament, past a semitone"};
     }
     temperament[static_cast<std::size_t>(step)] = cents;
