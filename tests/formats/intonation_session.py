@@ -110,20 +110,27 @@ def written_set(name, rows):
     return path
 
 
+def random_request(rng, strings, shortest_mm, frets):
+    """A random string set of `strings` (a range) on a scale from `shortest_mm` to 700 mm, a
+    random action and, half the time, the nut compensated: the arguments, the strings in SI,
+    the scale and the action in mm, and whether the nut is."""
+    count = rng.randint(*strings)
+    scale_mm = round(rng.uniform(shortest_mm, 700), 1)
+    rows, strung = random_set(rng, count, scale_mm / 1000)
+    b, a12 = round(rng.uniform(0.3, 0.8), 2), round(rng.uniform(1.5, 3.0), 2)
+    nut = rng.random() < 0.5
+    arguments = ["--scale", f"{scale_mm}mm", "--frets", str(frets), "--string-set", written_set("set.csv", rows),
+                 "--action-nut", f"{b}mm", "--action-12", f"{a12}mm"] + (["--compensate-nut"] if nut else [])
+    return arguments, strung, scale_mm, b, a12, nut
+
+
 class IndependentFitTest(unittest.TestCase):
     def test_the_setbacks_equal_an_independent_computation_of_the_model(self):
         rng = random.Random(24)
         for case in range(8):
-            count = rng.randint(2, 4)
-            scale_mm = round(rng.uniform(500, 700), 1)
-            rows, strings = random_set(rng, count, scale_mm / 1000)
-            b, a12 = round(rng.uniform(0.3, 0.8), 2), round(rng.uniform(1.5, 3.0), 2)
-            nut = rng.random() < 0.5
-            arguments = ["--scale", f"{scale_mm}mm", "--frets", "20", "--string-set", written_set("set.csv", rows),
-                         "--action-nut", f"{b}mm", "--action-12", f"{a12}mm", "--format", "json"] + (
-                            ["--compensate-nut"] if nut else [])
-            with self.subTest(case=case, arguments=" ".join(arguments), rows=rows):
-                document = json.loads(output(*arguments))
+            arguments, strings, scale_mm, b, a12, nut = random_request(rng, (2, 4), 500, 20)
+            with self.subTest(case=case, arguments=" ".join(arguments)):
+                document = json.loads(output(*arguments, "--format", "json"))
                 for row, string in zip(document["compensation"], strings):
                     ds, dn = fitted(string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, nut)
                     self.assertAlmostEqual(row["saddle_setback"], ds * 1000, delta=0.001)
@@ -137,15 +144,10 @@ class CompensatedFretsTest(unittest.TestCase):
     def test_every_string_plays_every_fret_within_a_tenth_of_a_cent(self):
         rng = random.Random(35)
         for case in range(6):
-            count = rng.randint(3, 7)
-            scale_mm = round(rng.uniform(550, 700), 1)
-            rows, strings = random_set(rng, count, scale_mm / 1000)
-            b, a12 = round(rng.uniform(0.3, 0.8), 2), round(rng.uniform(1.5, 3.0), 2)
-            nut = rng.random() < 0.5
-            arguments = ["--scale", f"{scale_mm}mm", "--frets", "22", "--string-set", written_set("set.csv", rows),
-                         "--action-nut", f"{b}mm", "--action-12", f"{a12}mm", "--compensate-frets"] + (
-                            ["--compensate-nut"] if nut else [])
-            with self.subTest(case=case, arguments=" ".join(arguments), rows=rows):
+            arguments, strings, scale_mm, b, a12, _ = random_request(rng, (3, 7), 550, 22)
+            arguments.append("--compensate-frets")
+            count = len(strings)
+            with self.subTest(case=case, arguments=" ".join(arguments)):
                 document = json.loads(output(*arguments, "--format", "json"))
                 offsets = list(csv.DictReader(io.StringIO(output(*arguments, "--format", "csv", "--table",
                                                                  "fret-offsets").decode(), newline="")))
