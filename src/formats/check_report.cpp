@@ -166,7 +166,7 @@ std::vector<std::string> ModelNotes(const IntonationCheck& check, const Instrume
   const bool nylon = std::any_of(setup.strings.begin(), setup.strings.end(),
                                  [](const StringSpec& string) { return string.modulusApproximate; });
   if (nylon) notes.emplace_back("nylon's modulus, 2.2 GPa, is approximate: it varies with the maker and the string");
-  if (check.nutFitted) {
+  if (std::any_of(check.strings.begin(), check.strings.end(), [](const StringCure& string) { return string.nutFitted; })) {
     notes.emplace_back("the nut's move leaves out the pull of the fretting finger, which makes a maker's larger");
   }
   return notes;
@@ -178,9 +178,12 @@ std::vector<std::string> CureLines(const IntonationCheck& check, MeasureUnit uni
     return FixedNumber(FromMillimetres(std::abs(mm), unit), PlacesOf(unit)) + " " + UnitSymbol(unit);
   };
   std::vector<std::string> lines;
-  if (check.nutWorth) {
-    lines.push_back("move the nut " + length(check.nutMoveMm) +
-                    (check.nutMoveMm >= 0 ? " toward the saddle" : " away from the saddle"));
+  const auto towardSaddle = [](double mm) { return mm >= 0 ? " toward the saddle" : " away from the saddle"; };
+  if (check.nutMoveMm) lines.push_back("move the nut " + length(*check.nutMoveMm) + towardSaddle(*check.nutMoveMm));
+  for (const StringCure& string : check.strings) {
+    if (check.nutMoveMm || !string.nutWorth) continue;
+    lines.push_back("move the nut at string " + std::to_string(string.string) + " (" + string.pitch + ") " +
+                    length(string.nutMoveMm) + towardSaddle(string.nutMoveMm));
   }
   for (const StringCure& string : check.strings) {
     if (!string.saddleWorth) continue;
@@ -208,18 +211,7 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
       (setup.against == TunedAgainst::Harmonic ? ", against the octave harmonics" : ", against the open strings") +
       "\nscale " + length(setup.scaleMm) + " " + symbol + ", action " + length(setup.action.nutMm) + " " + symbol +
       " at the nut and " + length(setup.action.saddleMm) + " " + symbol + " at the saddle\n";
-  const auto spread = [&](double error) {
-    return check.freedom > 0 ? " +/- " + length(error) + " (99 %: " + length(check.interval * error) + ")"
-                             : std::string(" (the readings leave no freedom to judge it)");
-  };
-  if (check.nutFitted) {
-    text += "nut: now " + SignedNumber(FromMillimetres(check.nutNowMm, unit), places) + " " + symbol +
-            " toward the saddle" + spread(check.nutNowError) + "; to move " +
-            SignedNumber(FromMillimetres(check.nutMoveMm, unit), places) + "\n";
-  } else {
-    text += "nut: not fitted: every string was read at one fret\n";
-  }
-  text += "\nstring  pitch   saddle now        +/-       move   RMS now  RMS after\n";
+  text += "\nstring  pitch   saddle now        +/-       move     nut now        +/-       move   RMS now  RMS after\n";
   for (const StringCure& string : check.strings) {
     std::string row = std::to_string(string.string);
     row.insert(0, std::string(6 - std::min<std::size_t>(6, row.size()), ' '));
@@ -229,14 +221,19 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
       row += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
     };
     row += "  " + pitch;
-    column(SignedNumber(FromMillimetres(string.saddleNowMm, unit), places), 12);
-    column(check.freedom > 0 ? length(string.saddleNowError) : "-", 11);
-    column(SignedNumber(FromMillimetres(string.saddleMoveMm, unit), places), 11);
+    const auto signedLength = [&](double mm) { return SignedNumber(FromMillimetres(mm, unit), places); };
+    column(signedLength(string.saddleNowMm), 12);
+    column(string.freedom > 0 ? length(string.saddleNowError) : "-", 11);
+    column(signedLength(string.saddleMoveMm), 11);
+    column(string.nutFitted ? signedLength(string.nutNowMm) : "-", 12);
+    column(string.nutFitted && string.freedom > 0 ? length(string.nutNowError) : "-", 11);
+    column(string.nutFitted ? signedLength(string.nutMoveMm) : "-", 11);
     column(FixedNumber(string.rmsBefore, 2), 10);
     column(FixedNumber(string.rmsAfter, 2), 11);
-    text += row + (string.saddleWorth ? "  move\n" : "\n");
+    text += row + (string.saddleWorth || string.nutWorth ? "  move\n" : "\n");
   }
-  text += "(the saddle now: behind its nominal place; the move: away from the nut; RMS in cents)\n\ncure";
+  text += "(the saddle now: behind its nominal place, its move away from the nut; the nut now: toward the saddle,\n"
+          "its move toward the saddle; a string read at one fret has no nut of its own fitted; RMS in cents)\n\ncure";
   const auto cures = CureLines(check, unit);
   if (cures.empty()) {
     text += ": none the readings support (no move changes a note by more than " + ExactNumber(setup.toleranceCents) +
@@ -282,7 +279,6 @@ std::string IntonationCsvOf(const IntonationCheck& check) {
 
 std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit) {
   using Json = nlohmann::ordered_json;
-  const auto judged = [&check](double value) { return check.freedom > 0 ? Json(value) : Json(nullptr); };
   Json strings = Json::array();
   for (const StringCure& string : check.strings) {
     Json readings = Json::array();
@@ -295,21 +291,24 @@ std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup
                           {"cents_uncertainty", reading.uncertainty},
                           {"refret", reading.refret}});
     }
+    const auto judged = [&string](double value) { return string.freedom > 0 ? Json(value) : Json(nullptr); };
+    const auto nut = [&string](Json value) { return string.nutFitted ? value : Json(nullptr); };
     strings.push_back({{"string", string.string},
                        {"pitch", string.pitch},
+                       {"freedom", string.freedom},
+                       {"interval_factor_99", judged(string.interval)},
                        {"saddle_now_mm", string.saddleNowMm},
                        {"saddle_now_error_mm", judged(string.saddleNowError)},
                        {"saddle_move_mm", string.saddleMoveMm},
                        {"saddle_worth_moving", string.saddleWorth},
+                       {"nut_now_mm", nut(string.nutNowMm)},
+                       {"nut_now_error_mm", nut(judged(string.nutNowError))},
+                       {"nut_move_mm", nut(string.nutMoveMm)},
+                       {"nut_worth_moving", string.nutWorth},
                        {"rms_before_cents", string.rmsBefore},
                        {"rms_after_cents", string.rmsAfter},
                        {"readings", readings}});
   }
-  const Json nut = check.nutFitted ? Json{{"now_mm", check.nutNowMm},
-                                          {"now_error_mm", judged(check.nutNowError)},
-                                          {"move_mm", check.nutMoveMm},
-                                          {"worth_moving", check.nutWorth}}
-                                   : Json(nullptr);
   const Json report = {{"measured", "tuner"},
                        {"against", setup.against == TunedAgainst::Harmonic ? "harmonic" : "open"},
                        {"unit", UnitSymbol(unit)},
@@ -317,9 +316,7 @@ std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup
                        {"action_nut_mm", setup.action.nutMm},
                        {"action_saddle_mm", setup.action.saddleMm},
                        {"tolerance_cents", setup.toleranceCents},
-                       {"freedom", check.freedom},
-                       {"interval_factor_99", judged(check.interval)},
-                       {"nut", nut},
+                       {"nut_move_mm", check.nutMoveMm ? Json(*check.nutMoveMm) : Json(nullptr)},
                        {"strings", strings},
                        {"cure", CureLines(check, unit)},
                        {"refret", check.refret},

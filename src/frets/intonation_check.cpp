@@ -296,54 +296,79 @@ std::optional<int> WorstFret(const Fitted& fitted, const InstrumentSetup& setup)
   return worst;
 }
 
-}  // namespace
-
-// Fitted, then refitted without the fret furthest from the model while one is off by more
-// than the tolerance: a fret set wrong pulls the fit toward itself and would make its
-// neighbours look wrong too.
-Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
-  IntonationCheck check;
+// One string's check: fitted, then refitted without the fret furthest from the model while
+// one is off by more than the tolerance (a fret set wrong pulls the fit toward itself and
+// would make its neighbours look wrong too); its saddle's and its nut's moves.
+Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
   std::set<int> frets;
   for (const TunerReading& reading : readings) frets.insert(reading.fret);
-  std::map<int, int> readAt;
-  for (const TunerReading& reading : readings) ++readAt[reading.string];
-  check.nutFitted = std::any_of(readAt.begin(), readAt.end(), [](const auto& string) { return string.second > 1; });
+  const bool fitNut = frets.size() > 1;
   std::set<int> refret;
-  Fitted fitted = FittedWithout(readings, setup, refret, check.nutFitted);
+  Fitted fitted = FittedWithout(readings, setup, refret, fitNut);
   if (fitted.now.inverse.empty()) {
-    return Refusal{"--measured", "the readings cannot be fitted: the model cannot tell the saddles from the nut"};
+    return Refusal{"--measured", "string " + std::to_string(readings.front().string) +
+                                     "'s readings cannot be fitted: the model cannot tell its saddle from its nut"};
   }
   for (std::size_t round = 0; round <= frets.size(); ++round) {
     const auto worst = WorstFret(fitted, setup);
     if (!worst) break;
     refret.insert(*worst);
-    Fitted without = FittedWithout(readings, setup, refret, check.nutFitted);
+    Fitted without = FittedWithout(readings, setup, refret, fitNut);
     if (without.now.inverse.empty()) break;
     fitted = std::move(without);
   }
   const SharedSetbacks& now = fitted.now;
-  const SharedSetbacks best = InTune(fitted, setup, check.nutFitted);
+  const SharedSetbacks best = InTune(fitted, setup, fitNut);
   const Spread& spread = fitted.spread;
-  check.freedom = spread.freedom;
-  check.interval = spread.interval;
-  if (check.nutFitted) {
-    check.nutNowMm = now.nutMm;
-    check.nutNowError = std::sqrt(spread.variance * now.inverse.back().back());
-    check.nutMoveMm = best.nutMm - now.nutMm;
-    double change = 0;
-    for (std::size_t s = 0; s < fitted.read.targets.size(); ++s) {
-      change = std::max(change, LargestChange(fitted.read.targets[s], setup.action, {now.saddlesMm[s], now.nutMm},
-                                              {now.saddlesMm[s], best.nutMm}));
-    }
-    check.nutWorth = change > setup.toleranceCents && PastInterval(check.nutMoveMm, check.nutNowError, spread);
+  StringCure cure = CureOf(fitted.read, 0, now, best, spread, setup);
+  cure.freedom = spread.freedom;
+  cure.interval = spread.interval;
+  cure.nutFitted = fitNut;
+  if (fitNut) {
+    cure.nutNowMm = now.nutMm;
+    cure.nutNowError = std::sqrt(spread.variance * now.inverse.back().back());
+    cure.nutMoveMm = best.nutMm - now.nutMm;
+    const double change = LargestChange(fitted.read.targets[0], setup.action, {now.saddlesMm[0], now.nutMm},
+                                        {now.saddlesMm[0], best.nutMm});
+    cure.nutWorth = change > setup.toleranceCents && PastInterval(cure.nutMoveMm, cure.nutNowError, spread);
   }
+  return cure;
+}
+
+// Where every string whose nut is worth moving wants the same move, to a tenth of a
+// millimetre, the nut moves as one piece by their mean.
+std::optional<double> OneNutMove(const std::vector<StringCure>& strings) {
+  constexpr double kAlikeMm = 0.1;
+  double least = 0, most = 0, sum = 0;
+  int count = 0;
+  for (const StringCure& string : strings) {
+    if (!string.nutWorth) continue;
+    least = count == 0 ? string.nutMoveMm : std::min(least, string.nutMoveMm);
+    most = count == 0 ? string.nutMoveMm : std::max(most, string.nutMoveMm);
+    sum += string.nutMoveMm;
+    ++count;
+  }
+  if (count == 0 || most - least > kAlikeMm) return std::nullopt;
+  return sum / count;
+}
+
+}  // namespace
+
+// Each string on its own, as the intonation feature fits it: its saddle and its own nut.
+Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
+  std::map<int, std::vector<TunerReading>> byString;
+  for (const TunerReading& reading : readings) byString[reading.string].push_back(reading);
+  IntonationCheck check;
   std::set<int> flagged;
-  for (std::size_t s = 0; s < fitted.read.targets.size(); ++s) {
-    check.strings.push_back(CureOf(fitted.read, s, now, best, spread, setup));
+  for (const auto& [string, its] : byString) {
+    auto cure = CheckedString(its, setup);
+    if (const auto* refusal = std::get_if<Refusal>(&cure)) return *refusal;
+    check.strings.push_back(std::get<StringCure>(std::move(cure)));
     for (const CheckedReading& reading : check.strings.back().readings) {
       if (reading.refret) flagged.insert(reading.fret);
     }
   }
+  check.nutMoveMm = OneNutMove(check.strings);
   check.refret.assign(flagged.begin(), flagged.end());
   return check;
 }

@@ -3,6 +3,7 @@
 // bring the notes in, and the frets whose errors neither move removes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,19 +58,22 @@ struct StringCure {
   double saddleNowMm = 0, saddleNowError = 0;  // where the readings put the saddle: behind its nominal place
   double saddleMoveMm = 0;                     // the move that brings the notes in: away from the nut
   bool saddleWorth = false;                    // the move changes a note by more than the tolerance, past its interval
+  bool nutFitted = false;                      // the string was read at two frets or more
+  double nutNowMm = 0, nutNowError = 0;        // where the readings put its nut: toward the saddle
+  double nutMoveMm = 0;                        // toward the saddle
+  bool nutWorth = false;
+  int freedom = 0;                             // readings less unknowns
+  double interval = 0;                         // the 99 % interval in standard errors; 0 without freedom
   double rmsBefore = 0, rmsAfter = 0;          // the readings' and, once moved, the notes'
   std::vector<CheckedReading> readings;
 };
 
 struct IntonationCheck {
-  bool nutFitted = false;                // some string was read at two frets or more
-  double nutNowMm = 0, nutNowError = 0;  // where the readings put the nut: toward the saddle
-  double nutMoveMm = 0;                  // toward the saddle
-  bool nutWorth = false;
-  int freedom = 0;                  // readings less unknowns
-  double interval = 0;              // the 99 % interval in standard errors; 0 without freedom
-  std::vector<StringCure> strings;  // the strings read, bass first
-  std::vector<int> refret;          // the frets off on some string by more than the tolerance
+  std::vector<StringCure> strings;  // the strings read, bass first, each fitted on its own
+  // One move for the whole nut, where every string whose nut is worth moving wants the same
+  // within 0.1 mm; none: each string's own (a compensated nut), or none at all.
+  std::optional<double> nutMoveMm;
+  std::vector<int> refret;  // the frets off on some string by more than the tolerance
 };
 
 Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup);

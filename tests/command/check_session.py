@@ -175,7 +175,9 @@ class CheckTest(unittest.TestCase):
         for string in parsed["strings"]:
             # The example was made with every saddle 2.0 mm behind its place and the nut where it should be.
             self.assertAlmostEqual(string["saddle_now_mm"], 2.0, delta=3 * string["saddle_now_error_mm"] + 0.05)
-        self.assertAlmostEqual(parsed["nut"]["now_mm"], 0, delta=parsed["interval_factor_99"] * parsed["nut"]["now_error_mm"])
+        for string in parsed["strings"]:  # the nut cut where it should be: each string's at 0 within its interval
+            self.assertAlmostEqual(string["nut_now_mm"], 0, delta=string["interval_factor_99"] * string["nut_now_error_mm"])
+        self.assertIsNone(parsed["nut_move_mm"])  # the model's nut moves differ by more than 0.1 mm across the strings
         table = list(csv.DictReader(io.StringIO(check("--measured", READINGS, *GUITAR, "--format", "csv").stdout.decode())))
         self.assertEqual(len(table), 60)
         self.assertEqual(sorted({row["fret"] for row in table if row["refret"] == "yes"}), ["7"])
@@ -184,8 +186,9 @@ class CheckTest(unittest.TestCase):
         harmonic = json.loads(check("--measured", READINGS, *GUITAR, "--against", "harmonic", "--format", "json").stdout)
         self.assertEqual(harmonic["against"], "harmonic")
         # The harmonic itself runs sharp, by about as much at every fret: the same readings against it are sharper
-        # notes, which the nut, the same at every fret, takes up: it stands further from the saddle.
-        self.assertLess(harmonic["nut"]["now_mm"], parsed["nut"]["now_mm"] - 0.01)
+        # notes, which each string's nut, the same at every fret, takes up: it stands further from the saddle.
+        for string, against_open in zip(harmonic["strings"], parsed["strings"]):
+            self.assertLess(string["nut_now_mm"], against_open["nut_now_mm"] - 0.005)
         pdf = os.path.join(self.folder, "readings.pdf")
         self.assertEqual(check("--measured", READINGS, *GUITAR, "--format", "pdf", "-o", pdf).returncode, 0)
         self.assertIn("refret fret 7", subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode())

@@ -72,25 +72,25 @@ IntonationCheck Checked(const std::vector<TunerReading>& readings, const Instrum
 
 class ReadingsOfAKnownInstrument : public ::testing::TestWithParam<TunedAgainst> {};
 
-// Six strings read at frets 1 to 24 on an instrument whose saddles and nut are known: the
-// fit gives them back, and the moves leave the notes where the model leaves them at best.
+// Six strings read at frets 1 to 24 on an instrument whose saddles and nut (compensated, a
+// string each) are known: the fit gives them back, and the moves leave the notes where the
+// model leaves them at best.
 TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOfAMillimetre) {
-  const std::vector<double> saddles = {3.1, 2.6, 2.2, 3.4, 1.2, 0.4};
-  const double nut = 0.25;
+  const std::vector<double> saddles = {3.1, 2.6, 2.2, 3.4, 1.2, 0.4}, nuts = {0.25, 0.1, -0.05, 0.3, 0.2, 0};
   std::vector<TunerReading> readings;
   for (int string = 1; string <= 6; ++string) {
     for (int fret = 1; fret <= 24; ++fret) {
       const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
-      readings.push_back(
-          {string, fret, ModelCents(spec, fret, saddles[string - 1], nut, GetParam() == TunedAgainst::Harmonic), 0});
+      const bool harmonic = GetParam() == TunedAgainst::Harmonic;
+      readings.push_back({string, fret, ModelCents(spec, fret, saddles[string - 1], nuts[string - 1], harmonic), 0});
     }
   }
   const IntonationCheck check = Checked(readings, GuitarSetup(GetParam()));
-  ASSERT_TRUE(check.nutFitted);
-  EXPECT_NEAR(check.nutNowMm, nut, 0.001);
   ASSERT_EQ(check.strings.size(), 6U);
   for (std::size_t s = 0; s < 6; ++s) {
+    ASSERT_TRUE(check.strings[s].nutFitted);
     EXPECT_NEAR(check.strings[s].saddleNowMm, saddles[s], 0.001) << "string " << s + 1;
+    EXPECT_NEAR(check.strings[s].nutNowMm, nuts[s], 0.001) << "string " << s + 1;
     EXPECT_LT(check.strings[s].rmsAfter, check.strings[s].rmsBefore);
     EXPECT_NEAR(check.strings[s].saddleNowError, 0, 1e-4);
   }
@@ -99,6 +99,28 @@ TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOf
 
 INSTANTIATE_TEST_SUITE_P(OpenAndHarmonic, ReadingsOfAKnownInstrument,
                          ::testing::Values(TunedAgainst::Open, TunedAgainst::Harmonic));
+
+// A nut cut 1.5 mm too far from the saddle on every string, the saddles where they should
+// be: every string's nut wants the same move, so the whole nut moves 1.5 mm toward the saddle (4 cents).
+TEST(IntonationCheckTest, ANutTooFarOnEveryStringIsOneMoveOfTheNut) {
+  std::vector<double> ratios;
+  for (int fret = 1; fret <= 15; ++fret) ratios.push_back(std::exp2(fret / 12.0));
+  std::vector<TunerReading> readings;
+  for (int string = 1; string <= 6; ++string) {
+    const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
+    const Setbacks best = FittedSetbacks(spec, kScaleMm, kAction, ratios, true);
+    for (int fret = 1; fret <= 15; ++fret)
+      readings.push_back({string, fret, ModelCents(spec, fret, best.saddleMm, best.nutMm - 1.5, false), 0});
+  }
+  const IntonationCheck check = Checked(readings, GuitarSetup());
+  ASSERT_TRUE(check.nutMoveMm.has_value());
+  EXPECT_NEAR(*check.nutMoveMm, 1.5, 0.001);
+  for (const StringCure& string : check.strings) {
+    EXPECT_TRUE(string.nutWorth) << string.string;
+    EXPECT_NEAR(string.saddleMoveMm, 0, 0.001) << string.string;
+  }
+  EXPECT_TRUE(check.refret.empty());
+}
 
 struct FirstOrderCase {
   const char* name;
@@ -119,8 +141,8 @@ TEST_P(FirstOrderTest, AFretTwelveErrorAloneGivesTheFirstOrderSaddleMove) {
   InstrumentSetup setup = GuitarSetup();
   for (StringSpec& string : setup.strings) string.modulusGPa = GetParam().modulusGPa;
   const IntonationCheck check = Checked(readings, setup);
-  EXPECT_FALSE(check.nutFitted);
   for (std::size_t s = 0; s < 6; ++s) {
+    EXPECT_FALSE(check.strings[s].nutFitted);
     const double length = kScaleMm + check.strings[s].saddleNowMm;
     const double firstOrder = length * (std::exp2(cents[s] / 1200) - 1);
     EXPECT_NEAR(check.strings[s].saddleMoveMm, firstOrder, GetParam().share * std::abs(firstOrder))
