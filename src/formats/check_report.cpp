@@ -166,7 +166,8 @@ std::vector<std::string> ModelNotes(const IntonationCheck& check, const Instrume
   const bool nylon = std::any_of(setup.strings.begin(), setup.strings.end(),
                                  [](const StringSpec& string) { return string.modulusApproximate; });
   if (nylon) notes.emplace_back("nylon's modulus, 2.2 GPa, is approximate: it varies with the maker and the string");
-  if (std::any_of(check.strings.begin(), check.strings.end(), [](const StringCure& string) { return string.nutFitted; })) {
+  if (std::any_of(check.strings.begin(), check.strings.end(),
+                  [](const StringCure& string) { return string.nutFitted; })) {
     notes.emplace_back("the nut's move leaves out the pull of the fretting finger, which makes a maker's larger");
   }
   return notes;
@@ -232,8 +233,9 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
     column(FixedNumber(string.rmsAfter, 2), 11);
     text += row + (string.saddleWorth || string.nutWorth ? "  move\n" : "\n");
   }
-  text += "(the saddle now: behind its nominal place, its move away from the nut; the nut now: toward the saddle,\n"
-          "its move toward the saddle; a string read at one fret has no nut of its own fitted; RMS in cents)\n\ncure";
+  text +=
+      "(the saddle now: behind its nominal place, its move away from the nut; the nut now: toward the saddle,\n"
+      "its move toward the saddle; a string read at one fret has no nut of its own fitted; RMS in cents)\n\ncure";
   const auto cures = CureLines(check, unit);
   if (cures.empty()) {
     text += ": none the readings support (no move changes a note by more than " + ExactNumber(setup.toleranceCents) +
