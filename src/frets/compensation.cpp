@@ -298,6 +298,12 @@ Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action,
 
 double SaddleMoveMm(double lengthMm, double cents) { return lengthMm * (std::exp2(cents / 1200) - 1); }
 
+CentsSummary SummaryOf(const std::vector<double>& cents) {
+  CentsSummary summary{RmsOf(cents, cents.size()), 0};
+  for (const double each : cents) summary.worst = std::max(summary.worst, std::abs(each));
+  return summary;
+}
+
 namespace {
 
 // The given setbacks, treble and bass, on a straight line across the strings' bridge points.
@@ -344,11 +350,6 @@ SaddleLine SaddleLineOf(const StringGeometry& strings, const std::vector<StringI
   return line;
 }
 
-CentsSummary SummaryOf(const std::vector<double>& cents) {
-  CentsSummary summary{RmsOf(cents, cents.size()), 0};
-  for (const double each : cents) summary.worst = std::max(summary.worst, std::abs(each));
-  return summary;
-}
 
 // What each fret of string i is to play against equal temperament: its note's offset in
 // the temperament, the open string tuned to its own; none without one.

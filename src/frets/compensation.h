@@ -81,6 +81,8 @@ struct CentsSummary {
   double rms = 0, worst = 0;
 };
 
+CentsSummary SummaryOf(const std::vector<double>& cents);
+
 struct StringIntonation {
   int string = 0;  // 1 the bass
   std::string pitch;

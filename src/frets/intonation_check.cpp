@@ -68,12 +68,6 @@ double RatioOf(int fret, const ScalaTuning* scala) {
   return scala == nullptr ? std::exp2(fret / 12.0) : RatioOfStep(*scala, fret);
 }
 
-double Rms(const std::vector<double>& cents) {
-  double sum = 0;
-  for (const double each : cents) sum += each * each;
-  return std::sqrt(sum / static_cast<double>(cents.size()));
-}
-
 // The strings read, each with its readings as the fit's targets.
 struct ReadStrings {
   std::vector<int> numbers;
@@ -196,8 +190,8 @@ StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& 
     reading.afterCents = reading.measuredCents - reading.fittedCents + left[i];
     after.push_back(reading.afterCents);
   }
-  cure.rmsBefore = Rms(string.targets);
-  cure.rmsAfter = Rms(after);
+  cure.rmsBefore = SummaryOf(string.targets).rms;
+  cure.rmsAfter = SummaryOf(after).rms;
   return cure;
 }
 
@@ -320,6 +314,15 @@ Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, con
   const SharedSetbacks& now = fitted.now;
   const SharedSetbacks best = InTune(fitted, setup, fitNut);
   const Spread& spread = fitted.spread;
+  // Real strings want a few millimetres; past a twentieth of the scale the scale, the string
+  // set or the readings are wrong, as the intonation feature refuses such a setback too.
+  for (const double setback : {now.saddlesMm[0], now.nutMm, best.saddlesMm[0], best.nutMm}) {
+    if (!(std::abs(setback) <= setup.scaleMm / 20)) {
+      return Refusal{"--measured", "string " + std::to_string(readings.front().string) +
+                                       "'s readings put its saddle or nut over a twentieth of the scale from its place: "
+                                       "check --scale, the string set and the readings"};
+    }
+  }
   StringCure cure = CureOf(fitted.read, 0, now, best, spread, setup);
   cure.freedom = spread.freedom;
   cure.interval = spread.interval;

@@ -156,8 +156,8 @@ class CheckTest(unittest.TestCase):
         self.assertEqual([c["string"] for c in parsed["checks"]], [1, 2, 3])
         for each, scale in zip(parsed["checks"], (686.0, 667.0, 648.0)):
             self.assertEqual(each["reported_rule"], "equal")
-            self.assertAlmostEqual(each["fits"][0]["scale_mm"] if each["fits"][0]["rule"] == "equal" else
-                                   [f for f in each["fits"] if f["rule"] == "equal"][0]["scale_mm"], scale, places=2)
+            equal = next(fit for fit in each["fits"] if fit["rule"] == "equal")
+            self.assertAlmostEqual(equal["scale_mm"], scale, places=2)
         table = list(csv.DictReader(io.StringIO(check("--measured", board, "--format", "csv").stdout.decode())))
         self.assertEqual([row["string"] for row in table], ["1"] * 20 + ["2"] * 20 + ["3"] * 20)
         self.assertIn("\nstring 2, 20 frets:\n", check("--measured", board).stdout.decode())
@@ -208,6 +208,10 @@ class CheckTest(unittest.TestCase):
             (["--measured", READINGS, "--string-set", STEEL], "talvo: --scale: a tuner's readings need the instrument's scale\n"),
             (["--measured", READINGS, *GUITAR, "--against", "twelfth"], None),
             (["--measured", READINGS, *GUITAR, "--action-nut", "50mm"], None),
+            # A scale no instrument has: the fit would move the saddles by metres.
+            (["--measured", READINGS, "--string-set", STEEL, "--scale", "0.001mm"],
+             "talvo: --measured: string 1's readings put its saddle or nut over a twentieth of the scale from its "
+             "place: check --scale, the string set and the readings\n"),
             (["--measured", VINTAGE, "--string-set", STEEL],
              "talvo: --string-set: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
             (["--measured", self.write("seven.csv", "string,fret,cents\n7,12,+3\n"), *GUITAR],

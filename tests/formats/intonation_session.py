@@ -187,6 +187,21 @@ class CompensatedFretsTest(unittest.TestCase):
                 self.assertTrue(near, points)
 
 
+class ChordBeatsTest(unittest.TestCase):
+    def test_the_json_has_each_chords_beats_by_their_closed_form(self):
+        light = os.path.join(EXAMPLES, "light-steel.csv")
+        document = json.loads(output("--scale", "25.5in", "--string-set", light, "--compensate-frets", "--frets", "12",
+                                     "--format", "json"))
+        e2, b2 = 440 * 2 ** (-29 / 12), 440 * 2 ** (-22 / 12)  # E2 open, B2 at the A string's fret 2
+        straight = next(row["compensated"] for row in document["cents"] if (row["fret"], row["string"]) == (2, 2))
+        fifth = next(beat for beat in document["chord_beats"]
+                     if (beat["chord"], beat["low_string"], beat["high_string"]) == ("E", 1, 2))
+        self.assertEqual(fifth["interval"], "fifth")
+        self.assertAlmostEqual(fifth["after_hz"], abs(3 * e2 - 2 * b2), delta=1e-6)  # compensated: equal temperament's
+        self.assertAlmostEqual(fifth["before_hz"], abs(3 * e2 - 2 * b2 * 2 ** (straight / 1200)), delta=1e-6)
+        self.assertEqual(len({beat["chord"] for beat in document["chord_beats"]}), 18)
+
+
 class BendingTemplateTest(unittest.TestCase):
     def test_each_compensated_fret_is_drawn_at_full_size_for_bending(self):
         light = os.path.join(EXAMPLES, "light-steel.csv")
