@@ -350,7 +350,6 @@ SaddleLine SaddleLineOf(const StringGeometry& strings, const std::vector<StringI
   return line;
 }
 
-
 // What each fret of string i is to play against equal temperament: its note's offset in
 // the temperament, the open string tuned to its own; none without one.
 std::vector<double> TargetsOf(const Intonation& asked, std::size_t i, const std::vector<FretPosition>& positions) {

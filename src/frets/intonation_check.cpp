@@ -318,9 +318,10 @@ Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, con
   // set or the readings are wrong, as the intonation feature refuses such a setback too.
   for (const double setback : {now.saddlesMm[0], now.nutMm, best.saddlesMm[0], best.nutMm}) {
     if (!(std::abs(setback) <= setup.scaleMm / 20)) {
-      return Refusal{"--measured", "string " + std::to_string(readings.front().string) +
-                                       "'s readings put its saddle or nut over a twentieth of the scale from its place: "
-                                       "check --scale, the string set and the readings"};
+      return Refusal{"--measured",
+                     "string " + std::to_string(readings.front().string) +
+                         "'s readings put its saddle or nut over a twentieth of the scale from its place: "
+                         "check --scale, the string set and the readings"};
     }
   }
   StringCure cure = CureOf(fitted.read, 0, now, best, spread, setup);
