@@ -1,6 +1,6 @@
 // Any bytes as a measured board or a tuner's readings: refused on a line of the file (or
 // the file as a whole), or read and fitted; every report of a fit is whole, its JSON
-// parses, and every number in it is finite.
+// parses, and every number in it, and in the text and the CSV, is finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,9 +34,25 @@ bool RefusedOnALine(const Read& read, std::size_t size) {
   return refusal != nullptr;
 }
 
+// No figure printed as nan or inf: the text and the CSV print every figure the JSON has.
+void RequireNoNonFinite(const std::string& report) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (const std::string_view word : {"nan", "inf"}) {
+    for (std::size_t at = report.find(word); at != std::string::npos; at = report.find(word, at + 1)) {
+      const bool before = at > 0 && isLetter(report[at - 1]);
+      const bool after = at + word.size() < report.size() && isLetter(report[at + word.size()]);
+      Require(before || after);
+    }
+  }
+}
+
 template <typename Report>
 void RequireWholeReports(Report report) {
-  for (const auto format : {talvo::CheckFormat::Text, talvo::CheckFormat::Csv}) Require(!report(format).empty());
+  for (const auto format : {talvo::CheckFormat::Text, talvo::CheckFormat::Csv}) {
+    const std::string bytes = report(format);
+    Require(!bytes.empty());
+    RequireNoNonFinite(bytes);
+  }
   RequireFinite(nlohmann::json::parse(report(talvo::CheckFormat::Json)));
 }
 

@@ -18,13 +18,22 @@
 namespace talvo {
 namespace {
 
-constexpr int kMostStrings = 18;
 // Far beyond any board's, so that a slip of the keyboard is refused rather than drawn.
 // The gauges as a string set's file bounds them.
-constexpr LengthRange kGaugeRange{0.05, 5, true}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true}, kSlotStopRange{0, 50, true},
-    kTangRange{0.1, 5, true}, kTangDepthRange{0, 10}, kMarkerRange{0, 50}, kZeroFretRange{0, 50};
+constexpr LengthRange kGaugeRange{0.05, 5, true}, kSpreadRange{0, 500}, kOverhangRange{-100, 100, true},
+    kSlotStopRange{0, 50, true}, kTangRange{0.1, 5, true}, kTangDepthRange{0, 10}, kMarkerRange{0, 50},
+    kZeroFretRange{0, 50};
+
+// A list of one item a string, counted before any is read: past a board's strings, refused.
+std::optional<std::string> TooManyStrings(std::string_view text, const char* items) {
+  const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+  if (count <= static_cast<std::size_t>(kMostStrings)) return std::nullopt;
+  return "gives " + std::to_string(count) + " " + items + "; a board has " + std::to_string(kMostStrings) +
+         " strings at most";
+}
 
 Parsed<std::vector<Length>> Gauges(std::string_view text) {
+  if (auto refusal = TooManyStrings(text, "gauges")) return *refusal;
   std::vector<Length> gauges;
   for (const std::string_view item : ListItems(text)) {
     const auto gauge = BoundedLength(item, kGaugeRange);
@@ -35,12 +44,9 @@ Parsed<std::vector<Length>> Gauges(std::string_view text) {
 }
 
 Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
+  if (auto refusal = TooManyStrings(text, "scales")) return *refusal;
   std::vector<GivenLength> scales;
-  const std::vector<std::string_view> items = ListItems(text);
-  if (items.size() > static_cast<std::size_t>(kMostStrings)) {
-    return "gives " + std::to_string(items.size()) + " scales; a board has " + std::to_string(kMostStrings) + " strings at most";
-  }
-  for (const std::string_view item : items) {
+  for (const std::string_view item : ListItems(text)) {
     const auto scale = ScaleOption(item);
     if (Refused(scale)) return std::get<std::string>(scale);
     scales.push_back(std::get<GivenLength>(scale));
@@ -57,8 +63,8 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
     const auto count = WholeNumberOf(*texts.strings);
     const int least = fanned ? 2 : 1;
     if (!count || *count < least || *count > kMostStrings) {
-      return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " + std::to_string(least) +
-                                      " to " + std::to_string(kMostStrings)};
+      return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " +
+                                      std::to_string(least) + " to " + std::to_string(kMostStrings)};
     }
     set.count = *count;
   } else if (scales > 0 || gauges > 0 || inSet > 0 || tuned > 0) {
@@ -114,7 +120,8 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
 
 }  // namespace
 
-std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet) {
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request,
+                                    const std::vector<StringSpec>* stringSet) {
   if (!request.fanning && !AnyGiven(texts, Purpose::Board) && !AnyGiven(texts, Purpose::Intonation))
     return std::nullopt;
   StringSet set;
@@ -131,11 +138,13 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     set.scales = std::get<std::vector<GivenLength>>(scales);
     const double treble = LengthIn(set.scales.back(), MeasureUnit::Millimetres);
     if (std::abs(treble - LengthIn(request.scale, MeasureUnit::Millimetres)) >= 1e-6) {
-      return Refusal{"--scales", "the last, the treble's, is the scale of the rows: it must be --scale's, " + request.scale.text};
+      return Refusal{"--scales",
+                     "the last, the treble's, is the scale of the rows: it must be --scale's, " + request.scale.text};
     }
     request.fanning->bassScale = set.scales.front();
   }
   if (texts.board.tuning) {
+    if (auto refusal = TooManyStrings(*texts.board.tuning, "strings' notes")) return Refusal{"--tuning", *refusal};
     const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
     if (Refused(steps)) return Refusal{"--tuning", std::get<std::string>(steps)};
     set.openSteps = std::get<std::vector<int>>(steps);
@@ -148,8 +157,8 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   const double across = std::abs(set.bridgeSpacing.Mm() - set.nutWidth.Mm()) / 2;
   request.strings = set;
   if (!(across < ShortestScaleMm(request))) {
-    return Refusal{"--bridge-spacing",
-                   "the outer strings would run " + FixedNumber(across, 1) + " mm across the board, not less than their scale"};
+    return Refusal{"--bridge-spacing", "the outer strings would run " + FixedNumber(across, 1) +
+                                           " mm across the board, not less than their scale"};
   }
   return std::nullopt;
 }
@@ -160,7 +169,8 @@ namespace {
 // treble at the nut, then at the end.
 Parsed<Overhang> OverhangOption(std::string_view text) {
   const std::vector<std::string_view> items = ListItems(text);
-  const std::string forms = ": give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end";
+  const std::string forms =
+      ": give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end";
   std::vector<Length> values;
   bool keyed = false;
   for (std::string_view item : items) {
@@ -174,7 +184,9 @@ Parsed<Overhang> OverhangOption(std::string_view text) {
     if (Refused(length)) return std::get<std::string>(length);
     values.push_back(std::get<Length>(length));
   }
-  if (keyed) return values.size() == 2 ? Parsed<Overhang>(Overhang{values[0], values[0], values[1], values[1]}) : QuotedText(text) + forms;
+  if (keyed)
+    return values.size() == 2 ? Parsed<Overhang>(Overhang{values[0], values[0], values[1], values[1]})
+                              : QuotedText(text) + forms;
   if (values.size() == 1) return Overhang{values[0], values[0], values[0], values[0]};
   if (values.size() == 2) return Overhang{values[0], values[1], values[0], values[1]};
   if (values.size() == 4) return Overhang{values[0], values[1], values[2], values[3]};

@@ -74,7 +74,8 @@ std::string Filled(std::string first, const std::string& text, std::size_t colum
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_option(const CLI::Option* option, bool positional) const override {
-    return Filled("  " + make_option_name(option, positional) + make_option_opts(option), make_option_desc(option), kHelpColumn);
+    return Filled("  " + make_option_name(option, positional) + make_option_opts(option), make_option_desc(option),
+                  kHelpColumn);
   }
   std::string make_subcommand(const CLI::App* command) const override {
     return Filled("  " + command->get_display_name(), command->get_description(), kHelpColumn);
@@ -262,14 +263,15 @@ std::optional<std::string> UsageRefusal(const CLI::App& command, const std::vect
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--") {  // the end of the options: the command takes nothing after them
-      if (i + 1 < words.size()) return "'" + PrintableText(words[i + 1]) + "' follows --, and the command takes no other arguments";
+      if (i + 1 < words.size())
+        return QuotedText(words[i + 1]) + " follows --, and the command takes no other arguments";
       break;
     }
     const bool isLong = word.rfind("--", 0) == 0, isShort = !isLong && word.size() > 1 && word[0] == '-';
-    if (!isLong && !isShort) return "'" + PrintableText(word) + "' is not an option: options take the form --name value";
+    if (!isLong && !isShort) return QuotedText(word) + " is not an option: options take the form --name value";
     const std::string name = isLong ? word.substr(0, word.find('=')) : word.substr(0, 2);
     const auto known = names.find(name);
-    if (known == names.end()) return "'" + PrintableText(name) + "' is not an option" + Suggestion(names, name);
+    if (known == names.end()) return QuotedText(name) + " is not an option" + Suggestion(names, name);
     if (!seen.insert(name).second) return name + ": given twice; give it once";
     const bool valueInWord = isLong ? word.find('=') != std::string::npos : word.size() > 2;
     if (!known->second || valueInWord) continue;
@@ -293,15 +295,19 @@ int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", "talvo " + std::string(kVersion) + "\ncommit " + kBuildCommit + "\nbuilt with " +
-                                        std::string(kLibraryVersions) + "\ncairo and libcups are loaded when a PDF or a print is asked for");
+                                        std::string(kLibraryVersions) +
+                                        "\ncairo and libcups are loaded when a PDF or a print is asked for");
   CommandTexts fretsTexts, calibrateTexts;
-  CLI::App* frets = app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
+  CLI::App* frets =
+      app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
   AddOptions(*frets, kFrets, fretsTexts);
-  CLI::App* calibrate = app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
+  CLI::App* calibrate =
+      app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
   CommandTexts checkTexts;
-  CLI::App* check =
-      app.add_subcommand("check", "a board that exists: its measured frets fitted to each rule, or a tuner's readings to the string model, and the cure");
+  CLI::App* check = app.add_subcommand("check",
+                                       "a board that exists: its measured frets fitted to each rule, or a tuner's "
+                                       "readings to the string model, and the cure");
   AddOptions(*check, kCheck, checkTexts);
   CommandTexts serveTexts;
   CLI::App* serve =
@@ -320,8 +326,8 @@ int ParsedAndRun(int argc, char** argv) {
       return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " --help");
     }
   } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
-    return Refuse("'" + PrintableText(words.front()) +
-                  "' is not a command or an option: give frets, calibrate, check or serve, or no arguments for the "
+    return Refuse(QuotedText(words.front()) +
+                  " is not a command or an option: give frets, calibrate, check or serve, or no arguments for the "
                   "full-screen program; see talvo --help");
   }
   try {

@@ -74,8 +74,10 @@ std::optional<DesignRefusal> OutsideDesignsRefusal(std::string_view design) {
       lineStart = true;
       continue;
     }
-    if (byte >= 0x80) return DesignRefusal{line, "a design file is ASCII: give other characters as \\uXXXX in a string"};
-    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) return DesignRefusal{line, "a control character"};
+    if (byte >= 0x80)
+      return DesignRefusal{line, "a design file is ASCII: give other characters as \\uXXXX in a string"};
+    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F)
+      return DesignRefusal{line, "a control character"};
     const std::string_view three = design.substr(i, 3);
     if (three == R"(""")" || three == "'''") return DesignRefusal{line, "a design has no multi-line strings"};
     if (lineStart && byte == '[') return DesignRefusal{line, "a design has no tables: its keys are the options'"};
@@ -106,17 +108,17 @@ std::optional<DesignRefusal> Merged(const toml::table& design, CommandTexts& tex
     const std::size_t line = node.source().begin.line;
     const OptionRow* row = RowOfKey(key.str());
     if (row == nullptr) {
-      return DesignRefusal{line, "'" + PrintableText(std::string(key.str())) + "' is not an option a design keeps"};
+      return DesignRefusal{line, QuotedText(key.str()) + " is not an option a design keeps"};
     }
     if (row->flag != nullptr) {
       const auto* on = node.as_boolean();
-      if (on == nullptr) return DesignRefusal{line, "'" + std::string(key.str()) + "' takes true or false"};
+      if (on == nullptr) return DesignRefusal{line, QuotedText(key.str()) + " takes true or false"};
       if (on->get()) row->flag(texts) = true;
       continue;
     }
     const auto text = TextOf(node);
     if (!text) {
-      return DesignRefusal{line, "'" + std::string(key.str()) + "' takes a text, a number or a list of them"};
+      return DesignRefusal{line, QuotedText(key.str()) + " takes a text, a number or a list of them"};
     }
     if (!row->text(texts)) row->text(texts) = *text;
   }
@@ -209,7 +211,8 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     const bool set = row.flag != nullptr ? row.flag(given) : row.text(given).has_value();
     if (!set) continue;
     const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));
-    if (!value) return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
+    if (!value)
+      return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
     if (written == nullptr || std::string_view(group) != written)
       design += std::string("\n# ") + (written = group) + "\n";
     design += LongName(row).substr(2) + " = " + *value + "\n";

@@ -6,14 +6,17 @@
 
 #include <string>
 
+#include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
 namespace {
 
-#define TALVO_CUPS_FUNCTIONS(X)                                                                                           \
-  X(cupsAddOption) X(cupsCancelJob2) X(cupsCreateJob) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions)       \
-  X(cupsGetDest) X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData)
+#define TALVO_CUPS_FUNCTIONS(X)                                                                               \
+  X(cupsAddOption)                                                                                            \
+  X(cupsCancelJob2) X(cupsCreateJob) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDest) \
+      X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument)             \
+          X(cupsWriteRequestData)
 
 struct CupsLibrary {
 #define TALVO_DECLARE(name) decltype(&::name) name = nullptr;
@@ -27,7 +30,7 @@ std::optional<CupsLibrary> LoadedCups() {
   if (library == nullptr) return std::nullopt;
   CupsLibrary cups;
   bool complete = true;
-#define TALVO_RESOLVE(name)                                                      \
+#define TALVO_RESOLVE(name)                                               \
   cups.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
   complete = complete && cups.name != nullptr;
   TALVO_CUPS_FUNCTIONS(TALVO_RESOLVE)
@@ -67,7 +70,8 @@ Queue QueueOf(const CupsLibrary& cups, const std::optional<std::string>& printer
     queue.why = "cannot reach the print service at " + PrintableText(cups.cupsServer()) + ": " +
                 (refused ? std::string("the connection was refused; is CUPS running?") : LastError(cups));
   } else {
-    queue.why = printer ? "no printer named '" + PrintableText(*printer) + "'" : std::string("no default printer: give --printer NAME");
+    queue.why =
+        printer ? "no printer named " + QuotedText(*printer) : std::string("no default printer: give --printer NAME");
   }
   cups.cupsFreeDests(count, dests);
   return queue;
@@ -84,17 +88,19 @@ std::optional<std::string> PrintPdf(const std::string& pdf, const PrintRequest& 
   const std::string& name = queue.name;
   cups_option_t* options = nullptr;
   int count = 0;
-  for (const auto& [option, value] : {std::pair{"print-scaling", std::string("none")}, std::pair{"fit-to-page", std::string("false")},
-                                      std::pair{"media", std::string(MediaOf(request))},
-                                      std::pair{"copies", std::to_string(request.copies)}}) {
+  for (const auto& [option, value] :
+       {std::pair{"print-scaling", std::string("none")}, std::pair{"fit-to-page", std::string("false")},
+        std::pair{"media", std::string(MediaOf(request))}, std::pair{"copies", std::to_string(request.copies)}}) {
     count = cups.cupsAddOption(option, value.c_str(), count, &options);
   }
   const int job = cups.cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), request.title.c_str(), count, options);
   cups.cupsFreeOptions(count, options);
   if (job == 0) return "the printer '" + PrintableText(name) + "' refused the job: " + LastError(cups);
-  const bool sent = cups.cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "template.pdf", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
+  const bool sent = cups.cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "template.pdf", CUPS_FORMAT_PDF, 1) ==
+                        HTTP_STATUS_CONTINUE &&
                     cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
-  const ipp_status_t finished = sent ? cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) : IPP_STATUS_ERROR_INTERNAL;
+  const ipp_status_t finished =
+      sent ? cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) : IPP_STATUS_ERROR_INTERNAL;
   if (finished <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
   const std::string why = LastError(cups);
   cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);

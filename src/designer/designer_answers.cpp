@@ -49,7 +49,7 @@ std::optional<Refusal> GivenFile(const std::string& name, const std::string& tex
   const OptionRow* row = RowNamed(option, false);
   const auto named = fields.find(option);
   if (row == nullptr || !row->file || named == fields.end() || named->second.empty()) {
-    return Refusal{"", "'" + PrintableText(name) + "' is no file an option of talvo frets names"};
+    return Refusal{"", QuotedText(name) + " is no file an option of talvo frets names"};
   }
   (*texts.request.givenFiles)[named->second] = text;
   return std::nullopt;
@@ -62,13 +62,14 @@ Checked<CommandTexts> TextsOfFields(const httplib::Params& fields, bool printing
   texts.request.givenFiles = GivenFiles();  // the server reads no file: each comes with the request
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
-    if (!seen.insert(name).second) return Refusal{"--" + PrintableText(name), "given twice; give it once"};
+    if (!seen.insert(name).second)
+      return Refusal{"--" + PrintableText(name.substr(0, 80)), "given twice; give it once"};
     if (name.rfind(kFilePrefix, 0) == 0) {
       if (auto refusal = GivenFile(name, value, texts, fields)) return *refusal;
       continue;
     }
     const OptionRow* row = RowNamed(name, printing);
-    if (row == nullptr) return Refusal{"", "'" + PrintableText(name) + "' is not an option of talvo frets"};
+    if (row == nullptr) return Refusal{"", QuotedText(name) + " is not an option of talvo frets"};
     if (value.empty()) continue;
     if (row->flag != nullptr) {
       if (value != "true" && value != "false") return Refusal{LongName(*row), "takes true or false"};

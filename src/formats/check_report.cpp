@@ -11,12 +11,6 @@
 namespace talvo {
 namespace {
 
-constexpr std::array<Named<FretRule>, 5> kRuleWords = {{{FretRule::Equal, "equal", "equal temperament"},
-                                                         {FretRule::Eighteen, "18", "the rule of 18"},
-                                                         {FretRule::Rule17817, "17.817", "the rule of 17.817"},
-                                                         {FretRule::Rule17835, "17.835", "the rule of 17.835"},
-                                                         {FretRule::Scala, "scala", "the Scala tuning"}}};
-
 const char* RuleTitle(FretRule rule) { return NamedOf(kRuleWords, rule)->title; }
 const char* RuleWord(FretRule rule) { return NamedOf(kRuleWords, rule)->word; }
 
@@ -327,18 +321,6 @@ std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup
 }
 
 }  // namespace
-
-const RuleFit& ReportedFit(const BoardCheck& check) {
-  // Where the measurements cannot tell, equal temperament is presumed if it is among the rules that fit alike.
-  const bool equalTied =
-      check.fits.front().rule == FretRule::Equal ||
-      std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
-  const FretRule reported = check.rule ? *check.rule : equalTied ? FretRule::Equal : check.fits.front().rule;
-  for (const RuleFit& fit : check.fits) {
-    if (fit.rule == reported) return fit;
-  }
-  return check.fits.front();
-}
 
 std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents,
                           CheckFormat format, PaperSize paper) {

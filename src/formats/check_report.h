@@ -19,10 +19,6 @@ inline constexpr std::array<Named<CheckFormat>, 4> kCheckFormatWords = {{{CheckF
                                                                          {CheckFormat::Json, "json", "JSON"},
                                                                          {CheckFormat::Pdf, "pdf", "PDF"}}};
 
-// The fit the report is of: the rule told; where it cannot tell, equal temperament if it
-// fits as well as the best, else the best.
-const RuleFit& ReportedFit(const BoardCheck& check);
-
 // The report of a board's checks, one a string or one along the board, its distances in
 // the board's own unit (the CSV's and the JSON's in mm).
 // A PDF is the text under a plot of each fret's error, on pages of `paper`.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "measure/length_reader.h"
+#include "measure/number_text.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -18,8 +19,6 @@ namespace {
 // play, the most the command's boards are.
 constexpr double kShortestMm = 0.1, kLongestMm = 10000;
 constexpr double kCentsPerOctave = 1200;
-
-constexpr int kMostStrings = 18;
 
 struct Columns {
   int fret = -1, distance = -1, unit = -1, string = -1;
@@ -329,6 +328,67 @@ bool SameRule(FretRule one, FretRule other) {
   return one == other || (equal(one) && equal(other));
 }
 
+bool AllFinite(const RuleFit& fit) {
+  bool finite = true;
+  for (const double figure :
+       {fit.scaleMm, fit.scaleError, fit.offsetMm, fit.offsetError, fit.residualMm, fit.squares, fit.interval}) {
+    finite = finite && std::isfinite(figure);
+  }
+  return finite;
+}
+
+// The fret farthest from where the others put it: the first to measure again.
+const CheckedFret& FarthestFret(const RuleFit& fit) {
+  return *std::max_element(fit.frets.begin(), fit.frets.end(), [](const CheckedFret& one, const CheckedFret& other) {
+    return std::abs(one.errorMm) < std::abs(other.errorMm) || std::isnan(other.errorMm);
+  });
+}
+
+std::string FiguresMm(double mm) { return FixedNumber(mm, 3) + " mm"; }
+
+// A fit describes a board: every fret, as measured and where the others put it, between
+// the nut and the bridge the fit puts; a scale within a board's that the frets pin down
+// (its 99 % interval above nothing); and every figure finite.
+std::optional<Refusal> FitRefusal(const RuleFit& fit, MeasuredFrom from) {
+  const double open = fit.scaleMm + fit.offsetMm;  // the nut's face, or the saddle, to the other end
+  const std::string rule = std::string("by ") + NamedOf(kRuleWords, fit.rule)->title + ", ";
+  for (const CheckedFret& fret : fit.frets) {
+    const std::string name = "fret " + std::to_string(fret.fret);
+    const double measured = from == MeasuredFrom::Bridge ? open - fret.measuredMm : fret.measuredMm;
+    const double ideal = from == MeasuredFrom::Bridge ? open - fret.idealMm : fret.idealMm;
+    if (!(measured < open)) {
+      return Refusal{"--measured", rule + name + " stands at " + FiguresMm(measured) +
+                                       " from the nut, past the bridge the frets put at " + FiguresMm(open) +
+                                       ": check " + name};
+    }
+    if (!(ideal > 0 && ideal < open)) {
+      const int farthest = FarthestFret(fit).fret;
+      return Refusal{"--measured", rule + "the other frets put " + name + " at " + FiguresMm(ideal) +
+                                       " from the nut, off the board: check " + name +
+                                       (farthest == fret.fret ? "" : " and fret " + std::to_string(farthest))};
+    }
+  }
+  const std::string farthest =
+      ": check fret " + std::to_string(FarthestFret(fit).fret) + ", the farthest from the rest";
+  if (!(fit.scaleMm - fit.interval * fit.scaleError <= kLongestMm)) {
+    return Refusal{"--measured",
+                   rule + "the frets give a scale of " + FiguresMm(fit.scaleMm) + ", longer than 10 m" + farthest};
+  }
+  if (!(fit.scaleMm - fit.interval * fit.scaleError > 0)) {
+    return Refusal{"--measured", rule + "the frets do not pin the scale down (" + FiguresMm(fit.scaleMm) + " +/- " +
+                                     FixedNumber(fit.scaleError, 3) + ")" + farthest};
+  }
+  bool finite = AllFinite(fit);
+  for (const CheckedFret& fret : fit.frets) {
+    for (const double figure :
+         {fret.fromEqualCents, fret.measuredMm, fret.idealMm, fret.errorMm, fret.errorCents, fret.centsUncertainty}) {
+      finite = finite && std::isfinite(figure);
+    }
+  }
+  if (!finite) return Refusal{"--measured", rule + "the frets give no finite fit" + farthest};
+  return std::nullopt;
+}
+
 }  // namespace
 
 double StudentInterval(double p, int freedom) {
@@ -341,6 +401,18 @@ double StudentInterval(double p, int freedom) {
   return (low + high) / 2;
 }
 
+const RuleFit& ReportedFit(const BoardCheck& check) {
+  // Where the measurements cannot tell, equal temperament is presumed if it is among the rules that fit alike.
+  const bool equalTied =
+      check.fits.front().rule == FretRule::Equal ||
+      std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
+  const FretRule reported = check.rule ? *check.rule : equalTied ? FretRule::Equal : check.fits.front().rule;
+  for (const RuleFit& fit : check.fits) {
+    if (fit.rule == reported) return fit;
+  }
+  return check.fits.front();
+}
+
 Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents) {
   BoardCheck check;
   check.from = board.from;
@@ -350,6 +422,7 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
     if (auto fit = FitOf(board, rule, scala, toleranceCents)) check.fits.push_back(std::move(*fit));
   }
   if (check.fits.empty()) return Refusal{"--measured", "the frets' places cannot be fitted"};
+
   std::stable_sort(check.fits.begin(), check.fits.end(),
                    [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
   const RuleFit& best = check.fits.front();
@@ -360,6 +433,13 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
     if (!(worse > kTelling)) check.tiedWith.push_back(other.rule);
   }
   if (check.tiedWith.empty()) check.rule = best.rule == FretRule::Rule17817 ? FretRule::Equal : best.rule;
+  // The other rules' fits are only compared, by their scale and scatter.
+  for (const RuleFit& fit : check.fits) {
+    if (!AllFinite(fit))
+      return Refusal{"--measured",
+                     "the frets give no finite fit by " + std::string(NamedOf(kRuleWords, fit.rule)->title)};
+  }
+  if (auto refusal = FitRefusal(ReportedFit(check), board.from)) return *refusal;
   return check;
 }
 

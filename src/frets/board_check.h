@@ -3,6 +3,7 @@
 // standard errors of both, and every fret's error in millimetres and in cents.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 
 #include "frets/board_request.h"
 #include "frets/scala_tuning.h"
+#include "measure/named.h"
 #include "measure/refusal.h"
 #include "measure/units.h"
 
@@ -47,6 +49,11 @@ std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text
 // The rules a board may have been laid out by: equal temperament, each fret a fixed part
 // of the string left (18, 17.817, 17.835), or a Scala tuning's ratios.
 enum class FretRule { Equal, Eighteen, Rule17817, Rule17835, Scala };
+inline constexpr std::array<Named<FretRule>, 5> kRuleWords = {{{FretRule::Equal, "equal", "equal temperament"},
+                                                               {FretRule::Eighteen, "18", "the rule of 18"},
+                                                               {FretRule::Rule17817, "17.817", "the rule of 17.817"},
+                                                               {FretRule::Rule17835, "17.835", "the rule of 17.835"},
+                                                               {FretRule::Scala, "scala", "the Scala tuning"}}};
 
 // Where a fret is, as the part of the scale from the nut: 1 - 2^(-k/12), 1 - (1 - 1/D)^k,
 // or 1 - 1/R(k).
@@ -81,9 +88,15 @@ struct BoardCheck {
   std::vector<FretRule> tiedWith;  // the rules as good as the best, where it cannot tell
 };
 
+// The fit the report is of: the rule told; where it cannot tell, equal temperament if it
+// fits as well as the best, else the best.
+const RuleFit& ReportedFit(const BoardCheck& check);
+
 // Every rule fitted, the best first; the rule named where every other fits worse by more
 // than the scatter allows (the rule of 17.817 is equal temperament to within 1e-8 and never
-// tells against it). A fit that cannot be made (every fret's place alike) is refused.
+// tells against it). A fit that cannot be made (every fret's place alike) is refused, and
+// so is one that describes no board: a fret off it, a scale surely past 10 m or not pinned
+// down, a figure that is not finite.
 Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents);
 // Every string's check, a board measured along one line as one.
 Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,

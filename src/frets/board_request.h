@@ -14,11 +14,11 @@
 
 namespace talvo {
 
-// A length as the user gave it: its value, its unit and its text ("25 1/2in").
 // The most frets a board of the workshop side has: as many as a tuning of small steps
 // wants, far past the full-screen program's 40; a measured board's frets too.
 inline constexpr int kMostBoardFrets = 240;
 
+// A length as the user gave it: its value, its unit and its text ("25 1/2in").
 struct GivenLength {
   double value = 0;
   float single = 0;  // the value as the full-screen program would hold it
@@ -96,8 +96,8 @@ struct Intonation {
   // pitch class (C first), and each string's open pitch class; none: equal temperament.
   std::optional<std::array<double, 12>> temperament;
   std::vector<int> openPitchClasses;
-  std::optional<std::pair<Length, Length>> givenSetback;    // treble, bass
-  std::vector<double> measured12Cents;                      // bass to treble; positive sharp
+  std::optional<std::pair<Length, Length>> givenSetback;  // treble, bass
+  std::vector<double> measured12Cents;                    // bass to treble; positive sharp
 };
 
 }  // namespace talvo

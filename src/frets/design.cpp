@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "measure/length_reader.h"
 #include "measure/number_text.h"
 
 namespace talvo {
@@ -20,6 +21,11 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
                               position.fromNutMm,  position.shownValue, position.errorMm, position.errorCents};
     const bool finite = std::all_of(std::begin(figures), std::end(figures), [](double x) { return std::isfinite(x); });
     if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
+      // The nut's own mark at the bridge: the scale is too short for marks of its unit.
+      if (position.label == "nut") {
+        return Refusal{"--scale", QuotedText(request.scale.text) + " is too short: the nut's mark, to the whole " +
+                                      UnitSymbol(request.outputUnit) + ", would be at the bridge"};
+      }
       return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " +
                                  position.shown + " " + UnitSymbol(request.outputUnit) + " from it)"};
     }
@@ -97,20 +103,26 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
       return Refusal{"--board-end", "the board would end at the bridge or past it, on string " + std::to_string(i + 1)};
     }
   }
+  const Overhang& overhang = request.board.overhang;
+  const bool noOverhang = overhang.bassNut.Mm() == 0 && overhang.trebleNut.Mm() == 0 && overhang.bassEnd.Mm() == 0 &&
+                          overhang.trebleEnd.Mm() == 0;
   for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
-    if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
-      return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
-    }
+    if (line->trebleEnd.y - line->bassEnd.y > 0) continue;
+    // A board of one string is as wide as its overhang: with none, it is a line.
+    if (noOverhang)
+      return Refusal{"", "one string leaves the board no width: give an --overhang for its edges, such as 3mm"};
+    return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
   }
   if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
   for (const BoardFret& fret : board.frets) {
     const double stop = request.board.slotStop.In(request.outputUnit);
-    const FretSlot* shortest = &*std::min_element(fret.slots.begin(), fret.slots.end(),
-                                                  [](const FretSlot& a, const FretSlot& b) { return a.length < b.length; });
+    const FretSlot* shortest = &*std::min_element(
+        fret.slots.begin(), fret.slots.end(), [](const FretSlot& a, const FretSlot& b) { return a.length < b.length; });
     const bool straight = fret.line.straight;
     if (fret.fret > 0 && (!(fret.slotLength > 0) || !(shortest->length > 0))) {
       // A straight fret's whole length; a bent one's piece that the stop leaves nothing of.
-      const double across = straight ? fret.slotLength + 2 * stop : shortest->length + (fret.slots.size() == 1 ? 2 : 1) * stop;
+      const double across =
+          straight ? fret.slotLength + 2 * stop : shortest->length + (fret.slots.size() == 1 ? 2 : 1) * stop;
       return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " + FixedNumber(across, 2) + " " +
                                         UnitSymbol(request.outputUnit) + " across"};
     }
@@ -138,6 +150,20 @@ std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const I
   return std::nullopt;
 }
 
+// Every compensated fret short of the bridge: the model finds no place for a fret whose
+// note the string cannot reach there.
+std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<double>>& ratios,
+                                               const std::vector<FretPosition>& positions) {
+  for (std::size_t string = 0; string < ratios.size(); ++string) {
+    for (std::size_t at = 1; at < ratios[string].size() && at < positions.size(); ++at) {
+      if (std::isfinite(ratios[string][at]) && ratios[string][at] > 1) continue;
+      return Refusal{"--compensate-frets", "string " + std::to_string(string + 1) + " cannot play fret " +
+                                               positions[at].label + "'s note short of the bridge: give fewer --frets"};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Checked<Design> DesignOf(WorkshopRequest request) {
@@ -155,6 +181,9 @@ Checked<Design> DesignOf(WorkshopRequest request) {
         design.intonation
             ? std::optional(CompensatedFretRatios(StringGeometryOf(request, design.positions), *design.intonation))
             : std::nullopt;
+    if (ratios) {
+      if (auto refusal = CompensatedFretsRefusal(*ratios, design.positions)) return *refusal;
+    }
     design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -26,12 +27,6 @@ std::string Utf8TextOf(std::string_view text) {
   return IsUtf8(text) ? std::string(text) : Utf8OfLatin1(text);
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string_view FirstWord(std::string_view text) {
   text = Trimmed(text);
   return text.substr(0, text.find_first_of(" \t"));
@@ -51,17 +46,17 @@ std::variant<double, std::string> PitchOf(std::string_view line) {
     double cents = 0;
     const auto result = std::from_chars(value.data(), value.data() + value.size(), cents);
     if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || !std::isfinite(cents)) {
-      return "'" + std::string(value) + "' is not a number of cents";
+      return QuotedText(value) + " is not a number of cents";
     }
     const double ratio = std::exp2(cents / 1200);
-    if (!std::isfinite(ratio)) return "'" + std::string(value) + "' cents is past the range of the program's numbers";
+    if (!std::isfinite(ratio)) return QuotedText(value) + " cents is past the range of the program's numbers";
     return ratio;
   }
   const auto slash = value.find('/');
   long long numerator = 0, denominator = 1;
   if (!WholeNumber(value.substr(0, slash), numerator) ||
       (slash != std::string_view::npos && !WholeNumber(value.substr(slash + 1), denominator))) {
-    return "'" + std::string(value) + "' is not a ratio a/b, a whole number or cents";
+    return QuotedText(value) + " is not a ratio a/b, a whole number or cents";
   }
   if (numerator <= 0 || denominator <= 0) return "the ratio '" + std::string(value) + "' has a zero or a negative";
   return static_cast<double>(numerator) / static_cast<double>(denominator);
@@ -90,7 +85,7 @@ std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
       stage = 1;
     } else if (stage == 1) {
       if (!WholeNumber(FirstWord(line), count) || count < 1) {
-        return LineRefusal{lineNumber, "'" + std::string(FirstWord(line)) + "' is not a number of notes"};
+        return LineRefusal{lineNumber, QuotedText(FirstWord(line)) + " is not a number of notes"};
       }
       countLine = lineNumber;
       stage = 2;

@@ -11,11 +11,10 @@
 namespace talvo {
 namespace {
 
-constexpr std::size_t kMostStrings = 18;
 constexpr double kNewtonsPerKgf = 9.80665;
 constexpr double kNewtonsPerLbf = 4.4482216152605;
 
-std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 // A number followed by one of the units, each with its factor to the unit held.
 struct Unit {
@@ -48,8 +47,10 @@ std::optional<std::string> GaugeOf(std::string_view text, const char* what, doub
   const auto length = LengthOption(text);
   const std::optional<double> value =
       Refused(length) ? std::nullopt : std::optional(std::get<talvo::Length>(length).Mm());
-  if (!value) return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
-  if (!(*value >= kThinnestMm && *value <= kThickestMm)) return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
+  if (!value)
+    return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
+  if (!(*value >= kThinnestMm && *value <= kThickestMm))
+    return std::string(what) + " " + Quoted(text) + " is not from 0.05 to 5 mm";
   millimetres = *value;
   return std::nullopt;
 }
@@ -57,7 +58,8 @@ std::optional<std::string> GaugeOf(std::string_view text, const char* what, doub
 std::optional<std::string> Tension(std::string_view text, double& newtons) {
   const auto value = WithUnit(text, {{"kgf", kNewtonsPerKgf}, {"lbf", kNewtonsPerLbf}, {"N", 1}});
   if (!value) return "the tension " + Quoted(text) + " is not a force with its unit, such as 73N, 7.4kgf or 16.4lbf";
-  if (!(*value >= kLeastTensionN && *value <= kMostTensionN)) return "the tension " + Quoted(text) + " is not from 1N to 2000N";
+  if (!(*value >= kLeastTensionN && *value <= kMostTensionN))
+    return "the tension " + Quoted(text) + " is not from 1N to 2000N";
   newtons = *value;
   return std::nullopt;
 }
@@ -68,7 +70,8 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
   } else if (text == "nylon") {
     spec.modulusGPa = 2.2;
     spec.modulusApproximate = true;
-  } else if (const auto value = WithUnit(text, {{"GPa", 1}}); value && *value >= kLeastModulusGPa && *value <= kMostModulusGPa) {
+  } else if (const auto value = WithUnit(text, {{"GPa", 1}});
+             value && *value >= kLeastModulusGPa && *value <= kMostModulusGPa) {
     spec.modulusGPa = *value;
   } else {
     return "the modulus " + Quoted(text) + " is not steel, nylon or a modulus from 0.5GPa to 500GPa such as 200GPa";
@@ -78,7 +81,8 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
 
 std::variant<StringSpec, std::string> RowOf(std::string_view line) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
-  if (fields.size() != 5) return "has " + std::to_string(fields.size()) + " fields, not the 5 of pitch,gauge,core,tension,modulus";
+  if (fields.size() != 5)
+    return "has " + std::to_string(fields.size()) + " fields, not the 5 of pitch,gauge,core,tension,modulus";
   StringSpec spec;
   spec.pitch = PrintableText(fields[0]);
   const auto pitch = Pitch(fields[0]);
@@ -126,7 +130,8 @@ std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_vie
     }
     const auto row = RowOf(line);
     if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
-    if (strings.size() == kMostStrings) return LineRefusal{number, "a set has 18 strings at most"};
+    if (strings.size() == static_cast<std::size_t>(kMostStrings))
+      return LineRefusal{number, "a set has 18 strings at most"};
     strings.push_back(std::get<StringSpec>(row));
   }
   if (strings.empty())

@@ -26,6 +26,8 @@ struct StringSpec {
 };
 
 inline constexpr std::size_t kLargestStringSetFile = 1 << 16;
+// The most strings any board, string set, design or measurement has, on every path.
+inline constexpr int kMostStrings = 18;
 
 std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text);
 

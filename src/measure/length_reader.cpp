@@ -17,7 +17,17 @@ NumberRefusal PastTheRange(std::string_view text) {
 
 }  // namespace
 
-std::string QuotedText(std::string_view text) { return "'" + PrintableText(text) + "'"; }
+std::string QuotedText(std::string_view text) {
+  // A refusal quotes what it was given, it does not echo it: a slip of 900 KB is cut short.
+  constexpr std::size_t kMostQuoted = 80;
+  std::size_t characters = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    const bool continuation = (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+    if (!continuation && characters++ == kMostQuoted) break;
+  }
+  if (end == text.size()) return "'" + PrintableText(text) + "'";
+  return "'" + PrintableText(text.substr(0, end)) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
 
 bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
 

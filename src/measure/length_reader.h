@@ -13,7 +13,8 @@
 
 namespace talvo {
 
-// A text as a message quotes it: 'text', with anything unprintable escaped.
+// A text as a message quotes it: 'text', with anything unprintable escaped; past 80
+// characters, its first 80 and its size.
 std::string QuotedText(std::string_view text);
 
 // The items of a comma-separated list, empty ones kept: "1,,2" is three.
