@@ -255,7 +255,7 @@ std::optional<Refusal> ApplyFretlets(const BoardTexts& texts, BoardShape& board)
   if (!(value >= 0 && value <= kMostMergeCents)) {
     return Refusal{"--merge-cents", QuotedText(*texts.mergeCents) + " is not a tolerance from 0 to 100 cents"};
   }
-  board.mergeCents = value;
+  board.mergeCents = value + 0.0;  // -0 is 0
   return std::nullopt;
 }
 

@@ -113,18 +113,20 @@ void Warn(const std::string& warning) { std::fprintf(stderr, "talvo: warning: %s
 
 // A reader of standard output that goes away ends the command quietly, as it ends `seq`;
 // every other failed write is reported. A file size limit is a failed write too.
-int Written(const std::string& output, const std::string& bytes) {
+int Written(const std::vector<OutputFile>& files) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   RemoveTemporaryOnEndingSignals();
-  const auto failure = WriteOutput(output, bytes);
+  const auto failure = WriteOutputs(files);
   if (!failure) return 0;
-  if (failure->error == EPIPE && output == "-") EndByBrokenPipe();
+  if (failure->error == EPIPE && failure->standardOutput) EndByBrokenPipe();
   std::fprintf(stderr, "talvo: %s\n", failure->message.c_str());
   return 1;
 }
 
 // Printed, or written: a print that fails is one line and exit 1, as a failed write is.
+int Written(const std::string& output, const std::string& bytes) { return Written({{output, bytes}}); }
+
 int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string& output, const std::string& pdf) {
   if (!print) return Written(output, pdf);
   if (const auto failure = PrintPdf(pdf, *print)) {
@@ -135,6 +137,10 @@ int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string
 }
 
 int RunFrets(const CommandTexts& texts) {
+  if (texts.saveDesign && SameFile(*texts.saveDesign, texts.output.value_or("-"))) {
+    return Refuse("--save-design: " + QuotedText(*texts.saveDesign) +
+                  " is the file -o writes, which would keep one of the two: give the design a name of its own");
+  }
   Checked<FretsJob> checked = FretsJobOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
   const FretsJob& job = std::get<FretsJob>(checked);
@@ -142,16 +148,20 @@ int RunFrets(const CommandTexts& texts) {
   if (job.format == OutputFormat::Pdf && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
+  const Checked<std::string> designText = texts.saveDesign ? DesignBytesOf(job) : Checked<std::string>();
+  if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
   for (const std::string& warning : job.warnings) Warn(warning);
   const Checked<std::string> bytes = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
-  // Only a request that gives its output is kept, and before the output, which then follows it.
-  if (texts.saveDesign) {
-    const Checked<std::string> designText = DesignFileText(WithDefaultsUsed(job));
-    if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
-    if (const int status = Written(*texts.saveDesign, std::get<std::string>(designText)); status != 0) return status;
-  }
-  return PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes));
+  if (!texts.saveDesign) return PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes));
+  // Only a request that gives its output is kept, and only with it: the design is put in
+  // place after the output, and not at all when the output fails.
+  if (!job.print)
+    return Written(
+        {{job.output, std::get<std::string>(bytes)}, {*texts.saveDesign, std::get<std::string>(designText)}});
+  if (const int status = PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes)); status != 0)
+    return status;
+  return Written(*texts.saveDesign, std::get<std::string>(designText));
 }
 
 // The calibration page, written or printed.

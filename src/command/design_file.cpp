@@ -101,8 +101,8 @@ std::optional<DesignRefusal> FormatRefusal(const toml::table& design) {
   return std::nullopt;
 }
 
-// Each key's value where the command line left the option out.
-std::optional<DesignRefusal> Merged(const toml::table& design, CommandTexts& texts) {
+// Each key's value where the command line left the option out, with its line.
+std::optional<DesignRefusal> Merged(const toml::table& design, const std::string& name, CommandTexts& texts) {
   for (const auto& [key, node] : design) {
     if (key.str() == "talvo") continue;
     const std::size_t line = node.source().begin.line;
@@ -113,14 +113,20 @@ std::optional<DesignRefusal> Merged(const toml::table& design, CommandTexts& tex
     if (row->flag != nullptr) {
       const auto* on = node.as_boolean();
       if (on == nullptr) return DesignRefusal{line, QuotedText(key.str()) + " takes true or false"};
-      if (on->get()) row->flag(texts) = true;
+      if (on->get() && !row->flag(texts)) {
+        row->flag(texts) = true;
+        texts.designLines[LongName(*row)] = name + ":" + std::to_string(line);
+      }
       continue;
     }
     const auto text = TextOf(node);
     if (!text) {
       return DesignRefusal{line, QuotedText(key.str()) + " takes a text, a number or a list of them"};
     }
-    if (!row->text(texts)) row->text(texts) = *text;
+    if (!row->text(texts)) {
+      row->text(texts) = *text;
+      texts.designLines[LongName(*row)] = name + ":" + std::to_string(line);
+    }
   }
   return std::nullopt;
 }
@@ -193,7 +199,7 @@ Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design
   try {
     const toml::table table = toml::parse(design, std::string_view(name));
     if (const auto refusal = FormatRefusal(table)) return refused(*refusal);
-    if (const auto refusal = Merged(table, texts)) return refused(*refusal);
+    if (const auto refusal = Merged(table, name, texts)) return refused(*refusal);
   } catch (const toml::parse_error& error) {
     return refused({error.source().begin.line, std::string(error.description())});
   }

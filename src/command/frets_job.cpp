@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "command/design_file.h"
 #include "command/request_options.h"
 #include "formats/gcode.h"
 #include "formats/page_layout.h"
@@ -100,7 +101,22 @@ Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, boo
   return std::optional<PrintRequest>(request);
 }
 
-Checked<FretsJob> FretsJobOf(const CommandTexts& texts) {
+namespace {
+
+// A value a design gave is refused at its file and line.
+Refusal WhereGiven(const Refusal& refusal, const CommandTexts& texts) {
+  const auto line = texts.designLines.find(refusal.option);
+  if (line == texts.designLines.end()) return refusal;
+  return Refusal{"--design", line->second + ": " + refusal.option.substr(2) + ": " + refusal.why};
+}
+
+template <typename Value>
+Checked<Value> WhereGiven(Checked<Value> checked, const CommandTexts& texts) {
+  if (const auto* refusal = std::get_if<Refusal>(&checked)) return WhereGiven(*refusal, texts);
+  return checked;
+}
+
+Checked<FretsJob> JobOf(const CommandTexts& texts) {
   const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
   const auto named = WordOption(kFormatWords, formatWord);
   if (Refused(named)) return Refusal{"--format", std::get<std::string>(named)};
@@ -136,7 +152,26 @@ Checked<FretsJob> FretsJobOf(const CommandTexts& texts) {
   return job;
 }
 
-namespace {
+Checked<std::string> BytesOf(const FretsJob& job) {
+  const Design& design = job.design;
+  const TemplateOptions& drawing = job.drawing;
+  switch (job.format) {
+    case OutputFormat::Text: return TextOf(design);
+    case OutputFormat::Csv: return CsvOf(design, job.table);
+    case OutputFormat::Json: return JsonOf(design);
+    case OutputFormat::Gcode: {
+      const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
+      if (const auto* refusal = std::get_if<Refusal>(&gcode)) return *refusal;
+      return GcodeOf(design, std::get<GcodeOptions>(gcode));
+    }
+    case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
+    case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
+    case OutputFormat::Pdf: break;
+  }
+  const BoardDrawing board = BoardDrawingOf(design, drawing);
+  if (auto refusal = PaperRefusal(board, drawing, design.board.has_value())) return *refusal;
+  return PdfOf(board, drawing);
+}
 
 std::string LengthText(Length length) { return ExactNumber(length.Mm()) + "mm"; }
 
@@ -145,6 +180,8 @@ void Default(std::optional<std::string>& text, const std::string& used) {
 }
 
 }  // namespace
+
+Checked<FretsJob> FretsJobOf(const CommandTexts& texts) { return WhereGiven(JobOf(texts), texts); }
 
 CommandTexts WithDefaultsUsed(const FretsJob& job) {
   CommandTexts texts = job.texts;
@@ -169,25 +206,14 @@ CommandTexts WithDefaultsUsed(const FretsJob& job) {
   return texts;
 }
 
-Checked<std::string> OutputBytesOf(const FretsJob& job) {
-  const Design& design = job.design;
-  const TemplateOptions& drawing = job.drawing;
-  switch (job.format) {
-    case OutputFormat::Text: return TextOf(design);
-    case OutputFormat::Csv: return CsvOf(design, job.table);
-    case OutputFormat::Json: return JsonOf(design);
-    case OutputFormat::Gcode: {
-      const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
-      if (const auto* refusal = std::get_if<Refusal>(&gcode)) return *refusal;
-      return GcodeOf(design, std::get<GcodeOptions>(gcode));
-    }
-    case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
-    case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
-    case OutputFormat::Pdf: break;
+Checked<std::string> DesignBytesOf(const FretsJob& job) {
+  if (job.format != OutputFormat::Gcode) {
+    if (auto refusal = GcodeTextsRefusal(job.texts.gcode, job.design.request.outputUnit))
+      return WhereGiven(*refusal, job.texts);
   }
-  const BoardDrawing board = BoardDrawingOf(design, drawing);
-  if (auto refusal = PaperRefusal(board, drawing, design.board.has_value())) return *refusal;
-  return PdfOf(board, drawing);
+  return DesignFileText(WithDefaultsUsed(job));
 }
+
+Checked<std::string> OutputBytesOf(const FretsJob& job) { return WhereGiven(BytesOf(job), job.texts); }
 
 }  // namespace talvo

@@ -35,6 +35,11 @@ Checked<FretsJob> FretsJobOf(const CommandTexts& texts);
 // the texts ask for nothing more than they did and read back to the same bytes.
 CommandTexts WithDefaultsUsed(const FretsJob& job);
 
+// The design file of the request, as --save-design and the designer write it: refused
+// where it would keep a value that a later run would refuse (a G-code option of a request
+// for another format, which only a G-code reads).
+Checked<std::string> DesignBytesOf(const FretsJob& job);
+
 // The output's bytes, or the refusal of the paper, the pages or the G-code.
 Checked<std::string> OutputBytesOf(const FretsJob& job);
 

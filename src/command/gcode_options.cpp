@@ -14,8 +14,8 @@ namespace talvo {
 namespace {
 
 // A cutter and a clearance finer than a tenth of a millimetre are slips, not settings.
-constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSafeRange{0, 200}, kClearanceRange{0.1, 50, true},
-    kTravelRange{0, 10000}, kRadiusRange{0, 10000};
+constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSafeRange{0, 200},
+    kClearanceRange{0.1, 50, true}, kTravelRange{0, 10000}, kRadiusRange{0, 10000};
 // Far beyond what a program of fret slots should be: a pass depth that makes more is a slip.
 constexpr std::size_t kMostProgramLines = 1000000;
 
@@ -26,15 +26,16 @@ Parsed<double> Feed(std::string_view text, MeasureUnit unit) {
   const CheckedNumber number = NumberOf(text);
   const double value = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
   if (!(value >= least && value <= most)) {
-    return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) + (inches ? " in" : " mm") +
-           " a minute";
+    return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) +
+           (inches ? " in" : " mm") + " a minute";
   }
   return InMillimetres(value, unit);
 }
 
 std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
-  for (const auto& [text, option, value] : {std::tuple{&texts.feed, "--feed", &options.feedMmPerMinute},
-                                            std::tuple{&texts.plungeFeed, "--plunge-feed", &options.plungeMmPerMinute}}) {
+  for (const auto& [text, option, value] :
+       {std::tuple{&texts.feed, "--feed", &options.feedMmPerMinute},
+        std::tuple{&texts.plungeFeed, "--plunge-feed", &options.plungeMmPerMinute}}) {
     if (!*text) continue;
     const auto feed = Feed(**text, unit);
     if (Refused(feed)) return Refusal{option, std::get<std::string>(feed)};
@@ -132,24 +133,35 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
                                        FixedNumber(longest, 2) + " mm along X"};
   }
   if (const std::size_t lines = ProgramLinesOf(slots, options); lines > kMostProgramLines) {
-    return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " + std::to_string(lines) +
-                                       " lines, more than " + std::to_string(kMostProgramLines) + "; give a deeper pass"};
+    return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " +
+                                       std::to_string(lines) + " lines, more than " +
+                                       std::to_string(kMostProgramLines) + "; give a deeper pass"};
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing) {
-  const WorkshopRequest& request = design.request;
-  GcodeOptions options;
+// Each option's own reading, before the board is asked about it.
+std::optional<Refusal> ApplyTexts(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
   if (texts.dialect) {
     const auto dialect = WordOption(kDialectWords, *texts.dialect);
     if (Refused(dialect)) return Refusal{"--dialect", std::get<std::string>(dialect)};
     options.dialect = std::get<GcodeDialect>(dialect);
   }
+  return ApplyLengths(texts, options, ProgramUnit(unit));
+}
+
+}  // namespace
+
+std::optional<Refusal> GcodeTextsRefusal(const GcodeTexts& texts, MeasureUnit unit) {
+  GcodeOptions options;
+  return ApplyTexts(texts, options, unit);
+}
+
+Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing) {
+  const WorkshopRequest& request = design.request;
+  GcodeOptions options;
   options.tool = request.board.tang > Length() ? request.board.tang : drawing.kerf;
-  if (auto refusal = ApplyLengths(texts, options, ProgramUnit(request.outputUnit))) return *refusal;
+  if (auto refusal = ApplyTexts(texts, options, request.outputUnit)) return *refusal;
   if (!(options.tool.Mm() > 0))
     return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
   if (request.board.tangDepth > Length()) options.slotDepth = request.board.tangDepth;

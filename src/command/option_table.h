@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,8 @@ struct CommandTexts {
   std::optional<std::string> measured;  // talvo check's measured board or tuner's readings
   std::optional<std::string> tolerance;
   std::optional<std::string> against;  // open or harmonic
+  // Where a design file gave an option ("--strings" to "board.toml:3"), for its refusal.
+  std::map<std::string, std::string> designLines;
 };
 
 // The commands a row is an option of.

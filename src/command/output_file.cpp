@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
+#include <vector>
 
 namespace talvo {
 namespace {
@@ -29,21 +31,31 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// The hidden temporary file of the write under way, for the signal handler to remove.
-std::array<char, 4096> pendingName{};
-volatile sig_atomic_t pendingSet = 0;
+// The hidden temporary files of the writes under way, for the signal handler to remove:
+// one a file of the request (its output and its design).
+constexpr std::size_t kMostPending = 2;
+std::array<std::array<char, 4096>, kMostPending> pendingNames{};
+std::array<volatile sig_atomic_t, kMostPending> pendingSet{};
 
-void ForgetPending() { pendingSet = 0; }
+void ForgetPending(std::size_t slot) { pendingSet[slot] = 0; }
 
-bool RememberPending(const std::string& name) {
-  if (name.size() >= pendingName.size()) return false;
-  std::memcpy(pendingName.data(), name.c_str(), name.size() + 1);
-  pendingSet = 1;
+bool RememberPending(std::size_t slot, const std::string& name) {
+  if (name.size() >= pendingNames[slot].size()) return false;
+  std::memcpy(pendingNames[slot].data(), name.c_str(), name.size() + 1);
+  pendingSet[slot] = 1;
   return true;
 }
 
+// Removes a slot's hidden file, if it has one, and forgets it.
+void RemovePending(std::size_t slot) {
+  if (pendingSet[slot]) unlink(pendingNames[slot].data());
+  ForgetPending(slot);
+}
+
 extern "C" void RemovePendingAndEnd(int signal) {
-  if (pendingSet) unlink(pendingName.data());
+  for (std::size_t slot = 0; slot < kMostPending; ++slot) {
+    if (pendingSet[slot]) unlink(pendingNames[slot].data());
+  }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigaction(signal, &fallback, nullptr);
@@ -114,7 +126,8 @@ bool Reserved(int fd, const struct stat& status, std::size_t size) {
 }
 
 // Written in place: a device, a FIFO, an open file, or a file with other hard links.
-std::optional<WriteFailure> WriteInPlace(const std::string& shown, const std::string& target, const std::string& bytes) {
+std::optional<WriteFailure> WriteInPlace(const std::string& shown, const std::string& target,
+                                         const std::string& bytes) {
   const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return FailureOf(shown, errno);
   struct stat status {};
@@ -135,17 +148,17 @@ struct NewFile {
   bool unnamed = false;
 };
 
-std::string HiddenName(const std::string& folder, int attempt) {
-  return folder + "/.talvo-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+std::string HiddenName(const std::string& folder, std::size_t slot, int attempt) {
+  return folder + "/.talvo-" + std::to_string(getpid()) + "-" + std::to_string(slot) + "-" + std::to_string(attempt);
 }
 
-NewFile CreateNewFile(const std::string& folder) {
+NewFile CreateNewFile(const std::string& folder, std::size_t slot) {
   const int unnamed = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (unnamed >= 0) return {unnamed, true};
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = HiddenName(folder, attempt);
-    if (!RememberPending(name)) return {};
+    const std::string name = HiddenName(folder, slot, attempt);
+    if (!RememberPending(slot, name)) return {};
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return {fd, false};
   }
@@ -160,12 +173,12 @@ bool LinkUnnamedFile(int fd, const std::string& name) {
 }
 
 // Gives the unnamed file a hidden name beside the target, ready for the rename.
-bool NameUnnamedFile(int fd, const std::string& folder) {
+bool NameUnnamedFile(int fd, const std::string& folder, std::size_t slot) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = HiddenName(folder, attempt);
-    if (!RememberPending(name)) return false;
+    const std::string name = HiddenName(folder, slot, attempt);
+    if (!RememberPending(slot, name)) return false;
     if (LinkUnnamedFile(fd, name)) return true;
-    ForgetPending();
+    ForgetPending(slot);
     if (errno != EEXIST) return false;
   }
   return false;
@@ -190,44 +203,28 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
-std::optional<WriteFailure> Replace(const std::string& shown, const std::string& target, const struct stat* old,
-                                    const std::string& bytes) {
-  const std::string folder = FolderOf(target);
-  const NewFile file = CreateNewFile(folder);
-  if (file.fd < 0) {
-    const WriteFailure failure = FailureOf(shown, errno);
-    ForgetPending();
-    return failure;
-  }
-  bool done = WriteAll(file.fd, bytes) && TakeOver(file.fd, old) && fsync(file.fd) == 0;
-  // A new file is linked in under its own name at once: no name of ours ever exists.
-  bool linkedAsTarget = done && file.unnamed && old == nullptr && LinkUnnamedFile(file.fd, target);
-  if (done && file.unnamed && !linkedAsTarget) done = NameUnnamedFile(file.fd, folder);
-  int error = errno;
-  if (close(file.fd) != 0 && done) {
-    done = false;
-    error = errno;
-  }
-  if (done && !linkedAsTarget && rename(pendingName.data(), target.c_str()) != 0) {
-    done = false;
-    error = errno;
-  }
-  if (!done && pendingSet) unlink(pendingName.data());
-  ForgetPending();
-  if (!done) return FailureOf(shown, error);
-  if (!SyncFolder(folder)) return FailureOf(folder, errno);
-  return std::nullopt;
-}
+// One file of the request on its way: written in place when it is put there (standard
+// output, a device, a FIFO, an open file, a file with other hard links), or else written
+// whole and synced beside its target first, to be put in place by a rename, or by a link
+// of the unnamed file where the target is new.
+struct PreparedWrite {
+  std::string shown;  // the name as given, for a failure's message
+  std::string target;
+  std::size_t slot = 0;
+  bool inPlace = false;
+  int unnamedFd = -1;  // an unnamed new file, linked in as the target when it is put in place
+};
 
-}  // namespace
-
-std::optional<WriteFailure> WriteOutput(const std::string& path, const std::string& bytes) {
+// Where the file goes, and its new bytes beside it where it is replaced.
+std::variant<PreparedWrite, WriteFailure> Prepare(const std::string& path, const std::string& bytes, std::size_t slot) {
+  PreparedWrite write{path, path, slot};
   if (path == "-") {
-    if (!WriteAll(STDOUT_FILENO, bytes)) return FailureOf("standard output", errno);
-    return std::nullopt;
+    write.inPlace = true;
+    return write;
   }
   if (path.empty()) return WriteFailure{ENOENT, "-o: the file's name is empty"};
   const Destination destination = DestinationOf(path);
+  write.target = destination.path;
   struct stat status {};
   const bool exists = stat(destination.path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) return FailureOf(path, errno);
@@ -235,10 +232,128 @@ std::optional<WriteFailure> WriteOutput(const std::string& path, const std::stri
   // A file its user may not write is not replaced behind his back, as cp and sort -o hold.
   if (exists && faccessat(AT_FDCWD, destination.path.c_str(), W_OK, AT_EACCESS) != 0) return FailureOf(path, errno);
   if (destination.openFile || (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1))) {
-    return WriteInPlace(path, destination.path, bytes);
+    write.inPlace = true;
+    return write;
   }
   if (NameIn(destination.path).empty()) return FailureOf(path, EISDIR);
-  return Replace(path, destination.path, exists ? &status : nullptr, bytes);
+  const struct stat* old = exists ? &status : nullptr;
+  const NewFile file = CreateNewFile(FolderOf(write.target), slot);
+  if (file.fd < 0) {
+    const WriteFailure failure = FailureOf(path, errno);
+    ForgetPending(slot);
+    return failure;
+  }
+  bool done = WriteAll(file.fd, bytes) && TakeOver(file.fd, old) && fsync(file.fd) == 0;
+  // A new file is linked in under its own name when it is put in place: no name of ours ever exists.
+  if (done && file.unnamed && old == nullptr) {
+    write.unnamedFd = file.fd;
+    return write;
+  }
+  if (done && file.unnamed) done = NameUnnamedFile(file.fd, FolderOf(write.target), slot);
+  int error = errno;
+  if (close(file.fd) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (!done) {
+    RemovePending(slot);
+    return FailureOf(path, error);
+  }
+  return write;
+}
+
+// What was made for a write that is not put in place.
+void Discard(PreparedWrite& write) {
+  if (write.unnamedFd >= 0) close(write.unnamedFd);
+  write.unnamedFd = -1;
+  RemovePending(write.slot);
+}
+
+// Puts a replacing file in place and syncs its folder.
+std::optional<WriteFailure> PutInPlace(PreparedWrite& write) {
+  const bool linking = write.unnamedFd >= 0;
+  const bool done = linking ? LinkUnnamedFile(write.unnamedFd, write.target)
+                            : rename(pendingNames[write.slot].data(), write.target.c_str()) == 0;
+  const int error = errno;
+  if (done) ForgetPending(write.slot);  // the hidden name is the target's now
+  Discard(write);
+  if (!done) return FailureOf(write.shown, error);
+  const std::string folder = FolderOf(write.target);
+  if (!SyncFolder(folder)) return FailureOf(folder, errno);
+  return std::nullopt;
+}
+
+std::optional<WriteFailure> WriteInPlaceOrOut(const PreparedWrite& write, const std::string& bytes) {
+  if (write.shown != "-") return WriteInPlace(write.shown, write.target, bytes);
+  if (WriteAll(STDOUT_FILENO, bytes)) return std::nullopt;
+  WriteFailure failure = FailureOf("standard output", errno);
+  failure.standardOutput = true;
+  return failure;
+}
+
+// The ending signals held while the files are put in place, so that a kill comes
+// before the first rename or after the last.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigfillset(&ending);
+    for (const int passed : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&ending, passed);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+}  // namespace
+
+std::optional<WriteFailure> WriteOutput(const std::string& path, const std::string& bytes) {
+  return WriteOutputs({{path, bytes}});
+}
+
+std::optional<WriteFailure> WriteOutputs(const std::vector<OutputFile>& files) {
+  std::vector<PreparedWrite> writes;
+  const auto discardAll = [&writes] {
+    for (PreparedWrite& write : writes) Discard(write);
+  };
+  if (files.size() > kMostPending) return WriteFailure{EINVAL, "more files at once than a request writes"};
+  for (std::size_t slot = 0; slot < files.size(); ++slot) {
+    auto prepared = Prepare(files[slot].path, files[slot].bytes, slot);
+    if (const auto* failure = std::get_if<WriteFailure>(&prepared)) {
+      discardAll();
+      return *failure;
+    }
+    writes.push_back(std::get<PreparedWrite>(prepared));
+  }
+  for (std::size_t next = 0; next < writes.size();) {
+    std::optional<WriteFailure> failure;
+    if (writes[next].inPlace) {
+      failure = WriteInPlaceOrOut(writes[next], files[next].bytes);
+      ++next;
+    } else {
+      const EndingSignalsHeld held;  // the renames in a row, with no kill between them
+      while (next < writes.size() && !writes[next].inPlace && !failure) failure = PutInPlace(writes[next++]);
+    }
+    if (failure) {
+      discardAll();
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
+bool SameFile(const std::string& one, const std::string& other) {
+  if (one == "-" || other == "-") return one == other;
+  const Destination first = DestinationOf(one), second = DestinationOf(other);
+  if (first.path == second.path) return true;
+  struct stat a {
+  }, b{};
+  return stat(first.path.c_str(), &a) == 0 && stat(second.path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 void EndByBrokenPipe() {

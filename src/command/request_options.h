@@ -77,14 +77,14 @@ struct RequestTexts {
   std::optional<std::string> units;
   std::optional<std::string> divisions;
   std::optional<std::string> period;  // of the divisions: "3/1"
-  std::optional<std::string> scala;  // a file's name
+  std::optional<std::string> scala;   // a file's name
   std::optional<std::string> bassScale;
   std::optional<std::string> perpendicular;
   std::optional<std::string> strings;
   std::optional<std::string> nutWidth;
   std::optional<std::string> bridgeSpacing;
-  std::optional<std::string> added;   // "1+,6+,8+"
-  std::optional<std::string> labels;  // "half" or "plus"
+  std::optional<std::string> added;        // "1+,6+,8+"
+  std::optional<std::string> labels;       // "half" or "plus"
   std::optional<std::string> temperament;  // --intonation: equal or just
   std::optional<std::string> mode;         // the mode a just diatonic board is tuned for
   BoardTexts board;
@@ -100,7 +100,8 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
 
 // The strings and the board's shape (board_options.cpp), applied to a request that has its
 // scale, frets and fanning.
-std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request, const std::vector<StringSpec>* stringSet);
+std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request,
+                                    const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
 // The action at the nut and at the saddle (from the action at fret 12 where the saddle's is
 // not given), each under a twentieth of the shortest scale.
@@ -156,7 +157,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
 struct GcodeTexts {
   std::optional<std::string> dialect;  // linuxcnc or grbl
   std::optional<std::string> tool;
-  std::optional<std::string> feed;     // in the program's unit a minute
+  std::optional<std::string> feed;  // in the program's unit a minute
   std::optional<std::string> plungeFeed;
   std::optional<std::string> passDepth;
   std::optional<std::string> safeHeight;
@@ -165,6 +166,9 @@ struct GcodeTexts {
   std::optional<std::string> maxTravel;
 };
 Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing);
+// The G-code options' own readings, in the board's unit, with no board to cut: what a
+// design may keep for a later program.
+std::optional<Refusal> GcodeTextsRefusal(const GcodeTexts& texts, MeasureUnit unit);
 
 // The paper the locale's LC_PAPER names (A4 for 210 by 297 mm, and so on); none for the
 // C locale or one that names no size of ours.

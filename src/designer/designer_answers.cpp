@@ -148,7 +148,7 @@ DesignerAnswer OutputOf(CommandTexts texts, const std::string& formatWord) {
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
   const FretsJob& job = std::get<FretsJob>(checked);
   if (design) {
-    const Checked<std::string> text = DesignFileText(WithDefaultsUsed(job));
+    const Checked<std::string> text = DesignBytesOf(job);
     if (const auto* refusal = std::get_if<Refusal>(&text)) return Refused(*refusal);
     return {200, "application/toml", std::get<std::string>(text), "talvo-design.toml"};
   }

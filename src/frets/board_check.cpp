@@ -352,15 +352,19 @@ std::string FiguresMm(double mm) { return FixedNumber(mm, 3) + " mm"; }
 std::optional<Refusal> FitRefusal(const RuleFit& fit, MeasuredFrom from) {
   const double open = fit.scaleMm + fit.offsetMm;  // the nut's face, or the saddle, to the other end
   const std::string rule = std::string("by ") + NamedOf(kRuleWords, fit.rule)->title + ", ";
+  const auto fromNut = [&](double place) { return from == MeasuredFrom::Bridge ? open - place : place; };
   for (const CheckedFret& fret : fit.frets) {
-    const std::string name = "fret " + std::to_string(fret.fret);
-    const double measured = from == MeasuredFrom::Bridge ? open - fret.measuredMm : fret.measuredMm;
-    const double ideal = from == MeasuredFrom::Bridge ? open - fret.idealMm : fret.idealMm;
+    const double measured = fromNut(fret.measuredMm);
     if (!(measured < open)) {
+      const std::string name = "fret " + std::to_string(fret.fret);
       return Refusal{"--measured", rule + name + " stands at " + FiguresMm(measured) +
                                        " from the nut, past the bridge the frets put at " + FiguresMm(open) +
                                        ": check " + name};
     }
+  }
+  for (const CheckedFret& fret : fit.frets) {
+    const std::string name = "fret " + std::to_string(fret.fret);
+    const double ideal = fromNut(fret.idealMm);
     if (!(ideal > 0 && ideal < open)) {
       const int farthest = FarthestFret(fit).fret;
       return Refusal{"--measured", rule + "the other frets put " + name + " at " + FiguresMm(ideal) +

@@ -110,7 +110,10 @@ class DesignTest(unittest.TestCase):
          "3: a design file is ASCII: give other characters as \\uXXXX in a string"),
         ("multi-line", 'talvo = 1\nscale = """25.5in"""\n', "2: a design has no multi-line strings"),
         ("the output", 'talvo = 1\nscale = "25.5in"\noutput = "x.pdf"\n', "3: 'output' is not an option a design keeps"),
-        ("bad value", 'talvo = 1\nscale = "25.5in"\nfrets = 400\n', None),
+        ("bad value", 'talvo = 1\nscale = "25.5in"\nfrets = 400\n', "3: frets: 400 is outside 1 to 240"),
+        ("a text for a number", 'talvo = 1\nscale = "25.5in"\nstrings = "seven"\n',
+         "3: strings: 'seven' is not a number of strings from 1 to 18"),
+        ("19 strings", 'talvo = 1\nscale = "25.5in"\nstrings = 19\n', "3: strings: '19' is not a number of strings"),
     ]
 
     def test_each_bad_design_is_one_line_with_its_file_and_line(self):
@@ -123,7 +126,7 @@ class DesignTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-                wanted = f"talvo: --design: {design}:{message}" if message else "talvo: --frets: 400 is outside 1 to 240"
+                wanted = f"talvo: --design: {design}:{message}"
                 self.assertTrue(result.stderr.decode().startswith(wanted), result.stderr)
 
     def test_a_design_that_cannot_be_written_fails_and_writes_nothing_else(self):

@@ -266,6 +266,70 @@ class EndingSignalsTest(unittest.TestCase):
                         self.assertIn(file.read(), (b"old", whole))
 
 
+class TheDesignWithItsOutputTest(unittest.TestCase):
+    """--save-design beside -o: the two files of one request, or of none."""
+
+    def pair(self, folder):
+        names = sorted(os.listdir(folder))
+        contents = []
+        for name in ("t.pdf", "t.toml"):
+            with open(os.path.join(folder, name), "rb") as file:
+                contents.append(file.read())
+        return names, tuple(contents)
+
+    def test_a_full_disk_leaves_neither_new_file(self):
+        for output_on_full, design_on_full in ((True, True), (False, True), (True, False)):
+            with self.subTest(output_on_full=output_on_full, design_on_full=design_on_full):
+                full, roomy = folder_of_its_own(size="64k"), folder_of_its_own()
+                output = os.path.join(full if output_on_full else roomy, "t.pdf")
+                design = os.path.join(full if design_on_full else roomy, "t.toml")
+                for path in (output, design):
+                    with open(path, "wb") as file:
+                        file.write(b"old")
+                filler = os.open(os.path.join(full, "filler"), os.O_WRONLY | os.O_CREAT)  # the disk full to its last block
+                try:
+                    while True:
+                        os.write(filler, b"\0" * 512)
+                except OSError:
+                    os.close(filler)
+                result = talvo(*LARGE, "-o", output, "--save-design", design)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(b"No space left on device", result.stderr)
+                for path in (output, design):
+                    with open(path, "rb") as file:
+                        self.assertEqual(file.read(), b"old")
+                self.assertEqual(sorted(os.listdir(full) + os.listdir(roomy)),
+                                 sorted(["t.pdf", "t.toml", "filler"]))
+
+    def test_a_kill_leaves_the_two_files_of_one_request(self):
+        folder = folder_of_its_own(size="64m")
+        output, design = os.path.join(folder, "t.pdf"), os.path.join(folder, "t.toml")
+        talvo(*LARGE, "-o", output, "--save-design", design)
+        new = self.pair(folder)[1]
+        durations = []
+        for _ in range(5):
+            started = time.monotonic()
+            talvo(*LARGE, "-o", output, "--save-design", design)
+            durations.append(time.monotonic() - started)
+        duration = sorted(durations)[2]
+        generator = random.Random(42)
+        # The kills land late in the run, where the files are put in place: two writes one
+        # after the other met 1 kill in 70 there with a new output and an old design.
+        for attempt in range(400):
+            ending = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT)[attempt % 4]
+            for path in (output, design):
+                with open(path, "wb") as file:
+                    file.write(b"old")
+            process = subprocess.Popen([BINARY, *LARGE, "-o", output, "--save-design", design], stderr=subprocess.DEVNULL)
+            time.sleep(generator.uniform(duration * 0.6, duration))
+            process.send_signal(ending)
+            process.wait()
+            with self.subTest(attempt=attempt, signal=ending.name):
+                names, contents = self.pair(folder)
+                self.assertEqual(names, ["t.pdf", "t.toml"])
+                self.assertIn(contents, ((b"old", b"old"), new))
+
+
 class IgnoredSignalsTest(unittest.TestCase):
     def test_a_signal_ignored_at_the_start_stays_ignored_through_the_write(self):
         folder = folder_of_its_own(size="64m")
