@@ -1,7 +1,8 @@
 // The designer's server: cpp-httplib reads each request and writes its answer, while
 // the connections are held here, so that one held open or sent slowly costs no thread:
-// a connection waits in one epoll set until it has bytes, and a worker then has a
-// deadline for the whole request and its answer.
+// a connection waits in one epoll set while its request's bytes come in, under their own
+// deadline, and only a whole request is handed to a worker, which has a deadline for its
+// answer.
 #include "designer/designer_server.h"
 
 #include <poll.h>
@@ -11,12 +12,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -29,6 +34,7 @@
 
 #include "command/print_job.h"
 #include "designer/designer_answers.h"
+#include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -36,7 +42,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kIdleTime = std::chrono::seconds(5);      // a connection waiting for its next request
-constexpr auto kRequestTime = std::chrono::seconds(10);  // one whole request read and its answer written
+constexpr auto kRequestTime = std::chrono::seconds(10);  // a request's bytes read; and, apart, its answer written
+constexpr std::size_t kLargestHead = 16 << 10;           // a request's line and headers
 constexpr std::size_t kMostConnections = 256;            // held at once; more are closed as they come
 // A worker a core, within bounds: an answer is worked out whole on its worker.
 const std::size_t kWorkers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
@@ -47,7 +54,66 @@ struct Connection {
   int socket = -1;
   std::string unread;
   Clock::time_point deadline;
+  bool draining = false;  // refused by its head: what else comes is read and passed over until it closes
 };
+
+// How long a refused client's further bytes are read, so that its refusal reaches it
+// rather than a reset.
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+// What has come of the next request: not all of it yet, all of it, or what is answered
+// here without a worker (its status and its one line).
+struct Arrival {
+  bool whole = false;
+  int status = 0;  // past 0: refused here
+  const char* why = "";
+};
+
+bool SameName(std::string_view one, std::string_view other) {
+  return one.size() == other.size() && std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// A Host header's value is one host:port: no space, no control character, given once.
+bool HostValueSound(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// The request at the front of the bytes, judged by its head as it comes in: a body by its
+// Content-Length, within the largest the designer takes.
+Arrival ArrivalOf(std::string_view bytes) {
+  const std::size_t headEnd = bytes.substr(0, kLargestHead + 4).find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) {
+    return bytes.size() > kLargestHead ? Arrival{false, 431, "the request's headers are too long"} : Arrival{};
+  }
+  if (headEnd > kLargestHead) return {false, 431, "the request's headers are too long"};
+  std::size_t body = 0, hosts = 0;
+  for (std::size_t start = bytes.find("\r\n") + 2; start < headEnd + 2;) {
+    const std::size_t end = bytes.find("\r\n", start);
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 2;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
+    if (SameName(name, "host") && (++hosts > 1 || !HostValueSound(value))) {
+      return {false, 400, "the request's Host is not one host and port"};
+    }
+    if (SameName(name, "transfer-encoding")) return {false, 411, "the designer takes a body with its Content-Length"};
+    if (SameName(name, "content-length")) {
+      const std::string_view digits = Trimmed(value);
+      std::size_t length = 0;
+      const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+      if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) {
+        return {false, 400, "the request's Content-Length is not a number"};
+      }
+      if (length > kLargestRequestBody) return {false, 413, "the request is larger than the designer takes"};
+      body = length;
+    }
+  }
+  return {bytes.size() >= headEnd + 4 + body, 0, ""};
+}
 
 // One request read and its answer written before a deadline, through which httplib reads and writes.
 class DeadlineStream : public httplib::Stream {
@@ -107,6 +173,11 @@ class Designer : public httplib::Server {
  public:
   Designer() {
     new_task_queue = [] { return new HandOn; };
+    // The address's reuse after a restart, but not a port shared with a second server.
+    set_socket_options([](socket_t socket) {
+      const int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     set_payload_max_length(kLargestRequestBody);
     set_tcp_nodelay(true);  // an answer's head and body go out at once, not a delayed ACK apart
     set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -211,19 +282,60 @@ class Designer : public httplib::Server {
     return true;
   }
 
-  // Under the lock: a connection with bytes in hand is ready now, else it waits in the gate.
+  // Under the lock: a connection with a whole request in hand is ready now, one refused by
+  // its head is answered and closed, and any other waits in the gate for more.
   void Hold(Connection connection) {
-    if (!connection.unread.empty()) {
+    const Arrival arrival = ArrivalOf(connection.unread);
+    if (arrival.whole) {
       ready_.push_back(std::move(connection));
       ready_changed_.notify_one();
       return;
     }
+    if (arrival.status != 0 && !connection.draining) {
+      Refuse(connection.socket, arrival);
+      shutdown(connection.socket, SHUT_WR);
+      connection.draining = true;
+      connection.deadline = Clock::now() + kDrainTime;
+    }
+    if (connection.draining) connection.unread.clear();
     epoll_event wanted{};
     wanted.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     wanted.data.fd = connection.socket;
     const int socket = connection.socket;
     waiting_[socket] = std::move(connection);
     if (epoll_ctl(gate_, EPOLL_CTL_ADD, socket, &wanted) != 0) Drop(socket);
+  }
+
+  // A refusal in a few bytes, sent as far as the socket takes them at once.
+  static void Refuse(int socket, const Arrival& arrival) {
+    const std::string body = std::string(arrival.why) + "\n";
+    const std::string answer =
+        "HTTP/1.1 " + std::to_string(arrival.status) +
+        " Refused\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+    static_cast<void>(send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
+  }
+
+  // Under the lock: what the socket has now, without waiting; false when it has closed. A
+  // request's first bytes start its deadline.
+  static bool ReadWhatCame(Connection& connection) {
+    const bool started = !connection.unread.empty() || connection.draining;
+    std::array<char, 16384> buffer{};
+    for (;;) {
+      const ssize_t count = recv(connection.socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (count > 0) {
+        if (connection.draining) continue;
+        connection.unread.append(buffer.data(), static_cast<std::size_t>(count));
+        const Arrival arrival = ArrivalOf(connection.unread);
+        if (arrival.whole || arrival.status != 0) break;  // the rest is the next request's, or passed over
+        continue;
+      }
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (count < 0 && errno == EINTR) continue;
+      return false;
+    }
+    if (!started && !connection.unread.empty()) connection.deadline = Clock::now() + kRequestTime;
+    return true;
   }
 
   // Under the lock.
@@ -243,10 +355,16 @@ class Designer : public httplib::Server {
       for (int i = 0; i < count; ++i) {
         const auto waiting = waiting_.find(events[static_cast<std::size_t>(i)].data.fd);
         if (waiting == waiting_.end()) continue;
-        epoll_ctl(gate_, EPOLL_CTL_DEL, waiting->first, nullptr);
-        ready_.push_back(std::move(waiting->second));
+        const int socket = waiting->first;
+        // A client that has sent its whole request may close its side: it is still answered.
+        if (!ReadWhatCame(waiting->second) && !ArrivalOf(waiting->second.unread).whole) {
+          Drop(socket);
+          continue;
+        }
+        epoll_ctl(gate_, EPOLL_CTL_DEL, socket, nullptr);
+        Connection connection = std::move(waiting->second);
         waiting_.erase(waiting);
-        ready_changed_.notify_one();
+        Hold(std::move(connection));
       }
       const auto now = Clock::now();
       std::vector<int> idle;
@@ -303,8 +421,11 @@ int ServeDesigner(const DesignerPlace& place) {
   Designer designer;
   if (!designer.Bind(place)) {
     const int error = errno;
+    const char* why = error == EADDRINUSE ? "the port is in use: give another --port, or 0 for any free one"
+                      : error != 0        ? std::strerror(error)
+                                          : nullptr;
     std::fprintf(stderr, "talvo: serve: cannot listen on %s port %d%s%s\n", PrintableText(place.address).c_str(),
-                 place.port, error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+                 place.port, why != nullptr ? ": " : "", why != nullptr ? why : "");
     return 1;
   }
   if (!IsLoopback(place.address)) {
@@ -320,8 +441,11 @@ int ServeDesigner(const DesignerPlace& place) {
     const timespec tick{0, 100'000'000};
     while (!served && sigtimedwait(&ending, nullptr, &tick) < 0) {
     }
-    // Until it has stopped: a signal that comes before httplib is listening finds nothing to stop.
-    while (!served) {
+    // Until it has stopped: a signal that comes before httplib is listening finds nothing to
+    // stop. An answer still being worked out a second on is abandoned: the designer keeps
+    // nothing that an ending could leave half made.
+    for (int ticks = 0; !served; ++ticks) {
+      if (ticks == 9) std::_Exit(0);
       designer.stop();
       nanosleep(&tick, nullptr);
     }

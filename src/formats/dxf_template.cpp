@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@ namespace talvo {
 namespace {
 
 const LayerEntry& EntryOf(Layer layer) {
-  return *std::find_if(kLayers.begin(), kLayers.end(), [layer](const LayerEntry& entry) { return entry.layer == layer; });
+  return *std::find_if(kLayers.begin(), kLayers.end(),
+                       [layer](const LayerEntry& entry) { return entry.layer == layer; });
 }
 
 const char* LayerName(Layer layer) { return EntryOf(layer).name; }
@@ -41,7 +43,8 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& writer) {
   writer.tableLayers(static_cast<int>(kLayers.size()) + 1);
   dxf.writeLayer(writer, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 25, "CONTINUOUS", 1.0));
   for (const LayerEntry& entry : kLayers) {
-    dxf.writeLayer(writer, DL_LayerData(entry.name, 0), DL_Attributes("", entry.dxfColour, entry.dxfWeight, "CONTINUOUS", 1.0));
+    dxf.writeLayer(writer, DL_LayerData(entry.name, 0),
+                   DL_Attributes("", entry.dxfColour, entry.dxfWeight, "CONTINUOUS", 1.0));
   }
   writer.tableEnd();
   writer.tableStyle(1);
@@ -100,19 +103,22 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
   const double centre = drawing.centre;
   WritePolyline(dxf, writer, drawing.outline, Layer::Outline, centre, true);
   for (const BoardLine& line : drawing.lines) {
-    dxf.writeLine(writer, DL_LineData(line.x1, line.y1 - centre, 0.0, line.x2, line.y2 - centre, 0.0), OnLayer(line.layer));
+    dxf.writeLine(writer, DL_LineData(line.x1, line.y1 - centre, 0.0, line.x2, line.y2 - centre, 0.0),
+                  OnLayer(line.layer));
   }
   for (const BoardPolyline& line : drawing.polylines)
     WritePolyline(dxf, writer, line.points, line.layer, centre, false);
   for (const BoardSlot& slot : drawing.slots) WritePolyline(dxf, writer, slot.corners, Layer::Kerf, centre, true);
   for (const BoardCircle& circle : drawing.markers) {
-    dxf.writeCircle(writer, DL_CircleData(circle.centre.x, circle.centre.y - centre, 0.0, circle.radius), OnLayer(Layer::Markers));
+    dxf.writeCircle(writer, DL_CircleData(circle.centre.x, circle.centre.y - centre, 0.0, circle.radius),
+                    OnLayer(Layer::Markers));
   }
   // Labels run across the board, at 90 degrees to the x axis (dxflib takes radians).
   const auto addText = [&](double x, double y, double heightMm, const std::string& text) {
     const double height = drawing.InItsUnit(heightMm);
-    dxf.writeText(writer, DL_TextData(x, y - centre, 0.0, x, y - centre, 0.0, height, 1.0, 0, 0, 0, DxfText(text), "Standard",
-                                      std::numbers::pi / 2),
+    dxf.writeText(writer,
+                  DL_TextData(x, y - centre, 0.0, x, y - centre, 0.0, height, 1.0, 0, 0, 0, DxfText(text), "Standard",
+                              std::numbers::pi / 2),
                   OnLayer(Layer::Labels));
   };
   for (const BoardText& label : drawing.labels) addText(label.x, label.y, label.heightMm, label.text);
@@ -131,14 +137,29 @@ void WriteEntities(DL_Dxf& dxf, DL_WriterA& writer, const BoardDrawing& drawing)
 // shortest decimal that reads back as the same double. dxflib writes the objects of the
 // OBJECTS section without their owners, which a reader then has to mend (ezdxf's audit
 // does, thirteen times): each is given the dictionary that names it, after its handle.
+// dxflib's one writer opens the file it is named for as it is made, and an empty name
+// opens nothing but fails: the process makes one writer, and starts it afresh for each
+// drawing.
 class DxfInMemory final : public DL_WriterA {
  public:
-  DxfInMemory() : DL_WriterA("", DL_Codes::AC1015) { bytes_.reserve(1 << 18); }
+  DxfInMemory() : DL_WriterA("", DL_Codes::AC1015) {}
+
+  // As dxflib makes a writer: its handles from the first, nothing written.
+  void Restart() {
+    m_handle = 0x30;
+    modelSpaceHandle = paperSpaceHandle = paperSpace0Handle = 0;
+    bytes_.clear();
+    bytes_.reserve(1 << 18);
+    inObjects_ = false;
+    handle_.clear();
+    owners_.clear();
+  }
 
   void dxfReal(int code, double value) const override {
     std::array<char, 32> buffer{};
     char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, value == 0 ? 0.0 : value).ptr;
-    if (std::find_if(buffer.data(), end, [](char c) { return c == '.' || c == 'e'; }) == end) end = std::copy_n(".0", 2, end);
+    if (std::find_if(buffer.data(), end, [](char c) { return c == '.' || c == 'e'; }) == end)
+      end = std::copy_n(".0", 2, end);
     Group(code, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
   }
   void dxfInt(int code, int value) const override {
@@ -156,13 +177,17 @@ class DxfInMemory final : public DL_WriterA {
   }
   void dxfString(int code, const std::string& value) const override { Group(code, value); }
 
-  const std::string& Bytes() const { return bytes_; }
+  std::string Bytes() const { return bytes_; }
 
  private:
   void Group(int code, std::string_view value) const {
     std::array<char, 8> number{};
     const char* end = std::to_chars(number.data(), number.data() + number.size(), code).ptr;
-    bytes_.append(code < 10 ? "  " : code < 100 ? " " : "").append(number.data(), static_cast<std::size_t>(end - number.data())).append("\n");
+    bytes_.append(code < 10    ? "  "
+                  : code < 100 ? " "
+                               : "")
+        .append(number.data(), static_cast<std::size_t>(end - number.data()))
+        .append("\n");
     bytes_.append(value).append("\n");
     if (code == 2 && value == "OBJECTS") inObjects_ = true;
     if (!inObjects_) return;
@@ -181,8 +206,11 @@ class DxfInMemory final : public DL_WriterA {
 };
 
 std::string DxfOf(const BoardDrawing& drawing, MeasureUnit unit) {
+  static std::mutex inUse;
+  static DxfInMemory writer;
+  const std::lock_guard lock(inUse);
+  writer.Restart();
   DL_Dxf dxf;
-  DxfInMemory writer;
   dxf.writeHeader(writer);
   writer.dxfString(9, "$INSUNITS");
   writer.dxfInt(70, DrawingUnits(unit));

@@ -3,8 +3,11 @@
 network namespace of the test's own: the page and its answers, byte for byte those of
 talvo frets; a wrong Host or a foreign page turned away; a request it cannot make a 400
 with the command's refusal; an oversized body, a slow client, a thousand connections held
-open, each refused or timed out while others are answered at once; SIGTERM ends it with 0
-and every connection closed; and under strace it never writes a file."""
+open, each refused or timed out while others are answered at once; 64 slow clients that
+leave every other answer within 100 ms; more strings than a board refused at once; a Host
+with anything past its port a 400; SIGTERM ends it with 0 and every connection closed,
+within a second whatever it is doing; a second server on its port does not start; and
+under strace it never writes a file."""
 import http.client
 import json
 import os
@@ -101,7 +104,7 @@ class ServerTest(unittest.TestCase):
         self.assertNotIn("output", options)
         board = {"scale": "25.5in", "strings": "6", "markers": "guitar", "tang": "0.58mm", "left-handed": "true"}
         words = ["--scale", "25.5in", "--strings", "6", "--markers", "guitar", "--tang", "0.58mm", "--left-handed"]
-        for form in ["text", "csv", "json", "pdf", "svg", "dxf", "gcode"]:
+        for form in ["text", "csv", "json", "pdf", "svg", "dxf", "gcode", "dxf"]:
             with self.subTest(format=form):
                 status, headers, body = self.designer.post("/output?format=" + form, board)
                 self.assertEqual(status, 200, body)
@@ -212,13 +215,108 @@ class ServerTest(unittest.TestCase):
         self.designer.stop()
         if not self.designer.trace:
             return
-        # Only calls that did something: dxflib's writer opens a file named "" as it is
-        # made, which fails (ENOENT), before TALVO's own writes the DXF in memory.
+        # Only calls that did something; dxflib's one writer opens a file named "" as it is
+        # made, which fails (ENOENT): the server makes it once, not for each DXF.
         with open(self.designer.trace) as trace:
-            written = [line for line in trace if " = -1 " not in line and
-                       (re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC", line) or
-                        re.search(r"\b(creat|rename\w*|unlink\w*|mkdir\w*|truncate|link\w*|symlink\w*)\(", line))]
+            lines = trace.readlines()
+        self.assertLessEqual(sum(', "", O_' in line for line in lines), 1)
+        written = [line for line in lines if " = -1 " not in line and
+                   (re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC", line) or
+                    re.search(r"\b(creat|rename\w*|unlink\w*|mkdir\w*|truncate|link\w*|symlink\w*)\(", line))]
         self.assertEqual(written, [], "the server touched files")
+
+
+class BoundsTest(unittest.TestCase):
+    """What no client can make the designer do, untraced, as strace would slow it: hold its
+    workers by sending slowly, make it work out more than a board, or keep it from stopping."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="talvo-designer-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.designer = Designer(self.folder, traced=False)
+        self.addCleanup(self.designer.stop)
+
+    def timed_post(self, body, headers=None):
+        started = time.monotonic()
+        status, _, answer = self.designer.ask("POST", "/preview", body, headers)
+        return status, answer, time.monotonic() - started
+
+    def test_sixty_four_slow_clients_leave_every_good_answer_within_100_ms(self):
+        request = b"POST /preview HTTP/1.1\r\nHost: " + self.designer.host.encode() + b"\r\nContent-Length: 100\r\n\r\n"
+        slow = [socket.create_connection(("127.0.0.1", self.designer.port)) for _ in range(64)]
+        for connection in slow:
+            self.addCleanup(connection.close)
+        stop = threading.Event()
+
+        def a_byte_a_second():
+            for byte in request * 2:
+                for connection in slow:
+                    try:
+                        connection.send(bytes([byte]))
+                    except OSError:
+                        pass
+                if stop.wait(1.0):
+                    return
+
+        sender = threading.Thread(target=a_byte_a_second)
+        sender.start()
+        try:
+            slowest = 0.0
+            ending = time.monotonic() + 30
+            while time.monotonic() < ending:
+                status, _, took = self.timed_post("scale=25.5in&strings=6")
+                self.assertEqual(status, 200)
+                slowest = max(slowest, took)
+                time.sleep(0.1)
+        finally:
+            stop.set()
+            sender.join()
+        self.assertLess(slowest, 0.1)
+
+    def test_more_strings_than_a_board_is_refused_at_once(self):
+        for fields in ({"tuning": ",".join(["E2"] * 19)}, {"gauges": ",".join(["0.010in"] * 19)}, {"strings": "19"},
+                       {"tuning": ",".join(["E2"] * 200000)}):
+            with self.subTest(fields={name: value[:20] for name, value in fields.items()}):
+                status, answer, took = self.timed_post(urllib.parse.urlencode({"scale": "25.5in", **fields}))
+                self.assertEqual(status, 400, answer[:200])
+                self.assertLess(len(answer), 400)
+                self.assertRegex(json.loads(answer)["message"], r"(strings at most|from 1 to 18)")
+                self.assertLess(took, 0.1)
+
+    def test_a_host_with_anything_past_its_port_is_a_400(self):
+        for host in (self.designer.host + "\0", self.designer.host + " ", self.designer.host + " x",
+                     self.designer.host + "\t"):
+            with self.subTest(host=host):
+                connection = socket.create_connection(("127.0.0.1", self.designer.port), timeout=5)
+                self.addCleanup(connection.close)
+                connection.sendall(b"GET /options HTTP/1.1\r\nHost: " + host.encode() + b"\r\n\r\n")
+                self.assertTrue(connection.recv(4096).startswith(b"HTTP/1.1 400 "))
+        status, _, _ = self.designer.ask("GET", "/options", headers={"Host": self.designer.host})
+        self.assertEqual(status, 200)
+
+    def test_sigterm_stops_it_within_a_second_while_an_answer_waits_on_its_client(self):
+        # Large answers, asked for at once, to a client that reads none of them: the worker
+        # waits on the full socket for the deadline of 10 s.
+        fields = urllib.parse.urlencode({"scale": "648mm", "frets": "240", "divisions": "144", "strings": "18",
+                                         "tuning": ",".join(str(37 * string) for string in range(18)),
+                                         "nut-width": "150mm", "bridge-spacing": "200mm"}).encode()
+        stuck = socket.socket()
+        stuck.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        stuck.connect(("127.0.0.1", self.designer.port))
+        self.addCleanup(stuck.close)
+        stuck.sendall(8 * (b"POST /output?format=json HTTP/1.1\r\nHost: " + self.designer.host.encode() +
+                           b"\r\nContent-Length: " + str(len(fields)).encode() + b"\r\n\r\n" + fields))
+        time.sleep(1)
+        started = time.monotonic()
+        self.assertEqual(self.designer.stop(), 0)
+        self.assertLess(time.monotonic() - started, 1.5)
+
+    def test_a_second_designer_on_a_port_in_use_does_not_start(self):
+        second = subprocess.run([BINARY, "serve", "--port", str(self.designer.port)], capture_output=True, text=True,
+                                timeout=10)
+        self.assertEqual(second.returncode, 1)
+        self.assertEqual(second.stderr, "talvo: serve: cannot listen on 127.0.0.1 port %d: the port is in use: give "
+                                        "another --port, or 0 for any free one\n" % self.designer.port)
 
 
 class StartTest(unittest.TestCase):
@@ -239,7 +337,8 @@ class StartTest(unittest.TestCase):
         run = subprocess.run([BINARY, "serve", "--port", str(taken.getsockname()[1])], capture_output=True, text=True,
                              timeout=10)
         self.assertEqual(run.returncode, 1)
-        self.assertRegex(run.stderr, r"^talvo: serve: cannot listen on 127\.0\.0\.1 port \d+: Address already in use\n$")
+        self.assertRegex(run.stderr, r"^talvo: serve: cannot listen on 127\.0\.0\.1 port \d+: the port is in use: "
+                                     r"give another --port, or 0 for any free one\n$")
 
     def test_past_loopback_it_warns(self):
         server = subprocess.Popen([BINARY, "serve", "--port", "0", "--address", "0.0.0.0"], stdout=subprocess.PIPE,
