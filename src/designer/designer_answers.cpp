@@ -59,7 +59,7 @@ std::optional<Refusal> GivenFile(const std::string& name, const std::string& tex
 // dashes, an empty one not given, a flag true or false; a file's text as "file:OPTION".
 Checked<CommandTexts> TextsOfFields(const httplib::Params& fields, bool printing) {
   CommandTexts texts;
-  texts.request.givenFiles = GivenFiles();  // the server reads no file: each comes with the request
+  texts.request.givenFiles.emplace();  // the server reads no file: each comes with the request
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
     if (!seen.insert(name).second)
