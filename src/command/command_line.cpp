@@ -80,6 +80,19 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_subcommand(const CLI::App* command) const override {
     return Filled("  " + command->get_display_name(), command->get_description(), kHelpColumn);
   }
+  // A group of the table under its title, with the word that asks for it alone and a
+  // command that shows it in use.
+  std::string make_group(std::string title, bool positional, std::vector<const CLI::Option*> options) const override {
+    const auto groups = OptionGroups();
+    const auto group =
+        std::find_if(groups.begin(), groups.end(), [&](const OptionGroup& each) { return title == each.title; });
+    if (group == groups.end()) return CLI::Formatter::make_group(title, positional, options);
+    // CLI11 puts a blank line between groups, and none before the first.
+    std::string text = (group == groups.begin() ? "\n" : "") + title + " (--help " + group->word + "):\n  e.g. " +
+                       group->example + "\n";
+    for (const CLI::Option* option : options) text += make_option(option, positional);
+    return text;
+  }
   std::string make_description(const CLI::App* app) const override {
     std::string text;
     const std::string description = app->get_description();
@@ -92,15 +105,13 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-// Every option of the command, from the table.
+// Every option of the command, from the table; talvo frets's in the table's groups.
 void AddOptions(CLI::App& app, Commands command, CommandTexts& texts) {
   for (const OptionRow& row : OptionTable()) {
     if ((row.commands & command) == 0) continue;
-    if (row.flag) {
-      app.add_flag(row.names, row.flag(texts), HelpOf(row));
-    } else {
-      app.add_option(row.names, row.text(texts), HelpOf(row))->type_name(row.typeName);
-    }
+    CLI::Option* option = row.flag ? app.add_flag(row.names, row.flag(texts), HelpOf(row))
+                                   : app.add_option(row.names, row.text(texts), HelpOf(row))->type_name(row.typeName);
+    if (command == kFrets) option->group(GroupOf(row).title);
   }
 }
 
@@ -301,6 +312,27 @@ int Shown(int status) {
   return 1;
 }
 
+// talvo frets --help WORD: one group of the help, or none when the words ask for no group.
+std::optional<int> GroupHelp(const CLI::App& command, const std::vector<std::string>& words) {
+  const auto help = std::find_if(words.begin(), words.end(),
+                                 [](const std::string& word) { return word == "--help" || word == "-h"; });
+  if (help == words.end() || help + 1 == words.end() || (*(help + 1)).rfind('-', 0) == 0) return std::nullopt;
+  const std::string& word = *(help + 1);
+  std::string known;
+  for (const OptionGroup& group : OptionGroups()) {
+    if (known.find(group.word) == std::string::npos) known += (known.empty() ? "" : ", ") + std::string(group.word);
+    if (word != group.word) continue;
+    const std::vector<const CLI::Option*> options =
+        command.get_options([&](const CLI::Option* option) { return option->get_group() == group.title; });
+    std::signal(SIGPIPE, SIG_IGN);
+    errno = 0;
+    const std::string text = HelpFormatter().make_group(group.title, false, options);
+    std::cout << text.substr(text.front() == '\n' ? 1 : 0);
+    return Shown(0);
+  }
+  return Refuse("frets: --help: " + QuotedText(word) + " is not a group of the options: give " + known);
+}
+
 int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.formatter(std::make_shared<HelpFormatter>());
@@ -311,6 +343,7 @@ int ParsedAndRun(int argc, char** argv) {
   CLI::App* frets =
       app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
   AddOptions(*frets, kFrets, fretsTexts);
+  frets->get_help_ptr()->group(OptionGroups().front().title);
   CLI::App* calibrate =
       app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
   AddOptions(*calibrate, kCalibrate, calibrateTexts);
@@ -331,6 +364,9 @@ int ParsedAndRun(int argc, char** argv) {
                             : words.front() == "serve"     ? serve
                             : words.front() == "check"     ? check
                                                            : nullptr;
+  if (command == frets) {
+    if (const auto shown = GroupHelp(*frets, {words.begin() + 1, words.end()})) return *shown;
+  }
   if (command != nullptr) {
     if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
       return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " --help");

@@ -213,7 +213,7 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
   CommandTexts given = texts;  // the accessors take the texts as a whole, to read one
   for (const OptionRow& row : OptionTable()) {
     if (!KeptInDesign(row)) continue;
-    const char* group = GroupOf(row);
+    const char* group = GroupOf(row).title;
     const bool set = row.flag != nullptr ? row.flag(given) : row.text(given).has_value();
     if (!set) continue;
     const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));

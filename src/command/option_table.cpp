@@ -297,28 +297,35 @@ const std::array<PurposeRule, 7> kPurposes = {{
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
 
-const char* GroupOf(const OptionRow& row) {
-  // Each group by the option it begins with.
-  struct Group {
-    const char* first;
-    const char* title;
-  };
-  constexpr std::array<Group, 10> kGroups = {{{"--config", "the request"},
-                                              {"--divisions", "tuning"},
-                                              {"--bass-scale", "the board"},
-                                              {"--strings", "strings"},
-                                              {"--overhang", "the board"},
-                                              {"--markers", "markers"},
-                                              {"--string-set", "intonation"},
-                                              {"--dialect", "G-code"},
-                                              {"--table", "tables and templates"},
-                                              {"--print", "printing"}}};
-  const char* group = kGroups.front().title;
+namespace {
+
+// Each group by the option it begins with; the board's own options stand on both sides of
+// the strings'.
+constexpr std::array<OptionGroup, 10> kGroups = {{
+    {"--config", "the request", "request", "talvo frets --scale 25.5in --frets 22 --format pdf -o frets.pdf"},
+    {"--divisions", "tuning", "tuning", "talvo frets --scale 650mm --divisions 19 --frets 30"},
+    {"--bass-scale", "the board", "board", "talvo frets --scale 25.5in --bass-scale 27in --perpendicular 8"},
+    {"--strings", "strings", "strings", "talvo frets --scale 25.5in --strings 6 --format svg -o board.svg"},
+    {"--overhang", "the board", "board", "talvo frets --scale 25.5in --strings 6 --overhang 3.5mm"},
+    {"--markers", "markers", "markers", "talvo frets --scale 25.5in --strings 6 --markers guitar"},
+    {"--string-set", "intonation", "intonation",
+     "talvo frets --scale 25.5in --string-set examples/strings/light-steel.csv"},
+    {"--dialect", "G-code", "gcode", "talvo frets --scale 25.5in --strings 6 --tang 0.5mm --format gcode"},
+    {"--table", "tables and templates", "templates", "talvo frets --scale 25.5in --format csv --table frets"},
+    {"--print", "printing", "printing", "talvo frets --scale 25.5in --print --printer Office --copies 2"},
+}};
+
+}  // namespace
+
+std::span<const OptionGroup> OptionGroups() { return kGroups; }
+
+const OptionGroup& GroupOf(const OptionRow& row) {
+  const OptionGroup* group = &kGroups.front();
   for (const OptionRow& each : kOptions) {
-    for (const Group& start : kGroups) group = LongName(each) == start.first ? start.title : group;
-    if (&each == &row) return group;
+    for (const OptionGroup& start : kGroups) group = LongName(each) == start.first ? &start : group;
+    if (&each == &row) return *group;
   }
-  return group;
+  return *group;
 }
 
 std::string LongName(const OptionRow& row) {

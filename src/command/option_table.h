@@ -80,10 +80,20 @@ std::string LongName(const OptionRow& row);
 // The help beside the row's names: its help and, where it has one, its default.
 std::string HelpOf(const OptionRow& row);
 
+// A group of options: the option it begins with in the table, its title, the word that
+// asks for it alone (talvo frets --help gcode) and a command that shows it in use.
+struct OptionGroup {
+  const char* first;
+  const char* title;
+  const char* word;
+  const char* example;
+};
+std::span<const OptionGroup> OptionGroups();
+
 // The group a row stands in, in the table's order: the request, tuning, the board,
-// strings, markers, intonation, G-code, tables and templates, printing. A design file has
-// a comment line a group, and the designer's page a box.
-const char* GroupOf(const OptionRow& row);
+// strings, markers, intonation, G-code, tables and templates, printing. The help lists
+// them so, a design file has a comment line a group, and the designer's page a box.
+const OptionGroup& GroupOf(const OptionRow& row);
 
 // Whether any option of the purpose is given.
 bool AnyGiven(const RequestTexts& texts, Purpose purpose);

@@ -95,7 +95,7 @@ Json OptionsJson() {
   for (const OptionRow& row : OptionTable()) {
     if (!InForm(row)) continue;
     options.push_back({{"name", LongName(row).substr(2)},
-                       {"group", GroupOf(row)},
+                       {"group", GroupOf(row).title},
                        {"type", row.typeName != nullptr ? row.typeName : ""},
                        {"help", row.help},
                        {"default", row.defaultText != nullptr ? row.defaultText : ""},

@@ -200,6 +200,35 @@ class ProgramArgumentsTest(unittest.TestCase):
         for shown in ("--scale LENGTH", "--frets N", "--markers LIST", "--string-set FILE", "-o,--output FILE"):
             self.assertIn(shown, frets)
 
+    def test_the_help_is_in_groups_each_asked_for_alone_and_its_example_runs(self):
+        frets = talvo("frets", "--help").stdout.decode()
+        headings = [line for line in frets.splitlines() if line.endswith("):") and "(--help " in line]
+        self.assertEqual(headings, ["the request (--help request):", "tuning (--help tuning):",
+                                    "the board (--help board):", "strings (--help strings):",
+                                    "markers (--help markers):", "intonation (--help intonation):",
+                                    "G-code (--help gcode):", "tables and templates (--help templates):",
+                                    "printing (--help printing):"])
+        gcode = talvo("frets", "--help", "gcode")
+        self.assertEqual(gcode.returncode, 0)
+        options = [line.split()[0] for line in gcode.stdout.decode().splitlines() if line.startswith("  --")]
+        self.assertEqual(options, ["--dialect", "--tool-diameter", "--feed", "--plunge-feed", "--pass-depth",
+                                   "--safe-height", "--clearance", "--radius", "--max-travel"])
+        self.assertTrue(gcode.stdout.startswith(b"G-code (--help gcode):\n  e.g. talvo frets "))
+        unknown = talvo("frets", "--help", "frets")
+        self.assertEqual((unknown.returncode, unknown.stdout), (2, b""))
+        self.assertEqual(unknown.stderr, b"talvo: frets: --help: 'frets' is not a group of the options: give request, "
+                                         b"tuning, board, strings, markers, intonation, gcode, templates, printing\n")
+        examples = [line.split("e.g. ", 1)[1] for line in frets.splitlines() if line.startswith("  e.g. talvo frets ")]
+        self.assertEqual(len(examples), len(headings))
+        with tempfile.TemporaryDirectory() as folder:
+            os.symlink(os.path.dirname(EXAMPLES), os.path.join(folder, "examples"))
+            for example in examples:
+                if "--print" in example:
+                    continue  # a queue of its own is print_session's
+                with self.subTest(example=example):
+                    result = talvo(*example.split()[1:], cwd=folder)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_every_default_the_help_names_as_a_value_is_what_the_option_left_out_gives(self):
         """The help says "; default X": giving X writes the same bytes as leaving it out, in
         the formats that use it. Defaults that are words about a value ("the scale's own
