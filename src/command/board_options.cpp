@@ -82,10 +82,10 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
 }
 
 // With their gauges, the strings must leave a gap between their edges at both ends.
-std::optional<Refusal> GaugesRefusal(const StringSet& set) {
+std::optional<Refusal> GaugesRefusal(const StringSet& set, const char* nutOption) {
   if (set.gauges.empty()) return std::nullopt;
   for (const auto& [spread, option] :
-       {std::pair{set.nutWidth, "--nut-width"}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
+       {std::pair{set.nutSpread, nutOption}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
     const std::vector<Length> centres = StringCentres(set.count, spread, set.spacing, set.gauges);
     for (std::size_t i = 1; i < centres.size(); ++i) {
       if (!(centres[i] - centres[i - 1] > (set.gauges[i - 1] + set.gauges[i]) / 2)) {
@@ -99,14 +99,14 @@ std::optional<Refusal> GaugesRefusal(const StringSet& set) {
 }
 
 std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
-  for (const auto& [text, option, value] : {std::tuple{&texts.nutWidth, "--nut-width", &set.nutWidth},
+  for (const auto& [text, option, value] : {std::tuple{&texts.stringSpread, "--string-spread", &set.nutSpread},
                                             std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacing}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, {0, kSpreadRange.mostMm, set.count == 1});
     if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
     *value = std::get<Length>(length);
   }
-  if (set.count == 1) set.nutWidth = set.bridgeSpacing = Length();
+  if (set.count == 1) set.nutSpread = set.bridgeSpacing = Length();
   if (texts.board.spacing) {
     const auto spacing = WordOption(kSpacingWords, *texts.board.spacing);
     if (Refused(spacing)) return Refusal{"--spacing", std::get<std::string>(spacing)};
@@ -115,7 +115,7 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
       return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
     }
   }
-  return GaugesRefusal(set);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -153,13 +153,7 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
                                 set.openSteps.size(), stringSet))
     return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
-  // A string runs across the board by half the spread's change: that must be less than its length.
-  const double across = std::abs(set.bridgeSpacing.Mm() - set.nutWidth.Mm()) / 2;
   request.strings = set;
-  if (!(across < ShortestScaleMm(request))) {
-    return Refusal{"--bridge-spacing", "the outer strings would run " + FixedNumber(across, 1) +
-                                           " mm across the board, not less than their scale"};
-  }
   return std::nullopt;
 }
 
@@ -293,6 +287,93 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
     if (Refused(markers)) return Refusal{"--markers", std::get<std::string>(markers)};
     board.markers = std::get<std::vector<MarkerPlace>>(markers);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Where two widths must agree to within what any rule or caliper reads.
+constexpr double kWidthToleranceMm = 0.0005;
+constexpr LengthRange kWidthRange{0, 1000}, kEdgeMarginRange{0, 100, true};
+constexpr Length kDefaultEdgeMargin = 3_mm, kUnknownGauge = 1_mm;
+
+// The margins from the outer strings' centres to the board's edges: --edge-margin (or its
+// default) from each outer string's edge, the string's half gauge added.
+Parsed<Overhang> MarginsFromEdges(const std::optional<std::string>& text, const StringSet& set) {
+  Length edge = kDefaultEdgeMargin;
+  if (text) {
+    const auto given = BoundedLength(*text, kEdgeMarginRange);
+    if (Refused(given)) return std::get<std::string>(given);
+    edge = std::get<Length>(given);
+  }
+  const Length bass = edge + (set.gauges.empty() ? kUnknownGauge : set.gauges.front()) / 2;
+  const Length treble = edge + (set.gauges.empty() ? kUnknownGauge : set.gauges.back()) / 2;
+  return Overhang{bass, treble, bass, treble};
+}
+
+std::string MmText(Length length) { return FixedNumber(length.Mm(), 2) + " mm"; }
+
+// The board's width at the nut and the strings' spread there, with the margins: any two
+// give the third; all three given must agree.
+std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, Overhang& margins, bool marginsGiven) {
+  if (!texts.nutWidth) return std::nullopt;
+  const auto read = BoundedLength(*texts.nutWidth, kWidthRange);
+  if (Refused(read)) return Refusal{"--nut-width", std::get<std::string>(read)};
+  const Length width = std::get<Length>(read), both = margins.bassNut + margins.trebleNut;
+  if (texts.stringSpread || set.count == 1) {
+    if (marginsGiven && std::abs((width - set.nutSpread - both).Mm()) > kWidthToleranceMm) {
+      return Refusal{"--nut-width", MmText(width) + " is not the strings' spread, " + MmText(set.nutSpread) +
+                                        ", and the margins, " + MmText(margins.bassNut) + " and " +
+                                        MmText(margins.trebleNut) + ", together (" + MmText(set.nutSpread + both) +
+                                        "): give two of the three"};
+    }
+    if (!(width >= set.nutSpread)) {
+      return Refusal{"--nut-width", MmText(width) + " is narrower than the strings' spread, " + MmText(set.nutSpread)};
+    }
+    margins.bassNut = margins.trebleNut = (width - set.nutSpread) / 2;
+    return std::nullopt;
+  }
+  set.nutSpread = width - both;
+  if (!(set.nutSpread > Length())) {
+    return Refusal{"--nut-width", MmText(width) + " leaves the strings no spread inside margins of " +
+                                      MmText(margins.bassNut) + " and " + MmText(margins.trebleNut)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& request) {
+  if (!request.strings) return std::nullopt;
+  StringSet& set = *request.strings;
+  BoardShape& board = request.board;
+  if (texts.board.overhang && texts.board.edgeMargin) {
+    return Refusal{"--edge-margin", "give --edge-margin or --overhang, not both"};
+  }
+  const bool marginsGiven = texts.board.overhang || texts.board.edgeMargin;
+  if (!texts.board.overhang) {
+    const auto margins = MarginsFromEdges(texts.board.edgeMargin, set);
+    if (Refused(margins)) return Refusal{"--edge-margin", std::get<std::string>(margins)};
+    board.overhang = std::get<Overhang>(margins);
+  }
+  if (auto refusal = ApplyNutWidth(texts, set, board.overhang, marginsGiven)) return refusal;
+  if (texts.endWidth) {
+    const auto read = BoundedLength(*texts.endWidth, kWidthRange);
+    if (Refused(read)) return Refusal{"--end-width", std::get<std::string>(read)};
+    using Sets = EndWidth::Sets;
+    const Sets sets = !texts.bridgeSpacing && set.count > 1 ? Sets::BridgeSpacing
+                      : marginsGiven                        ? Sets::Nothing
+                                                            : Sets::Margins;
+    board.endWidth = EndWidth{std::get<Length>(read), sets};
+  }
+  const char* nutOption = texts.nutWidth && !texts.stringSpread ? "--nut-width" : "--string-spread";
+  if (auto refusal = GaugesRefusal(set, nutOption)) return refusal;
+  // A string runs across the board by half the spread's change: that must be less than its length.
+  const double across = std::abs(set.bridgeSpacing.Mm() - set.nutSpread.Mm()) / 2;
+  if (!(across < ShortestScaleMm(request))) {
+    return Refusal{"--bridge-spacing", "the outer strings would run " + FixedNumber(across, 1) +
+                                           " mm across the board, not less than their scale"};
   }
   return std::nullopt;
 }

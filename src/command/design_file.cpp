@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include <toml++/toml.h>
 
@@ -86,27 +87,38 @@ std::optional<DesignRefusal> OutsideDesignsRefusal(std::string_view design) {
   return std::nullopt;
 }
 
-std::optional<DesignRefusal> FormatRefusal(const toml::table& design) {
+// The design's format, or why it has none this TALVO reads.
+std::variant<int, DesignRefusal> FormatOf(const toml::table& design) {
   const toml::node* format = design.get("talvo");
-  if (format == nullptr) return DesignRefusal{1, "no 'talvo = 1' key: a design file names its format"};
+  if (format == nullptr) {
+    return DesignRefusal{1, "no 'talvo = " + std::to_string(kDesignFormat) + "' key: a design file names its format"};
+  }
   const std::size_t line = format->source().begin.line;
   // Only a whole number is asked for its value: toml++ would convert a float out of range.
   const auto* whole = format->as_integer();
   const std::optional<std::int64_t> version = whole != nullptr ? std::optional(whole->get()) : std::nullopt;
-  if (!version || *version < 1) return DesignRefusal{line, "'talvo' is the format's number, 1"};
+  if (!version || *version < 1) {
+    return DesignRefusal{line, "'talvo' is the format's number, 1 to " + std::to_string(kDesignFormat)};
+  }
   if (*version > kDesignFormat) {
     return DesignRefusal{line, "format " + std::to_string(*version) + " is newer than this TALVO reads (" +
                                    std::to_string(kDesignFormat) + ")"};
   }
-  return std::nullopt;
+  return static_cast<int>(*version);
+}
+
+// A key as the format it was written in means it: format 1's nut-width is the spread.
+std::string KeyOf(std::string_view key, int format) {
+  return format == 1 && key == "nut-width" ? std::string("string-spread") : std::string(key);
 }
 
 // Each key's value where the command line left the option out, with its line.
-std::optional<DesignRefusal> Merged(const toml::table& design, const std::string& name, CommandTexts& texts) {
+std::optional<DesignRefusal> Merged(const toml::table& design, const std::string& name, int format,
+                                    CommandTexts& texts) {
   for (const auto& [key, node] : design) {
     if (key.str() == "talvo") continue;
     const std::size_t line = node.source().begin.line;
-    const OptionRow* row = RowOfKey(key.str());
+    const OptionRow* row = RowOfKey(KeyOf(key.str(), format));
     if (row == nullptr) {
       return DesignRefusal{line, QuotedText(key.str()) + " is not an option a design keeps"};
     }
@@ -198,8 +210,14 @@ Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design
   if (const auto refusal = OutsideDesignsRefusal(design)) return refused(*refusal);
   try {
     const toml::table table = toml::parse(design, std::string_view(name));
-    if (const auto refusal = FormatRefusal(table)) return refused(*refusal);
-    if (const auto refusal = Merged(table, name, texts)) return refused(*refusal);
+    const auto format = FormatOf(table);
+    if (const auto* refusal = std::get_if<DesignRefusal>(&format)) return refused(*refusal);
+    if (const auto refusal = Merged(table, name, std::get<int>(format), texts)) return refused(*refusal);
+    // Format 1's boards had no margin beyond their outer strings unless told.
+    const bool board = AnyGiven(texts.request, Purpose::Board);
+    if (std::get<int>(format) == 1 && board && !texts.request.board.overhang && !texts.request.board.edgeMargin) {
+      texts.request.board.overhang = "0mm";
+    }
   } catch (const toml::parse_error& error) {
     return refused({error.source().begin.line, std::string(error.description())});
   }

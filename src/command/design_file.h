@@ -11,7 +11,10 @@
 
 namespace talvo {
 
-inline constexpr int kDesignFormat = 1;
+// 2: --nut-width is the board's width at the nut, and a board has edge margins unless
+// told. A design of format 1 keeps its meaning: its nut-width is the strings' spread, and
+// its board has no margin beyond its outer strings unless it says so.
+inline constexpr int kDesignFormat = 2;
 inline constexpr std::size_t kLargestDesignFile = 1 << 20;
 
 // Whether a design keeps the option: the board's, not where one run's output goes.

@@ -195,8 +195,15 @@ CommandTexts WithDefaultsUsed(const FretsJob& job) {
   if (job.format == OutputFormat::Pdf) Default(texts.drawing.paper, PaperName(job.drawing.paper));
   if (drawing && !job.design.board) Default(texts.drawing.width, LengthText(job.drawing.stripWidth));
   if (job.design.board && request.strings) {
-    Default(texts.request.nutWidth, LengthText(request.strings->nutWidth));
+    Default(texts.request.stringSpread, LengthText(request.strings->nutSpread));
     Default(texts.request.bridgeSpacing, LengthText(request.strings->bridgeSpacing));
+    // The margins as they came out, which the widths and the edge margin only lead to.
+    const Overhang& margins = request.board.overhang;
+    if (!texts.request.board.overhang) {
+      texts.request.board.overhang = LengthText(margins.bassNut) + "," + LengthText(margins.trebleNut) + "," +
+                                     LengthText(margins.bassEnd) + "," + LengthText(margins.trebleEnd);
+      texts.request.board.edgeMargin.reset();
+    }
     if (texts.request.board.markers) Default(texts.request.board.markerSize, LengthText(request.board.markerSize));
   }
   if (request.intonation && !request.intonation->strings.empty()) {

@@ -30,7 +30,8 @@ Checked<FretsJob> FretsJobOf(const CommandTexts& texts);
 
 // The request's texts with the defaults it used written in, as a design keeps them: the
 // configuration and the frets; a PDF's paper (the system's, which another machine may not
-// share); a strip template's width; a board's spread and its markers' size; an intonation
+// share); a strip template's width; a board's spreads, its margins as they came out (in
+// place of --edge-margin) and its markers' size; an intonation
 // fit's action at the nut and its frets. Only where the option already applies, so that
 // the texts ask for nothing more than they did and read back to the same bytes.
 CommandTexts WithDefaultsUsed(const FretsJob& job);

@@ -7,17 +7,17 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <paper.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -45,7 +45,8 @@ Parsed<Paper> PaperOption(std::string_view text) { return WordOption(kPapers, te
 Parsed<Correction> CorrectionOption(std::string_view text) {
   const auto comma = text.find(',');
   std::vector<double> factors;
-  for (const std::string_view part : {text.substr(0, comma), comma == std::string_view::npos ? text : text.substr(comma + 1)}) {
+  for (const std::string_view part :
+       {text.substr(0, comma), comma == std::string_view::npos ? text : text.substr(comma + 1)}) {
     const auto factor = FactorOf(part);
     const double value = Refused(factor) ? 0 : std::get<double>(factor);
     if (!(value >= kLeastCorrection && value <= kMostCorrection)) {
@@ -231,7 +232,8 @@ std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopReques
     request.plusLabels = std::get<bool>(plus);
   }
   if (!texts.added) return std::nullopt;
-  if (request.configuration == Configuration::Chromatic) return Refusal{"--add", "added frets are for the diatonic configurations"};
+  if (request.configuration == Configuration::Chromatic)
+    return Refusal{"--add", "added frets are for the diatonic configurations"};
   if (!IsTwelveTone(request.tuning)) return Refusal{"--add", "added frets are for the 12-tone octave only"};
   const auto added = AddedFretsOption(*texts.added);
   if (Refused(added)) return Refusal{"--add", std::get<std::string>(added)};
@@ -239,7 +241,8 @@ std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopReques
   if (request.configuration == Configuration::ModifiedDiatonic) {
     for (int fret = 6; fret < kDiatonicFretsOfTheLongestBoard; fret += 7) request.addedFrets.push_back(fret);
     std::sort(request.addedFrets.begin(), request.addedFrets.end());
-    request.addedFrets.erase(std::unique(request.addedFrets.begin(), request.addedFrets.end()), request.addedFrets.end());
+    request.addedFrets.erase(std::unique(request.addedFrets.begin(), request.addedFrets.end()),
+                             request.addedFrets.end());
   }
   if (request.dulcimerScale != DulcimerScale::None) {
     const int lastDiatonic = request.dulcimerScale == DulcimerScale::Short ? 14 : 17;
@@ -255,8 +258,9 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
   const bool perStringScales = texts.board.scales.has_value();
   if (perStringScales && texts.bassScale) return Refusal{"--bass-scale", "give --bass-scale or --scales, not both"};
   if (!texts.bassScale && !perStringScales) {
-    return texts.perpendicular ? std::optional<Refusal>(Refusal{"--perpendicular", "fanned frets need --bass-scale or --scales"})
-                               : std::nullopt;
+    return texts.perpendicular
+               ? std::optional<Refusal>(Refusal{"--perpendicular", "fanned frets need --bass-scale or --scales"})
+               : std::nullopt;
   }
   Fanning fanning;
   if (texts.bassScale) {
@@ -264,7 +268,8 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     if (Refused(bass)) return Refusal{"--bass-scale", std::get<std::string>(bass)};
     fanning.bassScale = std::get<GivenLength>(bass);
     // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
-    if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) - LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
+    if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) -
+                 LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
       return Refusal{"--bass-scale",
                      QuotedText(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
     }
@@ -434,6 +439,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
+  if (auto refusal = ApplyWidths(texts, request)) return *refusal;
   if (!AnyGiven(texts, Purpose::Intonation)) return request;
   if (auto refusal = ApplyIntonation(texts, request, std::move(stringSet))) return *refusal;
   return request;
@@ -444,12 +450,14 @@ namespace {
 // The scales a fretted instrument has: from a sopranino ukulele's or a mandolin's to past a double bass's.
 constexpr double kShortestLikelyScaleMm = 150, kLongestLikelyScaleMm = 2000;
 
-void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::string_view text, const GivenLength& given) {
+void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::string_view text,
+                 const GivenLength& given) {
   const SplitLength split = WithoutUnit(text);
   const std::string shown = std::string(option) + " " + PrintableText(text);
   if (!split.unit) {
-    warnings.push_back(shown + " has no unit: read as " + PrintableText(text) + UnitSymbol(given.unit) +
-                       " by the full-screen program's rule (in up to 36, cm below 100, mm from 100); give the unit to be sure");
+    warnings.push_back(
+        shown + " has no unit: read as " + PrintableText(text) + UnitSymbol(given.unit) +
+        " by the full-screen program's rule (in up to 36, cm below 100, mm from 100); give the unit to be sure");
   }
   const double millimetres = LengthIn(given, MeasureUnit::Millimetres);
   if (millimetres >= kShortestLikelyScaleMm && millimetres <= kLongestLikelyScaleMm) return;
@@ -460,7 +468,8 @@ void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::st
       meant += (meant.empty() ? "; did you mean " : " or ") + std::string(split.number) + UnitSymbol(unit);
     }
   }
-  warnings.push_back(shown + " is " + ExactNumber(millimetres) + " mm, a scale no fretted instrument has" + (meant.empty() ? "" : meant + "?"));
+  warnings.push_back(shown + " is " + ExactNumber(millimetres) + " mm, a scale no fretted instrument has" +
+                     (meant.empty() ? "" : meant + "?"));
 }
 
 }  // namespace
@@ -468,7 +477,8 @@ void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::st
 std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request) {
   std::vector<std::string> warnings;
   if (texts.scale && !texts.scale->empty()) WarnOfScale(warnings, "--scale", *texts.scale, request.scale);
-  if (texts.bassScale && request.fanning) WarnOfScale(warnings, "--bass-scale", *texts.bassScale, request.fanning->bassScale);
+  if (texts.bassScale && request.fanning)
+    WarnOfScale(warnings, "--bass-scale", *texts.bassScale, request.fanning->bassScale);
   if (texts.board.scales && request.strings) {
     const std::vector<std::string_view> items = ListItems(*texts.board.scales);
     for (std::size_t i = 0; i < items.size() && i < request.strings->scales.size(); ++i) {
@@ -494,7 +504,8 @@ std::optional<Paper> LocalePaper() {
 namespace {
 
 std::optional<Paper> PaperNamed(std::string word) {
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const auto paper = PaperOption(word);
   return Refused(paper) ? std::nullopt : std::optional<Paper>(std::get<Paper>(paper));
 }
@@ -504,7 +515,8 @@ std::optional<Paper> PaperNamed(std::string word) {
 bool PaperFileReadable() {
   const char* named = std::getenv("PAPERCONF");
   struct stat status {};
-  if (stat(named != nullptr && *named != '\0' ? named : "/etc/papersize", &status) != 0) return true;  // libpaper's default then
+  if (stat(named != nullptr && *named != '\0' ? named : "/etc/papersize", &status) != 0)
+    return true;  // libpaper's default then
   return S_ISREG(status.st_mode);
 }
 

@@ -36,11 +36,12 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
 
 // The board beyond its frets: each option's text, or none.
 struct BoardTexts {
-  std::optional<std::string> spacing;   // equal or proportional
-  std::optional<std::string> gauges;    // "0.010in,0.013in,..." bass to treble
-  std::optional<std::string> scales;    // "27in,26.5in,..." bass to treble
-  std::optional<std::string> overhang;  // "3mm", "4mm,3mm", "nut=3mm,end=5mm", or four
-  std::optional<std::string> boardEnd;  // "6mm", "fret 20", "bridge"
+  std::optional<std::string> spacing;     // equal or proportional
+  std::optional<std::string> gauges;      // "0.010in,0.013in,..." bass to treble
+  std::optional<std::string> scales;      // "27in,26.5in,..." bass to treble
+  std::optional<std::string> overhang;    // "3mm", "4mm,3mm", "nut=3mm,end=5mm", or four
+  std::optional<std::string> edgeMargin;  // an outer string's edge to the board's
+  std::optional<std::string> boardEnd;    // "6mm", "fret 20", "bridge"
   std::optional<std::string> slotStop;
   std::optional<std::string> tang;
   std::optional<std::string> tangDepth;
@@ -81,7 +82,9 @@ struct RequestTexts {
   std::optional<std::string> bassScale;
   std::optional<std::string> perpendicular;
   std::optional<std::string> strings;
-  std::optional<std::string> nutWidth;
+  std::optional<std::string> nutWidth;      // the board's width at the nut
+  std::optional<std::string> endWidth;      // and at its end
+  std::optional<std::string> stringSpread;  // the outer strings' centres at the nut
   std::optional<std::string> bridgeSpacing;
   std::optional<std::string> added;        // "1+,6+,8+"
   std::optional<std::string> labels;       // "half" or "plus"
@@ -103,6 +106,11 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request,
                                     const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
+// The board's widths and the strings' spreads, with the margins between them (--edge-margin,
+// 3 mm from each outer string's edge by default, or --overhang): at the nut any two of the
+// width, the spread and the margins give the third, and the end's width is worked out
+// with the board.
+std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& request);
 // The action at the nut and at the saddle (from the action at fret 12 where the saddle's is
 // not given), each under a twentieth of the shortest scale.
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm);

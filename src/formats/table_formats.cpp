@@ -60,7 +60,8 @@ nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretP
     }
     strings.push_back({{"string", i + 1},
                        {"scale", TidyNumber(geometry.scales[i])},
-                       {"gauge", geometry.gauges.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(TidyNumber(geometry.gauges[i]))},
+                       {"gauge", geometry.gauges.empty() ? nlohmann::ordered_json(nullptr)
+                                                         : nlohmann::ordered_json(TidyNumber(geometry.gauges[i]))},
                        {"nut_from_bass_edge", TidyNumber(board.nutSlots[i].fromBassEdge)},
                        {"nut_from_centre", TidyNumber(board.nutSlots[i].fromCentre)},
                        {"nut", PointJson(board.nut.onStrings[i])},
@@ -87,10 +88,14 @@ nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& 
   const StringSet& set = *request.strings;
   nlohmann::ordered_json outline = nlohmann::ordered_json::array();
   for (const BoardPoint point : board.outline) outline.push_back(PointJson(point));
-  const auto optionalMm = [](double millimetres) { return millimetres > 0 ? nlohmann::ordered_json(millimetres) : nlohmann::ordered_json(nullptr); };
+  const auto optionalMm = [](double millimetres) {
+    return millimetres > 0 ? nlohmann::ordered_json(millimetres) : nlohmann::ordered_json(nullptr);
+  };
   return {
       {"strings", set.count},
-      {"nut_width_mm", set.nutWidth.Mm()},
+      {"nut_width_mm", InMillimetres(board.nut.trebleEnd.y - board.nut.bassEnd.y, request.outputUnit)},
+      {"end_width_mm", InMillimetres(board.end.trebleEnd.y - board.end.bassEnd.y, request.outputUnit)},
+      {"string_spread_mm", set.nutSpread.Mm()},
       {"bridge_spacing_mm", set.bridgeSpacing.Mm()},
       {"spacing", set.spacing == StringSpacing::Proportional ? "proportional" : "equal"},
       {"overhang_mm",
@@ -167,7 +172,8 @@ struct Rows {
   std::vector<std::vector<Cell>> cells;
 };
 
-Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const std::optional<Fretboard>& board) {
+Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+            const std::optional<Fretboard>& board) {
   std::vector<BoardColumn> boardColumns;
   if (request.fanning) boardColumns.insert(boardColumns.end(), kFannedColumns.begin(), kFannedColumns.end());
   if (board) boardColumns.insert(boardColumns.end(), kBoardColumns.begin(), kBoardColumns.end());
@@ -186,12 +192,15 @@ Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& pos
 }
 
 Rows StringRowsOf(const Fretboard& board) {
-  Rows rows{{"string", "gauge", "scale", "nut_from_bass_edge", "nut_from_centre", "nut_x", "bridge_x", "bridge_from_centre"}, {}};
+  Rows rows{
+      {"string", "gauge", "scale", "nut_from_bass_edge", "nut_from_centre", "nut_x", "bridge_x", "bridge_from_centre"},
+      {}};
   const StringGeometry& strings = board.strings;
   for (std::size_t i = 0; i < strings.scales.size(); ++i) {
-    rows.cells.push_back({static_cast<int>(i + 1), strings.gauges.empty() ? Cell(std::string()) : Cell(strings.gauges[i]),
-                          strings.scales[i], board.nutSlots[i].fromBassEdge, board.nutSlots[i].fromCentre,
-                          board.nut.onStrings[i].x, strings.bridge[i].x, strings.bridge[i].y});
+    rows.cells.push_back({static_cast<int>(i + 1),
+                          strings.gauges.empty() ? Cell(std::string()) : Cell(strings.gauges[i]), strings.scales[i],
+                          board.nutSlots[i].fromBassEdge, board.nutSlots[i].fromCentre, board.nut.onStrings[i].x,
+                          strings.bridge[i].x, strings.bridge[i].y});
   }
   return rows;
 }
@@ -286,7 +295,9 @@ nlohmann::ordered_json JsonRows(const Rows& rows) {
     nlohmann::ordered_json row;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const auto* text = std::get_if<std::string>(&cells[i]);
-      row[rows.names[i]] = text != nullptr && text->empty() && rows.names[i] != "pitch" ? nlohmann::ordered_json(nullptr) : JsonCell(cells[i]);
+      row[rows.names[i]] = text != nullptr && text->empty() && rows.names[i] != "pitch"
+                               ? nlohmann::ordered_json(nullptr)
+                               : JsonCell(cells[i]);
     }
     list.push_back(row);
   }
@@ -320,8 +331,10 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   }
   if (intonation.saddleLine) {
     const SaddleLine& line = *intonation.saddleLine;
-    json["saddle_line"] = {{"bass_end", PointJson(line.bassEnd)}, {"treble_end", PointJson(line.trebleEnd)},
-                           {"angle_degrees", TidyNumber(line.angleDegrees)}, {"bass_behind_bridge", TidyNumber(line.bassBehind)},
+    json["saddle_line"] = {{"bass_end", PointJson(line.bassEnd)},
+                           {"treble_end", PointJson(line.trebleEnd)},
+                           {"angle_degrees", TidyNumber(line.angleDegrees)},
+                           {"bass_behind_bridge", TidyNumber(line.bassBehind)},
                            {"treble_behind_bridge", TidyNumber(line.trebleBehind)}};
   }
   json["measured_12"] = nlohmann::ordered_json::array();
@@ -353,9 +366,10 @@ nlohmann::ordered_json DivisionsJson(const Tuning& tuning) {
 }  // namespace
 
 std::string RequestTitle(const WorkshopRequest& request) {
-  std::string title = std::string(ConfigurationTitle(request.configuration)) + ", " +
-                      std::to_string(request.fretCount) + " frets";
-  if (request.dulcimerScale != DulcimerScale::None) title += std::string(" (") + NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word + ")";
+  std::string title =
+      std::string(ConfigurationTitle(request.configuration)) + ", " + std::to_string(request.fretCount) + " frets";
+  if (request.dulcimerScale != DulcimerScale::None)
+    title += std::string(" (") + NamedOf(kDulcimerScaleWords, request.dulcimerScale)->word + ")";
   const auto* scala = std::get_if<ScalaFile>(&request.tuning);
   const auto* equal = std::get_if<EqualDivisions>(&request.tuning);
   if (scala != nullptr) title += ", tuning " + scala->name;
@@ -372,11 +386,14 @@ std::string RequestTitle(const WorkshopRequest& request) {
   if (request.fanning) {
     title += std::string(", fanned") + (request.strings->scales.empty() ? "" : " (each string its own scale)") +
              ": scale " + request.scale.text + " treble, " + request.fanning->bassScale.text + " bass, " +
-             (request.fanning->squareAtBridge ? std::string("the bridge") : "fret " + ExactNumber(request.fanning->perpendicular)) + " square, " + std::to_string(request.strings->count) + " strings";
+             (request.fanning->squareAtBridge ? std::string("the bridge")
+                                              : "fret " + ExactNumber(request.fanning->perpendicular)) +
+             " square, " + std::to_string(request.strings->count) + " strings";
     title += OpenStepsTitle(request);
     return title + ", in " + UnitName(request.outputUnit);
   }
-  if (request.strings) title += ", " + std::to_string(request.strings->count) + (request.strings->count == 1 ? " string" : " strings");
+  if (request.strings)
+    title += ", " + std::to_string(request.strings->count) + (request.strings->count == 1 ? " string" : " strings");
   title += OpenStepsTitle(request);
   return title + ", scale " + request.scale.text + ", in " + UnitName(request.outputUnit);
 }
@@ -440,7 +457,8 @@ std::string JsonOf(const Design& design) {
     json["request"]["period"] = equal->periodText;
   }
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
-  if (request.strings && !request.strings->openSteps.empty()) json["request"]["open_steps"] = request.strings->openSteps;
+  if (request.strings && !request.strings->openSteps.empty())
+    json["request"]["open_steps"] = request.strings->openSteps;
   if (request.justMode) {
     json["request"]["intonation"] = "just";
     json["request"]["mode"] = NamedOf(kModeWords, *request.justMode)->word;
@@ -454,7 +472,7 @@ std::string JsonOf(const Design& design) {
         {"perpendicular", request.fanning->squareAtBridge ? nlohmann::ordered_json("bridge")
                                                           : nlohmann::ordered_json(request.fanning->perpendicular)},
         {"strings", request.strings->count},
-        {"nut_width_mm", request.strings->nutWidth.Mm()},
+        {"string_spread_mm", request.strings->nutSpread.Mm()},
         {"bridge_spacing_mm", request.strings->bridgeSpacing.Mm()}};
   }
   json["frets"] = nlohmann::ordered_json::array();
@@ -487,7 +505,8 @@ std::string AlignedTable(const std::vector<std::string>& headings, const std::ve
   }
   const auto row = [&widths](const std::vector<std::string>& cells) {
     std::string text;
-    for (std::size_t column = 0; column < cells.size(); ++column) text += (column ? "  " : "") + PaddedLeft(cells[column], widths[column]);
+    for (std::size_t column = 0; column < cells.size(); ++column)
+      text += (column ? "  " : "") + PaddedLeft(cells[column], widths[column]);
     return text + "\n";
   };
   std::string text = row(headings);
@@ -508,13 +527,17 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
                      FixedNumber(strings.scales[i], decimals), FixedNumber(board.nutSlots[i].fromBassEdge, decimals),
                      FixedNumber(board.nutSlots[i].fromCentre, decimals)});
   }
-  std::string text = "\nstrings, 1 the bass; nut slots from the nut's bass end and from the centre line (" + unit + ")\n" +
-                     AlignedTable({"string", "gauge", "scale", "from bass end", "from centre"}, lines);
+  std::string text = "\nstrings, 1 the bass; nut slots from the nut's bass end and from the centre line (" + unit +
+                     ")\n" + AlignedTable({"string", "gauge", "scale", "from bass end", "from centre"}, lines);
   if (!board.markers.empty()) {
     lines.clear();
     for (const BoardMarker& marker : board.markers) {
-      for (const BoardPoint dot : marker.dots) lines.push_back({std::to_string(marker.fret), "face", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
-      for (const BoardPoint dot : marker.sideDots) lines.push_back({std::to_string(marker.fret), "side", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
+      for (const BoardPoint dot : marker.dots)
+        lines.push_back(
+            {std::to_string(marker.fret), "face", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
+      for (const BoardPoint dot : marker.sideDots)
+        lines.push_back(
+            {std::to_string(marker.fret), "side", FixedNumber(dot.x, decimals), FixedNumber(dot.y, decimals)});
     }
     text += "\nmarkers, " + MillimetresText(request.board.markerSize.Mm()) +
             " across; x from the nut, y from the centre line (" + unit + ")\n" +
@@ -535,8 +558,9 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
         AlignedTable({"fret", "strings", "bass x", "bass y", "treble x", "treble y", "length", "worst cents"}, lines);
   }
   const BoardShape& shape = request.board;
-  text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit + " wide at the nut, " +
-          FixedNumber(board.end.trebleEnd.y - board.end.bassEnd.y, decimals) + " " + unit + " at its end";
+  text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit +
+          " wide at the nut, " + FixedNumber(board.end.trebleEnd.y - board.end.bassEnd.y, decimals) + " " + unit +
+          " at its end";
   if (shape.zeroFret) text += "; a zero fret, the nut " + MillimetresText(shape.zeroFret->Mm()) + " behind it";
   text += "\nslots: ";
   text += shape.slotStop.Mm() > 0 ? "stopping " + MillimetresText(shape.slotStop.Mm()) + " short of the edges"
@@ -619,9 +643,9 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   }
   if (intonation.saddleLine) {
     const SaddleLine& line = *intonation.saddleLine;
-    text += "saddle line: " + FixedNumber(line.bassBehind, decimals) + " " + unit + " behind the bridge at the bass string, " +
-            FixedNumber(line.trebleBehind, decimals) + " " + unit + " at the treble, " + FixedNumber(line.angleDegrees, 2) +
-            " degrees to the square\n";
+    text += "saddle line: " + FixedNumber(line.bassBehind, decimals) + " " + unit +
+            " behind the bridge at the bass string, " + FixedNumber(line.trebleBehind, decimals) + " " + unit +
+            " at the treble, " + FixedNumber(line.angleDegrees, 2) + " degrees to the square\n";
   }
   if (intonation.physics) {
     text += "\ncents each fret plays, uncompensated (positive: sharp)\n" + CentsGrid(intonation, false);
@@ -666,7 +690,9 @@ std::string TextOf(const Design& design) {
                                                FixedNumber(board->frets[i].fanned->bassFromNut, decimals),
                                                FixedNumber(board->frets[i].fanned->angleDegrees, 2)});
     }
-    if (board) lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals), FixedNumber(board->frets[i].slotLength, decimals)});
+    if (board)
+      lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals),
+                                               FixedNumber(board->frets[i].slotLength, decimals)});
   }
   std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
   if (board) text += BoardText(request, *board);

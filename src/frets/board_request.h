@@ -34,7 +34,7 @@ enum class StringSpacing { Equal, Proportional };
 // The strings, bass first, between their outer centres at the nut and at the bridge.
 struct StringSet {
   int count = 6;
-  Length nutWidth = 36_mm;
+  Length nutSpread = 36_mm;  // the outer strings' centres at the nut
   Length bridgeSpacing = 52_mm;
   StringSpacing spacing = StringSpacing::Equal;
   std::vector<Length> gauges;       // one a string for proportional spacing
@@ -69,8 +69,18 @@ struct MarkerPlace {
 // fretlet for each string, or fretlets joined where the strings they cross agree.
 enum class FretletStyle { Polyline, Separate, Merge };
 
+// The board's width at its end as the maker gives it, and what it decides there: the
+// margins at the end (the bridge spacing given), the bridge spacing (the margins given or
+// their default), or nothing, only checked (both given).
+struct EndWidth {
+  enum class Sets { Margins, BridgeSpacing, Nothing };
+  Length width;
+  Sets sets = Sets::Margins;
+};
+
 struct BoardShape {
   Overhang overhang;
+  std::optional<EndWidth> endWidth;
   BoardEnd end;
   Length slotStop;  // the slots stop this short of the edges: binding, hidden tangs
   Length tang;      // the slot's width for the fret's tang; none when not given

@@ -103,15 +103,10 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
       return Refusal{"--board-end", "the board would end at the bridge or past it, on string " + std::to_string(i + 1)};
     }
   }
-  const Overhang& overhang = request.board.overhang;
-  const bool noOverhang = overhang.bassNut.Mm() == 0 && overhang.trebleNut.Mm() == 0 && overhang.bassEnd.Mm() == 0 &&
-                          overhang.trebleEnd.Mm() == 0;
   for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
-    if (line->trebleEnd.y - line->bassEnd.y > 0) continue;
-    // A board of one string is as wide as its overhang: with none, it is a line.
-    if (noOverhang)
-      return Refusal{"", "one string leaves the board no width: give an --overhang for its edges, such as 3mm"};
-    return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
+    if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
+      return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
+    }
   }
   if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
   for (const BoardFret& fret : board.frets) {
@@ -150,6 +145,55 @@ std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const I
   return std::nullopt;
 }
 
+// The board's width at its end, across: its end line's ends.
+double EndWidthOf(const Fretboard& board) { return board.end.trebleEnd.y - board.end.bassEnd.y; }
+
+// Where two widths must agree to within what any rule or caliper reads.
+constexpr double kWidthToleranceMm = 0.0005;
+
+// The board's width at its end as given: the margins there, or the bridge spacing, made
+// to give it (the board's width is affine in both), or the two given checked against it.
+std::optional<Refusal> EndWidthRefusal(WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                                       const std::vector<std::vector<double>>* ratios) {
+  const EndWidth end = *request.board.endWidth;
+  const MeasureUnit unit = request.outputUnit;
+  const auto offByMm = [&] {
+    return InMillimetres(EndWidthOf(FretboardOf(request, positions, ratios)), unit) - end.width.Mm();
+  };
+  Overhang& margins = request.board.overhang;
+  const std::string given = "--end-width";
+  if (end.sets == EndWidth::Sets::Nothing) {
+    const double off = offByMm();
+    if (std::abs(off) <= kWidthToleranceMm) return std::nullopt;
+    return Refusal{given, FixedNumber(end.width.Mm(), 2) +
+                              " mm is not the strings' spread at the board's end and the margins there together (" +
+                              FixedNumber(end.width.Mm() + off, 2) + " mm): give two of the three"};
+  }
+  if (end.sets == EndWidth::Sets::Margins) {
+    const Length change = Length::Millimetres(-offByMm() / 2);
+    margins.bassEnd = margins.bassEnd + change;
+    margins.trebleEnd = margins.trebleEnd + change;
+    return std::nullopt;
+  }
+  Length& spacing = request.strings->bridgeSpacing;
+  for (int step = 0; step < 4; ++step) {
+    const double off = offByMm();
+    if (std::abs(off) < 1e-9) break;
+    spacing = spacing + 1_mm;
+    const double slope = off - offByMm();  // how much narrower a millimetre less of spacing makes the end
+    spacing = spacing - 1_mm;
+    if (!(slope < 0)) return Refusal{given, "the board's end does not widen with the strings' spread there"};
+    spacing = spacing + Length::Millimetres(off / slope);
+  }
+  constexpr double kWidestSpacingMm = 500;
+  if (!(spacing.Mm() > 0 && spacing.Mm() <= kWidestSpacingMm)) {
+    return Refusal{given, FixedNumber(end.width.Mm(), 2) + " mm at the board's end would take a bridge spacing of " +
+                              FixedNumber(spacing.Mm(), 2) +
+                              " mm: give a width between the strings' spread and 500 mm"};
+  }
+  return std::nullopt;
+}
+
 // Every compensated fret short of the bridge: the model finds no place for a fret whose
 // note the string cannot reach there.
 std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<double>>& ratios,
@@ -183,6 +227,9 @@ Checked<Design> DesignOf(WorkshopRequest request) {
             : std::nullopt;
     if (ratios) {
       if (auto refusal = CompensatedFretsRefusal(*ratios, design.positions)) return *refusal;
+    }
+    if (request.board.endWidth) {
+      if (auto refusal = EndWidthRefusal(request, design.positions, ratios ? &*ratios : nullptr)) return *refusal;
     }
     design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;

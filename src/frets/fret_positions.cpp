@@ -250,7 +250,7 @@ StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vecto
   geometry.unit = unit;
   for (const Length gauge : set.gauges) geometry.gauges.push_back(gauge.In(unit));
   geometry.scales = ScalesOfStrings(request, set.count);
-  const std::vector<Length> nutY = StringCentres(set.count, set.nutWidth, set.spacing, set.gauges);
+  const std::vector<Length> nutY = StringCentres(set.count, set.nutSpread, set.spacing, set.gauges);
   const std::vector<Length> bridgeY = StringCentres(set.count, set.bridgeSpacing, set.spacing, set.gauges);
   const std::size_t count = geometry.scales.size();
   geometry.fretRatios = EveryStringsRatios(request, count, positions);

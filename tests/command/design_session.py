@@ -54,7 +54,7 @@ class DesignTest(unittest.TestCase):
                     self.assertEqual(given.returncode, 0, given.stderr)
                     with open(design, "rb") as file:
                         saved = tomllib.load(file)
-                    self.assertEqual(saved["talvo"], 1)
+                    self.assertEqual(saved["talvo"], 2)
                     self.assertEqual(saved["format"], form)
                     read = talvo("--design", design)
                     self.assertEqual(read.returncode, 0, read.stderr)
@@ -70,7 +70,7 @@ class DesignTest(unittest.TestCase):
         self.assertEqual(given.returncode, 0, given.stderr)
         with open(design, "rb") as file:
             saved = tomllib.load(file)
-        self.assertEqual(saved, {"talvo": 1, "config": "chromatic", "frets": 24, "scale": "25.5in", "format": "pdf",
+        self.assertEqual(saved, {"talvo": 2, "config": "chromatic", "frets": 24, "scale": "25.5in", "format": "pdf",
                                  "width": "60mm", "paper": "a4"})
         read = subprocess.run([BINARY, "frets", "--design", design], env={**os.environ, "PAPERSIZE": "letter"},
                               capture_output=True)
@@ -80,10 +80,23 @@ class DesignTest(unittest.TestCase):
         self.assertEqual(board.returncode, 0, board.stderr)
         with open(design, "rb") as file:
             saved = tomllib.load(file)
-        self.assertEqual({key: saved.get(key) for key in ["nut-width", "bridge-spacing", "marker-size", "action-nut",
-                                                          "fit-frets", "width", "paper"]},
-                         {"nut-width": "36mm", "bridge-spacing": "52mm", "marker-size": "6mm", "action-nut": "0.5mm",
-                          "fit-frets": 12, "width": None, "paper": None})  # a board has no strip's width; text no paper
+        # The margins as they came out: 3 mm from each outer string's edge, .053 in and .012 in strings.
+        self.assertEqual({key: saved.get(key) for key in ["string-spread", "bridge-spacing", "overhang", "marker-size",
+                                                          "action-nut", "fit-frets", "width", "paper"]},
+                         {"string-spread": "36mm", "bridge-spacing": "52mm",
+                          "overhang": ["3.6731mm", "3.1524mm", "3.6731mm", "3.1524mm"], "marker-size": "6mm",
+                          "action-nut": "0.5mm", "fit-frets": 12, "width": None, "paper": None})  # a board has no strip's width; text no paper
+
+    def test_a_design_of_the_first_format_gives_its_old_board(self):
+        """Format 1's nut-width was the strings' spread, and its boards had no margins unless told."""
+        old = self.path("old.toml")
+        with open(old, "w") as file:
+            file.write('talvo = 1\nscale = "25.5in"\nstrings = 6\nnut-width = "36mm"\nbridge-spacing = "52mm"\nformat = "dxf"\n')
+        read = talvo("--design", old)
+        self.assertEqual(read.returncode, 0, read.stderr)
+        same = talvo("--scale", "25.5in", "--strings", "6", "--string-spread", "36mm", "--bridge-spacing", "52mm",
+                     "--overhang", "0mm", "--format", "dxf")
+        self.assertEqual(read.stdout, same.stdout)
 
     def test_the_command_line_overrides_the_design(self):
         design = self.path("board.toml")
@@ -102,8 +115,8 @@ class DesignTest(unittest.TestCase):
         ("unknown key", 'talvo = 1\nscale = "25.5in"\nscal = "25in"\n', "3: 'scal' is not an option a design keeps"),
         ("wrong type", 'talvo = 1\nscale = "25.5in"\nstrings = true\n', "3: 'strings' takes a text, a number or a list of them"),
         ("flag's type", 'talvo = 1\nscale = "25.5in"\nleft-handed = "yes"\n', "3: 'left-handed' takes true or false"),
-        ("no format key", 'scale = "25.5in"\n', "1: no 'talvo = 1' key: a design file names its format"),
-        ("newer format", 'talvo = 2\nscale = "25.5in"\n', "1: format 2 is newer than this TALVO reads (1)"),
+        ("no format key", 'scale = "25.5in"\n', "1: no 'talvo = 2' key: a design file names its format"),
+        ("newer format", 'talvo = 3\nscale = "25.5in"\n', "1: format 3 is newer than this TALVO reads (2)"),
         ("not TOML", 'talvo = 1\nscale = "25.5in\n', "2: "),
         ("a table", 'talvo = 1\nscale = "25.5in"\n[board]\nstrings = 6\n', "3: a design has no tables: its keys are the options'"),
         ("past ASCII", 'talvo = 1\nscale = "25.5in"\nadd = "6\u00bd"\n',

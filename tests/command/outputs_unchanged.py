@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 SOURCE = os.path.realpath(os.path.join(HERE, "..", ".."))
 DIGESTS = os.path.join(HERE, "outputs_unchanged.sha256")
 
-BOARD = ["--strings", "6", "--nut-width", "36mm", "--bridge-spacing", "52mm"]
+BOARD = ["--strings", "6", "--string-spread", "36mm", "--bridge-spacing", "52mm"]
 FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
 SQUARE_AT_BRIDGE = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "bridge"]
 SET = ["--string-set", "examples/strings/light-steel.csv"]

@@ -66,8 +66,8 @@ TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
 
 const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
 
-RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets, std::optional<std::string> units,
-                   std::string scale = "25.5in") {
+RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets,
+                   std::optional<std::string> units, std::string scale = "25.5in") {
   RequestTexts texts = Scale(std::move(scale));
   texts.configuration = std::move(config);
   texts.frets = std::move(frets);
@@ -118,25 +118,41 @@ RequestTexts Fanned(std::optional<std::string> RequestTexts::*option = nullptr, 
 INSTANTIATE_TEST_SUITE_P(
     OtherOptions, RequestRefusalTest,
     ::testing::Values(
-        RefusalCase{"Labels", With(Texts("d", {}, {}), &RequestTexts::labels, "quarter"), "--labels: 'quarter' is not half or plus"},
-        RefusalCase{"DivisionsAndScala", With(With(Scale("25in"), &RequestTexts::divisions, "19"), &RequestTexts::scala, "x.scl"),
+        RefusalCase{"Labels", With(Texts("d", {}, {}), &RequestTexts::labels, "quarter"),
+                    "--labels: 'quarter' is not half or plus"},
+        RefusalCase{"DivisionsAndScala",
+                    With(With(Scale("25in"), &RequestTexts::divisions, "19"), &RequestTexts::scala, "x.scl"),
                     "--divisions: give --divisions or --scala, not both"},
         RefusalCase{"FanWithoutBass", With(Scale("25in"), &RequestTexts::perpendicular, "7"),
                     "--perpendicular: fanned frets need --bass-scale or --scales"},
-        RefusalCase{"NoStrings", With(Scale("25in"), &RequestTexts::strings, "0"), "--strings: '0' is not a number of strings from 1 to 18"},
+        RefusalCase{"NoStrings", With(Scale("25in"), &RequestTexts::strings, "0"),
+                    "--strings: '0' is not a number of strings from 1 to 18"},
         RefusalCase{"BassPastTenMetres", With(Scale("25in"), &RequestTexts::bassScale, "400in"),
                     "--bass-scale: '400in' is longer than 10 m, the longest scale"},
         RefusalCase{"BassEqualToTreble", With(Scale("25.5in"), &RequestTexts::bassScale, "647.7mm"),
                     "--bass-scale: '647.7mm' is the treble's scale too: fanned frets need two scales"},
-        RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"), "--perpendicular: '25' is not a fret from 0 (the nut) to 24, such as 7.5, or bridge"},
-        RefusalCase{"OneString", Fanned(&RequestTexts::strings, "1"), "--strings: '1' is not a number of strings from 2 to 18"},
-        RefusalCase{"HalfAString", Fanned(&RequestTexts::strings, "6.5"), "--strings: '6.5' is not a number of strings from 2 to 18"},
-        RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"), "--nut-width: '-1mm' is not a length above 0 and up to 500 mm"},
-        RefusalCase{"HugeNut", Fanned(&RequestTexts::nutWidth, "1e38mm"), "--nut-width: '1e38mm' is not a length above 0 and up to 500 mm"},
-        RefusalCase{"BareNut", Fanned(&RequestTexts::nutWidth, "36"), "--nut-width: '36' has no unit: give 36mm or 36in"},
-        RefusalCase{"BareBridge", Fanned(&RequestTexts::bridgeSpacing, "2.1"), "--bridge-spacing: '2.1' has no unit: give 2.1mm or 2.1in"},
-        RefusalCase{"StringsAcrossTheirScale", With(With(Scale("200mm"), &RequestTexts::bassScale, "210mm"), &RequestTexts::bridgeSpacing, "450mm"),
-                    "--bridge-spacing: the outer strings would run 207.0 mm across the board, not less than their scale"}),
+        RefusalCase{"Perpendicular", Fanned(&RequestTexts::perpendicular, "25"),
+                    "--perpendicular: '25' is not a fret from 0 (the nut) to 24, such as 7.5, or bridge"},
+        RefusalCase{"OneString", Fanned(&RequestTexts::strings, "1"),
+                    "--strings: '1' is not a number of strings from 2 to 18"},
+        RefusalCase{"HalfAString", Fanned(&RequestTexts::strings, "6.5"),
+                    "--strings: '6.5' is not a number of strings from 2 to 18"},
+        RefusalCase{"NegativeSpread", Fanned(&RequestTexts::stringSpread, "-1mm"),
+                    "--string-spread: '-1mm' is not a length above 0 and up to 500 mm"},
+        RefusalCase{"HugeSpread", Fanned(&RequestTexts::stringSpread, "1e38mm"),
+                    "--string-spread: '1e38mm' is not a length above 0 and up to 500 mm"},
+        RefusalCase{"NegativeNut", Fanned(&RequestTexts::nutWidth, "-1mm"),
+                    "--nut-width: '-1mm' is not a length above 0 and up to 1000 mm"},
+        RefusalCase{"NarrowNut", Fanned(&RequestTexts::nutWidth, "7mm"),
+                    "--nut-width: 7.00 mm leaves the strings no spread inside margins of 3.50 mm and 3.50 mm"},
+        RefusalCase{"BareNut", Fanned(&RequestTexts::nutWidth, "36"),
+                    "--nut-width: '36' has no unit: give 36mm or 36in"},
+        RefusalCase{"BareBridge", Fanned(&RequestTexts::bridgeSpacing, "2.1"),
+                    "--bridge-spacing: '2.1' has no unit: give 2.1mm or 2.1in"},
+        RefusalCase{
+            "StringsAcrossTheirScale",
+            With(With(Scale("200mm"), &RequestTexts::bassScale, "210mm"), &RequestTexts::bridgeSpacing, "450mm"),
+            "--bridge-spacing: the outer strings would run 207.0 mm across the board, not less than their scale"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -151,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, PositionsRefusalTest,
     ::testing::Values(
         RefusalCase{"MarksRoundedToTheBridge", Texts({}, "40", {}, "1mm"),
-                      "--frets: fret 13 would stand at the bridge or past it (its mark is 0 mm from it)"},
+                    "--frets: fret 13 would stand at the bridge or past it (its mark is 0 mm from it)"},
         RefusalCase{"FiveDivisionsOnAShortScale", With(Texts({}, "40", {}, "10mm"), &RequestTexts::divisions, "5"),
-                      "--divisions: fret 22 would stand at the bridge or past it (its mark is 0 mm from it)"},
+                    "--divisions: fret 22 would stand at the bridge or past it (its mark is 0 mm from it)"},
         RefusalCase{"AnOrdinaryBoard", Texts({}, "40", {}, "1in"), "accepted"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -268,7 +268,7 @@ class ProgramArgumentsTest(unittest.TestCase):
                         self.assertEqual(given.stdout, left_out.stdout)
                     checked.append(option)
             self.assertEqual(os.listdir(folder), [])
-        for option in ("--nut-width", "--bridge-spacing", "--marker-size", "--action-nut", "--action-12", "--fit-frets",
+        for option in ("--string-spread", "--edge-margin", "--bridge-spacing", "--marker-size", "--action-nut", "--action-12", "--fit-frets",
                        "--pass-depth", "--safe-height", "--clearance", "--feed", "--plunge-feed", "--dialect", "--width",
                        "--labels", "--board-end", "--divisions", "--table", "--format", "--config"):
             self.assertIn(option, checked)
@@ -334,7 +334,17 @@ REFUSALS = [
     (["--scale", "25in", "--scala", "/"], "--scala: /: is a folder, not a Scala file"),
     (["--scale", "25in", "--scala", "/nonexistent.scl"], "--scala: /nonexistent.scl: No such file or directory"),
     (["--scale", "\x1b[2J"], "--scale: '\\x1B[2J' is not a length"),
-    (["--scale", "25in", "--gauges", "1mm,1mm,1mm,1mm,1mm,1mm", "--nut-width", "4mm"], "--nut-width: 4.00 mm between"),
+    (["--scale", "25in", "--gauges", "1mm,1mm,1mm,1mm,1mm,1mm", "--string-spread", "4mm"], "--string-spread: 4.00 mm between"),
+    (["--scale", "25in", "--strings", "6", "--nut-width", "43mm", "--string-spread", "36mm", "--overhang", "3mm"],
+     "--nut-width: 43.00 mm is not the strings' spread, 36.00 mm, and the margins, 3.00 mm and 3.00 mm, together (42.00 mm): give two of the three"),
+    (["--scale", "25in", "--strings", "6", "--nut-width", "30mm", "--string-spread", "36mm"],
+     "--nut-width: 30.00 mm is narrower than the strings' spread, 36.00 mm"),
+    (["--scale", "25in", "--strings", "6", "--nut-width", "6mm"],
+     "--nut-width: 6.00 mm leaves the strings no spread inside margins of 3.50 mm and 3.50 mm"),
+    (["--scale", "25in", "--strings", "6", "--edge-margin", "3mm", "--overhang", "3mm"], "--edge-margin: give --edge-margin or --overhang, not both"),
+    (["--scale", "25in", "--strings", "6", "--end-width", "60mm", "--bridge-spacing", "52mm", "--edge-margin", "3mm"],
+     "--end-width: 60.00 mm is not the strings' spread at the board's end and the margins there together (59.00 mm): give two of the three"),
+    (["--scale", "25in", "--strings", "6", "--end-width", "3mm"], "--end-width: 3.00 mm at the board's end would take a bridge spacing of"),
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
@@ -346,7 +356,7 @@ REFUSALS = [
     (["--scale", "17in", "--frets", "40", "--markers", "29,36:2"],
      "--markers: 6 mm dots do not fit at fret 29, which has room for 4.81 mm: give a smaller --marker-size or fewer --markers"),
     # a double's dots a quarter and three quarters across: half of the 8 mm board apart at fret 12
-    (["--scale", "25.5in", "--strings", "2", "--nut-width", "8mm", "--bridge-spacing", "10mm", "--markers", "12:2", "--marker-size", "5mm"],
+    (["--scale", "25.5in", "--strings", "2", "--string-spread", "8mm", "--bridge-spacing", "10mm", "--overhang", "0mm", "--markers", "12:2", "--marker-size", "5mm"],
      "--markers: 5 mm dots do not fit at fret 12, which has room for 4.49 mm"),
     (["--scale", "25in", "--scales", ",".join(["25in"] * 19)], "--scales: gives 19 scales; a board has 18 strings at most"),
     (["--scale", "25in", "--zero-fret", "1e38mm"], "--zero-fret: '1e38mm' is not a length above 0 and up to 50 mm"),

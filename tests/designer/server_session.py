@@ -100,7 +100,7 @@ class ServerTest(unittest.TestCase):
         self.assertNotIn(b"http", page.replace(b"http-equiv", b""))  # nothing from outside
         options = {option["name"]: option for option in self.answered_at_once()}
         self.assertEqual(options["nut-width"]["group"], "strings")
-        self.assertEqual(options["nut-width"]["default"], "36mm")
+        self.assertEqual(options["string-spread"]["default"], "36mm")
         self.assertNotIn("output", options)
         board = {"scale": "25.5in", "strings": "6", "markers": "guitar", "tang": "0.58mm", "left-handed": "true"}
         words = ["--scale", "25.5in", "--strings", "6", "--markers", "guitar", "--tang", "0.58mm", "--left-handed"]
@@ -116,7 +116,8 @@ class ServerTest(unittest.TestCase):
             saved = file.read()
         self.assertEqual(self.designer.post("/output?format=design", board)[2], saved)
         status, _, fields = self.designer.ask("POST", "/design", saved)
-        used = {"config": "chromatic", "frets": "24", "nut-width": "36mm", "bridge-spacing": "52mm", "marker-size": "6mm"}
+        used = {"config": "chromatic", "frets": "24", "string-spread": "36mm", "bridge-spacing": "52mm",
+                "overhang": "3.5mm,3.5mm,3.5mm,3.5mm", "marker-size": "6mm"}
         self.assertEqual((status, json.loads(fields)["fields"]), (200, {**board, **used}))  # the defaults it used, kept
 
     def test_a_request_it_cannot_make_is_a_400_with_the_refusal(self):
@@ -299,7 +300,7 @@ class BoundsTest(unittest.TestCase):
         # waits on the full socket for the deadline of 10 s.
         fields = urllib.parse.urlencode({"scale": "648mm", "frets": "240", "divisions": "144", "strings": "18",
                                          "tuning": ",".join(str(37 * string) for string in range(18)),
-                                         "nut-width": "150mm", "bridge-spacing": "200mm"}).encode()
+                                         "string-spread": "150mm", "bridge-spacing": "200mm"}).encode()
         stuck = socket.socket()
         stuck.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         stuck.connect(("127.0.0.1", self.designer.port))

@@ -109,7 +109,7 @@ def random_request(rng):
     nut = round(rng.uniform(4.5, 7) * (count - 1), 2) if count > 1 else 0
     bridge = round(nut + rng.uniform(5, 20), 2) if count > 1 else 0
     if count > 1:
-        arguments += ["--nut-width", f"{nut:.2f}mm", "--bridge-spacing", f"{bridge:.2f}mm"]
+        arguments += ["--string-spread", f"{nut:.2f}mm", "--bridge-spacing", f"{bridge:.2f}mm"]
     gauges = []
     if count > 1 and rng.random() < 0.5:
         inches = [round(0.046 - (0.046 - 0.009) * i / max(count - 1, 1), 4) for i in range(count)]
@@ -326,7 +326,7 @@ class RandomBoardTest(unittest.TestCase):
 
 
 # A straight board that fits one page: 13 in, tapered, with markers.
-PICTURED = ["--scale", "330mm", "--frets", "12", "--strings", "4", "--nut-width", "30mm", "--bridge-spacing", "40mm",
+PICTURED = ["--scale", "330mm", "--frets", "12", "--strings", "4", "--string-spread", "30mm", "--bridge-spacing", "40mm",
             "--overhang", "nut=4mm,end=6mm", "--board-end", "fret 12", "--markers", "3,5,7,12:2", "--marker-size", "8mm"]
 
 
@@ -350,6 +350,43 @@ class SquareFretTest(unittest.TestCase):
                                  capture_output=True)
         self.assertEqual(refused.returncode, 2)
         self.assertIn(b"--perpendicular: 'neck' is not a fret from 0 (the nut) to 24, such as 7.5, or bridge", refused.stderr)
+
+
+class WidthsTest(unittest.TestCase):
+    """Widths as makers give them, read off the DXF's outline and strings (in millimetres)."""
+
+    def outline_and_strings(self, *arguments):
+        space = ezdxf.readfile(written("widths.dxf", "--scale", "650mm", "--strings", "6", "--units", "mm",
+                                       *arguments, "--format", "dxf")).modelspace()
+        (outline,) = space.query("LWPOLYLINE[layer=='outline']")
+        strings = sorted(((l.dxf.start.x, l.dxf.start.y), (l.dxf.end.x, l.dxf.end.y))
+                         for l in space.query("LINE[layer=='strings']") if abs(l.dxf.end.x - l.dxf.start.x) > 1)
+        return list(outline.get_points("xy")), sorted(strings, key=lambda string: string[0][1])
+
+    def width_at(self, outline, x):
+        ys = [y for px, y in outline if abs(px - x) < 1e-9]
+        return max(ys) - min(ys)
+
+    def test_a_43_mm_nut_is_the_board_43_mm_wide_with_the_strings_inside(self):
+        outline, strings = self.outline_and_strings("--nut-width", "43mm")
+        self.assertAlmostEqual(self.width_at(outline, 0), 43, delta=0.001)
+        edge = max(y for x, y in outline if abs(x) < 1e-9)
+        for string in (strings[0], strings[-1]):
+            self.assertGreaterEqual(edge - abs(string[0][1]), 3)  # the centres 3.5 mm in, the 1 mm strings' edges 3 mm
+        spread_outline, _ = self.outline_and_strings("--string-spread", "36mm", "--overhang", "3.5mm")
+        self.assertEqual(spread_outline, outline)
+
+    def test_a_width_at_the_end_sets_the_bridge_spacing_or_the_margins(self):
+        end = ["--board-end", "fret 20", "--frets", "20"]
+        fret_20 = 650 - 650 * 2 ** (-20 / 12)
+        outline, strings = self.outline_and_strings("--nut-width", "43mm", "--end-width", "56mm", *end)
+        self.assertAlmostEqual(self.width_at(outline, fret_20), 56, delta=0.001)
+        # The bridge spacing that gives it: the spread grows from 36 mm at the nut along the strings.
+        spacing = strings[-1][1][1] - strings[0][1][1]
+        self.assertAlmostEqual(36 + (spacing - 36) * fret_20 / 650 + 7, 56, delta=0.001)
+        outline, strings = self.outline_and_strings("--nut-width", "43mm", "--end-width", "56mm", "--bridge-spacing", "52mm", *end)
+        self.assertAlmostEqual(self.width_at(outline, fret_20), 56, delta=0.001)
+        self.assertAlmostEqual(strings[-1][1][1] - strings[0][1][1], 52, delta=1e-9)
 
 
 class PicturedBoardTest(unittest.TestCase):

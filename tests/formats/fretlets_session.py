@@ -183,7 +183,7 @@ class FretletTest(unittest.TestCase):
         px = 300 / 25.4
         for style in ("separate", "polyline"):
             arguments = ["--scale", "330mm", "--scala", JUST, "--tuning", "E3,A3,D4,G4", "--frets", "12", "--board-end", "fret 12",
-                         "--nut-width", "30mm", "--bridge-spacing", "40mm", "--overhang", "4mm", "--fretlets", style, "--units", "mm"]
+                         "--string-spread", "30mm", "--bridge-spacing", "40mm", "--overhang", "4mm", "--fretlets", style, "--units", "mm"]
             strings = strings_of(*arguments)
             outline = json.loads(talvo(*arguments, "--format", "json"))["board"]["outline"]
             least = min(min(p["y"] for p in outline), min(s["bridge"]["y"] for s in strings))
@@ -275,7 +275,7 @@ class RefusalTest(unittest.TestCase):
         (["--strings", "6", "--fretlets", "polyline", "--merge-cents", "2"], "--merge-cents: is for --fretlets merge"),
         (["--strings", "6", "--fretlets", "zigzag"], "--fretlets: 'zigzag' is not polyline, separate or merge"),
         # The bass string's fretlet at fret 1 reaches only 3.7 mm from the edge to midway to the next.
-        (["--tuning", "E2,A2,D3,G3,B3,E4", "--fretlets", "separate", "--slot-stop", "4mm"],
+        (["--tuning", "E2,A2,D3,G3,B3,E4", "--fretlets", "separate", "--slot-stop", "4mm", "--overhang", "0mm"],
          "--slot-stop: leaves no slot at fret 1, 3.70 mm across"),
     ]
 

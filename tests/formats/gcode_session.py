@@ -233,7 +233,7 @@ class RefusalTest(unittest.TestCase):
                  (["--scale", "648mm", "--strings", "6", "--tang", "50mm"], "--tang: '50mm' is not a length from 0.1 to 5 mm"),
                  (["--scale", "648mm", "--strings", "6", "--overhang", "1e38mm", "--tang", "0.6mm"],
                   "--overhang: '1e38mm' is not a length from -100 to 100 mm"),
-                 (["--scale", "648mm", "--frets", "40", "--strings", "18", "--nut-width", "200mm", "--bridge-spacing", "200mm",
+                 (["--scale", "648mm", "--frets", "40", "--strings", "18", "--string-spread", "200mm", "--bridge-spacing", "200mm", "--overhang", "0mm",
                    "--tang", "0.6mm", "--tang-depth", "10mm", "--pass-depth", "0.02mm", "--radius", "101mm"],
                   "--pass-depth: 500 passes a slot make a program of")]
         for arguments, message in cases:

@@ -524,7 +524,8 @@ class KerfTest(unittest.TestCase):
         self.assertAlmostEqual((centres[3] + centres[1]) / 2, centres[2], delta=1)
 
 
-FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7"]
+# No margins: the board's edges are its outer strings, as the closed forms have them.
+FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7", "--overhang", "0mm"]
 TREBLE_MM, BASS_MM = 25.5 * 25.4, 27 * 25.4
 
 
@@ -680,7 +681,7 @@ class BadValueTest(unittest.TestCase):
         path = os.path.join(WORK, "wide.pdf")
         refused = [(["--scale", "25.5in", "--width", "200mm"], "--width: the strip, 200.0 mm across, does not fit across "
                                                                "letter paper, which has room for 183.9 mm; give a larger --paper"),
-                   (["--scale", "25.5in", "--bass-scale", "27in", "--nut-width", "150mm", "--bridge-spacing", "185mm"],
+                   (["--scale", "25.5in", "--bass-scale", "27in", "--string-spread", "150mm", "--bridge-spacing", "185mm", "--overhang", "0mm"],
                     "--bridge-spacing: the board, 185.0 mm across, does not fit across letter paper"),
                    (["--frets", "40", "--scale", "13in", "--width", "150mm"],
                     "--width: the strip, 150.0 mm across, leaves its labels no room before the crosses at the right "

@@ -30,7 +30,10 @@ Board BoardOf(const RequestTexts& texts) {
 }
 
 // A 648 mm straight board, six strings 36 mm apart at the nut and 52 mm at the bridge.
-RequestTexts Straight() { return With(Scale("648mm"), &RequestTexts::strings, "6"); }
+// No margin beyond the outer strings unless a case gives one: the closed forms are the strings'.
+RequestTexts Straight() {
+  return With(With(Scale("648mm"), &RequestTexts::strings, "6"), &BoardTexts::overhang, "0mm");
+}
 
 double FretX(int fret) { return 648 - 648 * std::exp2(-fret / 12.0); }
 
@@ -51,7 +54,8 @@ class TaperTest : public ::testing::TestWithParam<TaperCase> {};
 // its nut value to its end value.
 TEST_P(TaperTest, EveryFretsEndsLieOnTheLinearlyTaperedEdges) {
   const TaperCase& taper = GetParam();
-  const RequestTexts texts = With(With(Straight(), &BoardTexts::overhang, taper.overhang), &BoardTexts::boardEnd, taper.end);
+  const RequestTexts texts =
+      With(With(Straight(), &BoardTexts::overhang, taper.overhang), &BoardTexts::boardEnd, taper.end);
   const Board board = BoardOf(With(texts, &RequestTexts::frets, taper.frets));
   const auto edgeAt = [&](double x, double nutMargin, double endMargin) {
     return 18 + 8 * x / 648 + nutMargin + (endMargin - nutMargin) * x / taper.endX;
@@ -62,21 +66,23 @@ TEST_P(TaperTest, EveryFretsEndsLieOnTheLinearlyTaperedEdges) {
     EXPECT_NEAR(fret.line.trebleEnd.x, x, 1e-9);
     EXPECT_NEAR(fret.line.bassEnd.y, -edgeAt(x, taper.bassNut, taper.bassEnd), 1e-9) << fret.label;
     EXPECT_NEAR(fret.line.trebleEnd.y, edgeAt(x, taper.trebleNut, taper.trebleEnd), 1e-9) << fret.label;
-    EXPECT_NEAR(fret.width, edgeAt(x, taper.bassNut, taper.bassEnd) + edgeAt(x, taper.trebleNut, taper.trebleEnd), 1e-9);
+    EXPECT_NEAR(fret.width, edgeAt(x, taper.bassNut, taper.bassEnd) + edgeAt(x, taper.trebleNut, taper.trebleEnd),
+                1e-9);
   }
   EXPECT_NEAR(board.board.end.bassEnd.x, taper.endX, 1e-9);
   ASSERT_EQ(board.board.outline.size(), 4U);
   EXPECT_NEAR(board.board.outline[1].y, -edgeAt(taper.endX, taper.bassNut, taper.bassEnd), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overhangs, TaperTest,
-    ::testing::Values(TaperCase{"OneValue", "3mm", "bridge", "24", 3, 3, 3, 3, 648},
-                      TaperCase{"BassAndTreble", "4mm,3mm", "bridge", "24", 4, 3, 4, 3, 648},
-                      TaperCase{"NutAndEnd", "nut=3mm,end=5mm", "10mm", "24", 3, 3, 5, 5, 486 + 10},
-                      TaperCase{"FourValues", "4mm,3mm,6mm,5mm", "fret 20", "20", 4, 3, 6, 5, 648 - 648 * 0.31498026247371826},
-                      TaperCase{"NoneAtFretTwelve", "0mm", "at fret 12", "12", 0, 0, 0, 0, 324}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Overhangs, TaperTest,
+                         ::testing::Values(TaperCase{"OneValue", "3mm", "bridge", "24", 3, 3, 3, 3, 648},
+                                           TaperCase{"BassAndTreble", "4mm,3mm", "bridge", "24", 4, 3, 4, 3, 648},
+                                           TaperCase{"NutAndEnd", "nut=3mm,end=5mm", "10mm", "24", 3, 3, 5, 5,
+                                                     486 + 10},
+                                           TaperCase{"FourValues", "4mm,3mm,6mm,5mm", "fret 20", "20", 4, 3, 6, 5,
+                                                     648 - 648 * 0.31498026247371826},
+                                           TaperCase{"NoneAtFretTwelve", "0mm", "at fret 12", "12", 0, 0, 0, 0, 324}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A light set's gauges, 0.046 to 0.010 in: with proportional spacing the gaps between the
 // strings' edges are equal; with equal spacing, the gaps between their centres.
@@ -117,7 +123,8 @@ TEST(PerStringScaleTest, EveryFretPointIsAtItsOwnStringsPlace) {
   ASSERT_EQ(board.board.strings.scales, scales);
   for (const BoardFret& fret : board.board.frets) {
     for (std::size_t i = 0; i < scales.size(); ++i) {
-      const BoardPoint point = fret.line.onStrings[i], bridge = board.board.strings.bridge[i], nut = board.board.strings.nut[i];
+      const BoardPoint point = fret.line.onStrings[i], bridge = board.board.strings.bridge[i],
+                       nut = board.board.strings.nut[i];
       EXPECT_NEAR(std::hypot(point.x - bridge.x, point.y - bridge.y), scales[i] * std::exp2(-fret.fret / 12.0), 1e-9);
       const double across = (point.x - nut.x) * (bridge.y - nut.y) - (point.y - nut.y) * (bridge.x - nut.x);
       EXPECT_NEAR(across, 0, 1e-6);
@@ -127,10 +134,12 @@ TEST(PerStringScaleTest, EveryFretPointIsAtItsOwnStringsPlace) {
 }
 
 TEST(SlotStopTest, SlotsStopShortOfBothEdgesAlongTheFret) {
-  const Board board = BoardOf(With(With(Scale("25.5in"), &RequestTexts::bassScale, "27in"), &BoardTexts::slotStop, "2mm"));
+  const Board board =
+      BoardOf(With(With(Scale("25.5in"), &RequestTexts::bassScale, "27in"), &BoardTexts::slotStop, "2mm"));
   for (std::size_t i = 1; i < board.board.frets.size(); ++i) {
     const BoardFret& fret = board.board.frets[i];
-    const double length = std::hypot(fret.line.trebleEnd.x - fret.line.bassEnd.x, fret.line.trebleEnd.y - fret.line.bassEnd.y);
+    const double length =
+        std::hypot(fret.line.trebleEnd.x - fret.line.bassEnd.x, fret.line.trebleEnd.y - fret.line.bassEnd.y);
     const double stop = 2 / 25.4;
     ASSERT_EQ(fret.slots.size(), 1U);
     const BoardPoint bassSlotEnd = fret.slots[0].path.front(), trebleSlotEnd = fret.slots[0].path.back();
@@ -155,9 +164,18 @@ TEST(MarkerTest, TheGuitarsAndTheDulcimersPatterns) {
     return list;
   };
   using List = std::vector<std::pair<int, bool>>;
-  EXPECT_EQ(frets(GuitarMarkers(24)), (List{{3, false}, {5, false}, {7, false}, {9, false}, {12, true}, {15, false},
-                                            {17, false}, {19, false}, {21, false}, {24, true}}));
-  EXPECT_EQ(frets(DulcimerMarkers(17)), (List{{3, false}, {5, false}, {7, false}, {10, false}, {12, true}, {14, false}, {17, false}}));
+  EXPECT_EQ(frets(GuitarMarkers(24)), (List{{3, false},
+                                            {5, false},
+                                            {7, false},
+                                            {9, false},
+                                            {12, true},
+                                            {15, false},
+                                            {17, false},
+                                            {19, false},
+                                            {21, false},
+                                            {24, true}}));
+  EXPECT_EQ(frets(DulcimerMarkers(17)),
+            (List{{3, false}, {5, false}, {7, false}, {10, false}, {12, true}, {14, false}, {17, false}}));
 }
 
 // A single midway between its fret and the one before, across the middle of the board; a
@@ -186,8 +204,10 @@ TEST(MarkerTest, OnAFannedBoardTheMarkerFollowsTheFan) {
   const BoardFret& four = board.board.frets[4];
   const BoardFret& five = board.board.frets[5];
   const BoardPoint dot = board.board.markers.at(0).dots.at(0);
-  EXPECT_NEAR(dot.x, (four.line.bassEnd.x + four.line.trebleEnd.x + five.line.bassEnd.x + five.line.trebleEnd.x) / 4, 1e-12);
-  EXPECT_NEAR(dot.y, (four.line.bassEnd.y + four.line.trebleEnd.y + five.line.bassEnd.y + five.line.trebleEnd.y) / 4, 1e-12);
+  EXPECT_NEAR(dot.x, (four.line.bassEnd.x + four.line.trebleEnd.x + five.line.bassEnd.x + five.line.trebleEnd.x) / 4,
+              1e-12);
+  EXPECT_NEAR(dot.y, (four.line.bassEnd.y + four.line.trebleEnd.y + five.line.bassEnd.y + five.line.trebleEnd.y) / 4,
+              1e-12);
 }
 
 struct BoardRefusalCase {
@@ -213,29 +233,41 @@ TEST_P(BoardRefusalTest, NamesTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     Board, BoardRefusalTest,
     ::testing::Values(
-        BoardRefusalCase{"NutNarrowerThanGauges", With(With(Straight(), &BoardTexts::gauges, "5mm,5mm,5mm,5mm,5mm,5mm"), &RequestTexts::nutWidth, "20mm"),
-                         "--nut-width: 20.00 mm between the outer strings leaves no gap between strings 1 and 2 of the gauges given"},
+        BoardRefusalCase{
+            "NutNarrowerThanGauges",
+            With(With(Straight(), &BoardTexts::gauges, "5mm,5mm,5mm,5mm,5mm,5mm"), &RequestTexts::stringSpread, "20mm"),
+            "--string-spread: 20.00 mm between the outer strings leaves no gap between strings 1 and 2 of the gauges "
+            "given"},
         BoardRefusalCase{"GaugesNotOneAString", With(Straight(), &BoardTexts::gauges, "0.046in,0.036in"),
                          "--gauges: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
         BoardRefusalCase{"ProportionalWithoutGauges", With(Straight(), &BoardTexts::spacing, "proportional"),
                          "--spacing: proportional spacing needs the strings' --gauges"},
-        BoardRefusalCase{"NegativeBoard", With(Straight(), &BoardTexts::overhang, "-20mm"), "--overhang: leaves the board no width at the nut"},
+        BoardRefusalCase{"NegativeBoard", With(Straight(), &BoardTexts::overhang, "-20mm"),
+                         "--overhang: leaves the board no width at the nut"},
         BoardRefusalCase{"ThreeOverhangs", With(Straight(), &BoardTexts::overhang, "1mm,2mm,3mm"),
-                         "--overhang: '1mm,2mm,3mm': give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end"},
-        BoardRefusalCase{"MarkerPastTheLastFret", With(With(Straight(), &RequestTexts::frets, "22"), &BoardTexts::markers, "3,24:2"),
+                         "--overhang: '1mm,2mm,3mm': give one length, bass,treble, nut=A,end=B, or bass and treble at "
+                         "the nut then at the end"},
+        BoardRefusalCase{"MarkerPastTheLastFret",
+                         With(With(Straight(), &RequestTexts::frets, "22"), &BoardTexts::markers, "3,24:2"),
                          "--markers: fret 24 is not on this board, whose frets run to 22"},
-        BoardRefusalCase{"MarkerWithThreeDots", With(Straight(), &BoardTexts::markers, "12:3"),
-                         "--markers: '12:3' is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)"},
+        BoardRefusalCase{
+            "MarkerWithThreeDots", With(Straight(), &BoardTexts::markers, "12:3"),
+            "--markers: '12:3' is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)"},
         BoardRefusalCase{"EndPastTheBridge", With(Straight(), &BoardTexts::boardEnd, "200mm"),
                          "--board-end: the board would end at the bridge or past it, on string 1"},
-        BoardRefusalCase{"EndOnAMissingFret", With(Straight(), &BoardTexts::boardEnd, "fret 30"), "--board-end: fret 30 is not on this board"},
+        BoardRefusalCase{"EndOnAMissingFret", With(Straight(), &BoardTexts::boardEnd, "fret 30"),
+                         "--board-end: fret 30 is not on this board"},
         BoardRefusalCase{"FretsPastTheEnd", With(Straight(), &BoardTexts::boardEnd, "fret 20"),
                          "--board-end: at fret 20 leaves frets 21 to 24 off the board: give --frets 20 too"},
-        BoardRefusalCase{"SlotStopPastTheMiddle", With(Straight(), &BoardTexts::slotStop, "20mm"), "--slot-stop: leaves no slot at fret 1, 36.90 mm across"},
-        BoardRefusalCase{"ScalesNotOneAString", With(With(Scale(""), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::strings, "6"),
+        BoardRefusalCase{"SlotStopPastTheMiddle", With(Straight(), &BoardTexts::slotStop, "20mm"),
+                         "--slot-stop: leaves no slot at fret 1, 36.90 mm across"},
+        BoardRefusalCase{"ScalesNotOneAString",
+                         With(With(Scale(""), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::strings, "6"),
                          "--scales: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
-        BoardRefusalCase{"ScalesAndBassScale", With(With(Scale("25.5in"), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::bassScale, "27in"),
-                         "--bass-scale: give --bass-scale or --scales, not both"}),
+        BoardRefusalCase{
+            "ScalesAndBassScale",
+            With(With(Scale("25.5in"), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::bassScale, "27in"),
+            "--bass-scale: give --bass-scale or --scales, not both"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
