@@ -12,8 +12,8 @@
 namespace talvo {
 namespace {
 
-constexpr double kCentreLineMm = 0.25;      // wide enough to print and to see, at least 0.2 mm
-constexpr double kThinCentreLineMm = 0.1;   // between kerf edges, which carry the width
+constexpr double kCentreLineMm = 0.25;     // wide enough to print and to see, at least 0.2 mm
+constexpr double kThinCentreLineMm = 0.1;  // between kerf edges, which carry the width
 constexpr double kKerfEdgeMm = 0.2;
 constexpr double kOutlineMm = 0.3;
 constexpr double kLabelHeightMm = 2.5;
@@ -113,7 +113,8 @@ void AddExtension(BoardDrawing& drawing, BoardPoint inner, BoardPoint end, doubl
 
 // The fret's number inside the strip, just past its slot on the bridge side, so that it
 // is still there once the strip is cut out; left off where the next fret leaves no room.
-void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext, double halfKerf, const std::string& label) {
+void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext, double halfKerf,
+                    const std::string& label) {
   const double capHeight = drawing.InItsUnit(0.75 * kStripNumberHeightMm);
   const double gap = drawing.InItsUnit(kStripNumberGapMm);
   if (towardNext < halfKerf * 2 + gap * 2 + capHeight) return;
@@ -127,7 +128,8 @@ void AddStripNumber(BoardDrawing& drawing, BoardPoint fretEnd, double towardNext
 void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
   std::vector<std::size_t> order;
   for (std::size_t i = first; i < drawing.labels.size(); ++i) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return drawing.labels[a].x < drawing.labels[b].x; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return drawing.labels[a].x < drawing.labels[b].x; });
   const double gap = drawing.InItsUnit(kLabelGapMm);
   double last = -std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
@@ -139,6 +141,28 @@ void SpreadLabels(BoardDrawing& drawing, std::size_t first) {
     if (label.x - wanted < drawing.InItsUnit(0.1)) continue;
     drawing.lines.push_back({wanted - shift, label.y - gap, label.x - shift, label.y - drawing.InItsUnit(0.3),
                              kThinCentreLineMm, Layer::Labels});
+  }
+}
+
+// A marker's dot: a circle with a cross at its centre.
+void AddMarkerDot(BoardDrawing& drawing, BoardPoint at, double sizeMm) {
+  const double radius = drawing.InItsUnit(sizeMm / 2), arm = radius / 2;
+  drawing.markers.push_back({at, radius, kKerfEdgeMm});
+  drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Markers});
+  drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Markers});
+}
+
+// A strip's markers midway between their fret and the one before, on its centre line; a
+// double's dots a quarter of the strip's width either side of it.
+void AddStripMarkers(BoardDrawing& drawing, const WorkshopRequest& request,
+                     const std::vector<FretPosition>& positions) {
+  for (const MarkerPlace& marker : request.board.markers) {
+    const auto at = FretLabelled(positions, marker.fret);
+    if (!at) continue;
+    const double x = (positions[*at - 1].fromNut + positions[*at].fromNut) / 2;
+    const std::vector<double> across =
+        marker.isDouble ? std::vector{-drawing.width / 4, drawing.width / 4} : std::vector{0.0};
+    for (const double y : across) AddMarkerDot(drawing, {x, drawing.centre + y}, request.board.markerSize.Mm());
   }
 }
 
@@ -173,6 +197,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
     const double next = i + 1 < positions.size() ? positions[i + 1].fromNut : bridge;
     AddStripNumber(drawing, {positions[i].fromNut, 0}, next - positions[i].fromNut, halfKerf, positions[i].label);
   }
+  AddStripMarkers(drawing, request, positions);
 }
 
 // The board on the strip: right-handed, the face of the neck as a maker sees it with the
@@ -203,7 +228,8 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
   if (!request.fanning) return LabelOf(position, decimals, unit);
   std::string text = position.label + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) + "   bass " +
                      FixedNumber(fret.fanned->bassFromNut, decimals) + " " + unit + " from the nut";
-  if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular) text += "   square to the centre line";
+  if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular)
+    text += "   square to the centre line";
   return text;
 }
 
@@ -254,14 +280,8 @@ std::pair<double, double> ReachInBand(const BoardFret& fret, const OnStrip& onSt
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
 void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& onStrip, double sizeMm) {
   constexpr double kSideDotMm = 2;
-  const double radius = drawing.InItsUnit(sizeMm / 2), arm = radius / 2;
   for (const BoardMarker& marker : board.markers) {
-    for (const BoardPoint dot : marker.dots) {
-      const BoardPoint at = onStrip(dot);
-      drawing.markers.push_back({at, radius, kKerfEdgeMm});
-      drawing.lines.push_back({at.x - arm, at.y, at.x + arm, at.y, kThinCentreLineMm, Layer::Markers});
-      drawing.lines.push_back({at.x, at.y - arm, at.x, at.y + arm, kThinCentreLineMm, Layer::Markers});
-    }
+    for (const BoardPoint dot : marker.dots) AddMarkerDot(drawing, onStrip(dot), sizeMm);
     for (const BoardPoint dot : marker.sideDots)
       drawing.markers.push_back({onStrip(dot), drawing.InItsUnit(kSideDotMm / 2), kKerfEdgeMm});
   }
@@ -341,7 +361,8 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;
   drawing.labels.push_back({bridgeRight.x + shift, bridgeRight.y + gap + extend, kLabelHeightMm,
                             bridgeSquare ? "bridge   square to the centre line" : "bridge"});
-  if (request.fanning && !bridgeSquare && request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
+  if (request.fanning && !bridgeSquare &&
+      request.fanning->perpendicular != std::floor(request.fanning->perpendicular)) {
     // Between two frets: a tick past the right-hand edge, and its label.
     const CrossLine square = CrossLineAt(board, PerpendicularRatio(request, positions));
     const BoardPoint end = rightEnd(square);
@@ -351,7 +372,8 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   }
   SpreadLabels(drawing, first);
   // The edges named just inside the board below the nut; a word's width back from the right edge.
-  for (const auto& [name, at] : {std::pair{"bass", onStrip(board.nut.bassEnd)}, std::pair{"treble", onStrip(board.nut.trebleEnd)}}) {
+  for (const auto& [name, at] :
+       {std::pair{"bass", onStrip(board.nut.bassEnd)}, std::pair{"treble", onStrip(board.nut.trebleEnd)}}) {
     const double below = drawing.InItsUnit(kLabelGapMm + kLabelHeightMm);
     const double inward = drawing.InItsUnit(at.y > drawing.width / 2 ? -12.0 : kStripNumberInsetMm);
     drawing.labels.push_back({at.x + below, at.y + inward, kLabelHeightMm, name});

@@ -77,6 +77,21 @@ std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fret
   return std::nullopt;
 }
 
+// A strip's markers each between its fret and the one before, with room along the strip.
+std::optional<Refusal> StripMarkersRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  const double size = request.board.markerSize.Mm();
+  for (const MarkerPlace& marker : request.board.markers) {
+    const std::size_t at = *FretLabelled(positions, marker.fret);
+    const double room = InMillimetres(positions[at].fromNut - positions[at - 1].fromNut, request.outputUnit);
+    if (!(size < room)) {
+      return Refusal{"--markers", ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
+                                      ", which has room for " + FixedNumber(room, 2) +
+                                      " mm: give a smaller --marker-size or fewer --markers"};
+    }
+  }
+  return std::nullopt;
+}
+
 // The board end on one of its frets, before the board is worked out: the frets past it
 // would have no board under them.
 std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
@@ -233,6 +248,8 @@ Checked<Design> DesignOf(WorkshopRequest request) {
     }
     design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
+  } else if (auto refusal = StripMarkersRefusal(request, design.positions)) {
+    return *refusal;
   }
   design.request = std::move(request);
   return design;

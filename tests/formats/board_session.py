@@ -389,6 +389,26 @@ class WidthsTest(unittest.TestCase):
         self.assertAlmostEqual(strings[-1][1][1] - strings[0][1][1], 52, delta=1e-9)
 
 
+class StripMarkersTest(unittest.TestCase):
+    def test_a_dulcimer_strip_with_markers_stays_a_strip_its_dots_between_its_frets(self):
+        """Dots midway between each marked fret and the one before, on the 60 mm strip's centre
+        line; the double at fret 12 a quarter of the width either side: 3, 5, 7, 10, 12, 14, 17."""
+        space = ezdxf.readfile(written("strip.dxf", "--scale", "27in", "--config", "diatonic", "--units", "mm",
+                                       "--markers", "dulcimer", "--format", "dxf")).modelspace()
+        self.assertEqual(len(space.query("LINE[layer=='strings']")), 0)
+        # The diatonic frets by their semitones above the nut: 2, 4, 5, 7, 9, 10, 12, 14, 16, 17, 19, ...
+        semitones = {3: 5, 5: 9, 7: 12, 10: 17, 12: 21, 14: 24, 17: 29}
+        before = {3: 4, 5: 7, 7: 10, 10: 16, 12: 19, 14: 22, 17: 28}
+        from_nut = lambda k: 685.8 * (1 - 2 ** (-k / 12))
+        wanted = sorted((round((from_nut(before[fret]) + from_nut(semitones[fret])) / 2, 6), y)
+                        for fret in semitones for y in ((-15, 15) if fret == 12 else (0,)))
+        dots = sorted((round(c.dxf.center.x, 6), round(c.dxf.center.y, 6)) for c in space.query("CIRCLE[layer=='markers']"))
+        self.assertEqual(len(dots), len(wanted))
+        for (x, y), (want_x, want_y) in zip(dots, wanted):
+            self.assertAlmostEqual(x, want_x, delta=1e-6)
+            self.assertAlmostEqual(y, want_y, delta=1e-6)
+
+
 class PicturedBoardTest(unittest.TestCase):
     """The board's edges across the row through fret 5's space, and the double marker's
     circles, where the CSV puts them: 300 dpi, within a pixel."""
