@@ -314,6 +314,28 @@ Parsed<Overhang> MarginsFromEdges(const std::optional<std::string>& text, const 
 
 std::string MmText(Length length) { return FixedNumber(length.Mm(), 2) + " mm"; }
 
+// A board's spreads unless told, by its kind and its strings, from makers' typical boards
+// (each 7 mm narrower than the board's width at the nut): a six-string guitar's 36 mm at
+// the nut and 52 mm at the bridge, a seven-string's 41 and 63, a bass's (a scale of 30 in
+// or more) 31 and 57 for four, a dulcimer's 25 and 35; other counts as many gaps of their
+// kind's.
+struct TypicalSpreads {
+  Length nut;
+  Length bridge;
+};
+
+TypicalSpreads TypicalSpreadsOf(const WorkshopRequest& request, int count) {
+  const auto byGaps = [count](double nut, double bridge, int ofGaps) {
+    const double share = static_cast<double>(count - 1) / ofGaps;
+    return TypicalSpreads{Length::Millimetres(nut * share), Length::Millimetres(bridge * share)};
+  };
+  constexpr double kBassScaleMm = 762;
+  if (request.configuration != Configuration::Chromatic)
+    return count <= 4 ? TypicalSpreads{25_mm, 35_mm} : byGaps(25, 35, 3);
+  if (ShortestScaleMm(request) >= kBassScaleMm) return byGaps(31, 57, 3);
+  return count >= 7 ? byGaps(41, 63, 6) : byGaps(36, 52, 5);
+}
+
 // The board's width at the nut and the strings' spread there, with the margins: any two
 // give the third; all three given must agree.
 std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, Overhang& margins, bool marginsGiven) {
@@ -357,6 +379,9 @@ std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& r
     if (Refused(margins)) return Refusal{"--edge-margin", std::get<std::string>(margins)};
     board.overhang = std::get<Overhang>(margins);
   }
+  const TypicalSpreads typical = TypicalSpreadsOf(request, set.count);
+  if (set.count > 1 && !texts.stringSpread) set.nutSpread = typical.nut;
+  if (set.count > 1 && !texts.bridgeSpacing) set.bridgeSpacing = typical.bridge;
   if (auto refusal = ApplyNutWidth(texts, set, board.overhang, marginsGiven)) return refusal;
   if (texts.endWidth) {
     const auto read = BoundedLength(*texts.endWidth, kWidthRange);

@@ -100,7 +100,7 @@ class ServerTest(unittest.TestCase):
         self.assertNotIn(b"http", page.replace(b"http-equiv", b""))  # nothing from outside
         options = {option["name"]: option for option in self.answered_at_once()}
         self.assertEqual(options["nut-width"]["group"], "strings")
-        self.assertEqual(options["string-spread"]["default"], "36mm")
+        self.assertTrue(options["string-spread"]["default"].startswith("36mm for six strings, 41mm for seven"))
         self.assertNotIn("output", options)
         board = {"scale": "25.5in", "strings": "6", "markers": "guitar", "tang": "0.58mm", "left-handed": "true"}
         words = ["--scale", "25.5in", "--strings", "6", "--markers", "guitar", "--tang", "0.58mm", "--left-handed"]

@@ -376,6 +376,20 @@ class WidthsTest(unittest.TestCase):
         spread_outline, _ = self.outline_and_strings("--string-spread", "36mm", "--overhang", "3.5mm")
         self.assertEqual(spread_outline, outline)
 
+    def test_a_board_of_no_given_width_is_as_wide_as_its_kind_typically_is(self):
+        # A guitar of six and of seven strings, a bass of four, a dulcimer of three: at the nut and between
+        # the outer strings at the bridge (the strings of 1 mm, 3 mm in from the edges).
+        for request, nut, bridge in ((["--scale", "650mm", "--strings", "6"], 43, 52), (["--scale", "650mm", "--strings", "7"], 48, 63),
+                                     (["--scale", "864mm", "--strings", "4"], 38, 57),
+                                     (["--scale", "686mm", "--config", "diatonic", "--strings", "3"], 32, 35)):
+            with self.subTest(request=request):
+                space = ezdxf.readfile(written("kind.dxf", "--units", "mm", *request,
+                                               "--format", "dxf")).modelspace()
+                (outline,) = space.query("LWPOLYLINE[layer=='outline']")
+                self.assertAlmostEqual(self.width_at(list(outline.get_points("xy")), 0), nut, delta=0.001)
+                ends = [l.dxf.end.y for l in space.query("LINE[layer=='strings']") if abs(l.dxf.end.x - l.dxf.start.x) > 1]
+                self.assertAlmostEqual(max(ends) - min(ends), bridge, delta=0.001)
+
     def test_a_width_at_the_end_sets_the_bridge_spacing_or_the_margins(self):
         end = ["--board-end", "fret 20", "--frets", "20"]
         fret_20 = 650 - 650 * 2 ** (-20 / 12)
