@@ -266,6 +266,7 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     const auto end = BoardEndOption(*texts.boardEnd);
     if (Refused(end)) return Refusal{"--board-end", std::get<std::string>(end)};
     board.end = std::get<BoardEnd>(end);
+    board.endGiven = true;
   }
   for (const auto& [text, option, value, range] :
        {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStop, kSlotStopRange},

@@ -86,8 +86,9 @@ const std::array kOptions = {
               "in place of --edge-margin, the board beyond the outer strings' centres: 3mm, bass,treble, nut=A,end=B, "
               "or four",
               nullptr, TALVO_TEXT(request.board.overhang), false, false, kBoard},
-    OptionRow{kFrets, "--board-end", "END", "a length past the last fret, \"fret N\", or bridge", "bridge",
-              TALVO_TEXT(request.board.boardEnd), true, false, kBoard},
+    OptionRow{kFrets, "--board-end", "END",
+              "a length past the last fret, \"fret N\", or bridge (a template of the whole scale)",
+              "6mm, wood enough past the last slot", TALVO_TEXT(request.board.boardEnd), true, false, kBoard},
     OptionRow{kFrets, "--slot-stop", "LENGTH", "the slots stop this short of the edges, for binding", nullptr,
               TALVO_TEXT(request.board.slotStop), false, false, kBoard},
     OptionRow{kFrets, "--tang", "LENGTH", "the fret's tang: the slot's width, such as 0.58mm", nullptr,

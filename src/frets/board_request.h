@@ -81,9 +81,12 @@ struct EndWidth {
 struct BoardShape {
   Overhang overhang;
   std::optional<EndWidth> endWidth;
-  BoardEnd end;
-  Length slotStop;  // the slots stop this short of the edges: binding, hidden tangs
-  Length tang;      // the slot's width for the fret's tang; none when not given
+  // A few millimetres past the last fret, as most boards end (a fret's tang and the
+  // board's end need wood beyond its slot).
+  BoardEnd end{BoardEnd::Kind::PastLastFret, 6_mm, 0};
+  bool endGiven = false;  // else a board whose last fret is within the default of the bridge ends on it
+  Length slotStop;        // the slots stop this short of the edges: binding, hidden tangs
+  Length tang;            // the slot's width for the fret's tang; none when not given
   Length tangDepth;
   std::vector<MarkerPlace> markers;
   Length markerSize = 6_mm;

@@ -108,15 +108,21 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
   return std::nullopt;
 }
 
+// The first string whose board end is at its bridge or past it; none where all are short of it.
+std::optional<std::size_t> StringEndingPastTheBridge(const Fretboard& board) {
+  for (std::size_t i = 0; i < board.end.onStrings.size(); ++i) {
+    if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) return i;
+  }
+  return std::nullopt;
+}
+
 // The board worked out: its end short of the bridge, some width at both ends, room for its
 // markers and a slot at every fret.
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
                                     const std::vector<FretPosition>& positions) {
-  const BoardEnd& end = request.board.end;
-  for (std::size_t i = 0; end.kind != BoardEnd::Kind::Bridge && i < board.end.onStrings.size(); ++i) {
-    if (!(board.end.onStrings[i].x < board.strings.bridge[i].x)) {
-      return Refusal{"--board-end", "the board would end at the bridge or past it, on string " + std::to_string(i + 1)};
-    }
+  if (const auto past = StringEndingPastTheBridge(board); past && request.board.end.kind != BoardEnd::Kind::Bridge) {
+    return Refusal{"--board-end",
+                   "the board would end at the bridge or past it, on string " + std::to_string(*past + 1)};
   }
   for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
     if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
@@ -247,6 +253,10 @@ Checked<Design> DesignOf(WorkshopRequest request) {
       if (auto refusal = EndWidthRefusal(request, design.positions, ratios ? &*ratios : nullptr)) return *refusal;
     }
     design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
+    if (!request.board.endGiven && StringEndingPastTheBridge(*design.board)) {
+      request.board.end = BoardEnd{};
+      design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
+    }
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
   } else if (auto refusal = StripMarkersRefusal(request, design.positions)) {
     return *refusal;

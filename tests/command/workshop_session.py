@@ -343,7 +343,7 @@ REFUSALS = [
      "--nut-width: 6.00 mm leaves the strings no spread inside margins of 3.50 mm and 3.50 mm"),
     (["--scale", "25in", "--strings", "6", "--edge-margin", "3mm", "--overhang", "3mm"], "--edge-margin: give --edge-margin or --overhang, not both"),
     (["--scale", "25in", "--strings", "6", "--end-width", "60mm", "--bridge-spacing", "52mm", "--edge-margin", "3mm"],
-     "--end-width: 60.00 mm is not the strings' spread at the board's end and the margins there together (59.00 mm): give two of the three"),
+     "--end-width: 60.00 mm is not the strings' spread at the board's end and the margins there together (55.15 mm): give two of the three"),
     (["--scale", "25in", "--strings", "6", "--end-width", "3mm"], "--end-width: 3.00 mm at the board's end would take a bridge spacing of"),
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),

@@ -390,6 +390,18 @@ class WidthsTest(unittest.TestCase):
                 ends = [l.dxf.end.y for l in space.query("LINE[layer=='strings']") if abs(l.dxf.end.x - l.dxf.start.x) > 1]
                 self.assertAlmostEqual(max(ends) - min(ends), bridge, delta=0.001)
 
+    def test_a_board_ends_6_mm_past_its_last_fret_unless_told(self):
+        outline, _ = self.outline_and_strings("--frets", "20")
+        self.assertAlmostEqual(max(x for x, y in outline), 650 - 650 * 2 ** (-20 / 12) + 6, delta=1e-9)
+        # Frets that reach within 6 mm of the bridge: the board runs to the bridge, unless an end is given.
+        close = ["--divisions", "24", "--frets", "170"]  # the last 4.7 mm from the bridge
+        outline, _ = self.outline_and_strings(*close)
+        self.assertAlmostEqual(max(x for x, y in outline), 650, delta=1e-9)
+        refused = subprocess.run([BINARY, "frets", "--scale", "650mm", "--strings", "6", *close, "--board-end", "6mm"],
+                                 capture_output=True)
+        self.assertEqual((refused.returncode, refused.stderr),
+                         (2, b"talvo: --board-end: the board would end at the bridge or past it, on string 1\n"))
+
     def test_a_width_at_the_end_sets_the_bridge_spacing_or_the_margins(self):
         end = ["--board-end", "fret 20", "--frets", "20"]
         fret_20 = 650 - 650 * 2 ** (-20 / 12)

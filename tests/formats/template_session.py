@@ -524,8 +524,8 @@ class KerfTest(unittest.TestCase):
         self.assertAlmostEqual((centres[3] + centres[1]) / 2, centres[2], delta=1)
 
 
-# No margins: the board's edges are its outer strings, as the closed forms have them.
-FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7", "--overhang", "0mm"]
+# No margins and the whole scale: the board's edges are its outer strings, as the closed forms have them.
+FANNED = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7", "--overhang", "0mm", "--board-end", "bridge"]
 TREBLE_MM, BASS_MM = 25.5 * 25.4, 27 * 25.4
 
 
