@@ -665,6 +665,17 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   return text;
 }
 
+// Inches to the nearest 64th as a maker's rule reads them: "1 7/16", "25 1/2", "3".
+std::string NearestSixtyFourth(double inches) {
+  const long sixtyFourths = std::lround(inches * 64);
+  long numerator = sixtyFourths % 64, denominator = 64;
+  while (numerator != 0 && numerator % 2 == 0) numerator /= 2, denominator /= 2;
+  const std::string whole = std::to_string(sixtyFourths / 64);
+  if (numerator == 0) return whole;
+  const std::string fraction = std::to_string(numerator) + "/" + std::to_string(denominator);
+  return sixtyFourths < 64 ? fraction : whole + " " + fraction;
+}
+
 }  // namespace
 
 std::string TextOf(const Design& design) {
@@ -672,16 +683,22 @@ std::string TextOf(const Design& design) {
   const std::vector<FretPosition>& positions = design.positions;
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
-  std::vector<std::string> headings = {"fret", "mark (" + unit + ")", "from bridge", "from nut", "cents"};
-  if (request.justMode) headings.insert(headings.end(), {"equal from nut", "from equal"});
+  const bool inches = request.outputUnit == MeasureUnit::Inches;
+  // The figure to cut to first; the full-screen program's mark last, named for what it is.
+  std::vector<std::string> headings = {"fret", "from nut (" + unit + ")"};
+  if (inches) headings.push_back("to 1/64");
+  headings.insert(headings.end(), {"from bridge", "screen mark", "off (cents)"});
+  if (request.justMode) headings.insert(headings.end(), {"equal from nut", "from equal (cents)"});
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
   const std::optional<Fretboard>& board = design.board;
   if (board) headings.insert(headings.end(), {"width", "slot"});
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const FretPosition& p = positions[i];
-    lines.push_back({p.label, p.shown, FixedNumber(p.fromBridge, decimals), FixedNumber(p.fromNut, decimals),
-                     SignedNumber(p.errorCents, 2)});
+    lines.push_back({p.label, FixedNumber(p.fromNut, decimals)});
+    if (inches) lines.back().push_back(NearestSixtyFourth(p.fromNut));
+    lines.back().insert(lines.back().end(),
+                        {FixedNumber(p.fromBridge, decimals), p.shown, SignedNumber(p.errorCents, 2)});
     if (request.justMode)
       lines.back().insert(lines.back().end(),
                           {FixedNumber(p.equalFromNut, decimals), SignedNumber(p.centsFromEqual, 2)});

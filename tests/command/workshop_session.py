@@ -153,10 +153,12 @@ class TextTest(unittest.TestCase):
         result = talvo("frets", "--config", "m", "--scale", "25.5")
         lines = result.stdout.decode("utf-8").splitlines()
         self.assertEqual(lines[0], "TALVO: modified diatonic, 19 frets (long), scale 25.5, in inches")
-        self.assertEqual(lines[2].split(), ["fret", "mark", "(in)", "from", "bridge", "from", "nut", "cents"])
+        self.assertEqual([heading.strip() for heading in lines[2].split("  ")],
+                         ["fret", "from nut (in)", "to 1/64", "from bridge", "screen mark", "off (cents)"])
         widths = {len(line) for line in lines[2:]}
         self.assertEqual(len(widths), 1, "the columns are not aligned")
-        self.assertEqual(lines[10].split(), ["6½", "13", "1/2", "13.5082", "11.9918", "+1.05"])
+        # The figure to cut to first, 25.5 (1 - 2^(-11.5/12)) in, beside its 64th (767/64); the screen's mark last.
+        self.assertEqual(lines[10].split(), ["6½", "11.9918", "11", "63/64", "13.5082", "13", "1/2", "+1.05"])
         self.assertFalse(any(byte < 32 and byte != 10 for byte in result.stdout))
 
 

@@ -43,9 +43,10 @@ TEST(AddedFretsTest, SixPlusInEveryOctaveIsTheModifiedDiatonicRowForRow) {
 // One large maker's pattern: 1, 1½, 2, 3, 4, 5, 6, 6½, 7, 8, 8½, 9, 10, 11, 12, 13, 13½,
 // 14, 15, 15½, 16, 17.
 TEST(AddedFretsTest, TheCommonPatternStandsAtItsSemitonesByTheClosedForm) {
-  const std::vector<std::string> labels = {"nut", "1",  "1½", "2",  "3",  "4",  "5",  "6",  "6½", "7",  "8", "8½",
+  const std::vector<std::string> labels = {"nut", "1",  "1½", "2",  "3",  "4",   "5",  "6",  "6½",  "7",  "8", "8½",
                                            "9",   "10", "11", "12", "13", "13½", "14", "15", "15½", "16", "17"};
-  const std::vector<int> semitones = {0, 2, 3, 4, 5, 7, 9, 10, 11, 12, 14, 15, 16, 17, 19, 21, 22, 23, 24, 26, 27, 28, 29};
+  const std::vector<int> semitones = {0,  2,  3,  4,  5,  7,  9,  10, 11, 12, 14, 15,
+                                      16, 17, 19, 21, 22, 23, 24, 26, 27, 28, 29};
   for (const double scale : {25.0, 28.5}) {
     const std::string text = (scale == 25 ? "25" : "28.5") + std::string("in");
     const auto request = std::get<WorkshopRequest>(RequestOf(Texts("d", "long", text, "1+,6+,8+,13+,15+")));
@@ -92,13 +93,14 @@ TEST_P(AddedRefusalTest, SaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, AddedRefusalTest,
-    ::testing::Values(RefusalCase{"HalfToneStep", "d", "2+", "--add: '2+': frets 2 and 3 are a semitone apart"},
-                      RefusalCase{"SecondOctaveHalfTone", "d", "1+,12+", "--add: '12+': frets 12 and 13 are a semitone apart"},
-                      RefusalCase{"NotTheForm", "d", "6", "--add: '6' is not an added fret such as 6+ or 6½"},
-                      RefusalCase{"Negative", "d", "-1+", "--add: '-1+' is not an added fret such as 6+ or 6½"},
-                      RefusalCase{"Empty", "d", "6+,", "--add: '' is not an added fret such as 6+ or 6½"},
-                      RefusalCase{"Chromatic", "c", "6+", "--add: added frets are for the diatonic configurations"},
-                      RefusalCase{"PastTheLastFret", "d", "41+", "--add: '41+' is past the last fret of any board, 40"}),
+    ::testing::Values(
+        RefusalCase{"HalfToneStep", "d", "2+", "--add: '2+': frets 2 and 3 are a semitone apart"},
+        RefusalCase{"SecondOctaveHalfTone", "d", "1+,12+", "--add: '12+': frets 12 and 13 are a semitone apart"},
+        RefusalCase{"NotTheForm", "d", "6", "--add: '6' is not an added fret such as 6+ or 6½"},
+        RefusalCase{"Negative", "d", "-1+", "--add: '-1+' is not an added fret such as 6+ or 6½"},
+        RefusalCase{"Empty", "d", "6+,", "--add: '' is not an added fret such as 6+ or 6½"},
+        RefusalCase{"Chromatic", "c", "6+", "--add: added frets are for the diatonic configurations"},
+        RefusalCase{"PastTheLastFret", "d", "41+", "--add: '41+' is past the last fret of any board, 40"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AddedRefusalTest, NotWithAnotherDivision) {
@@ -175,7 +177,8 @@ TEST(JustIntonationTest, EveryTableHasTheEqualFretBeside) {
   EXPECT_NE(JsonOf(design).find("\"cents_from_equal\": -17.59628786594"), std::string::npos);
   const std::string text = TextOf(design);
   EXPECT_NE(text.find("just intonation for the ionian mode"), std::string::npos);
-  EXPECT_NE(text.find("\n   1    24 5/16      24.3000    2.7000  -0.89          2.9457      -17.60\n"),
+  EXPECT_NE(text.find("\n   1         2.7000   2 45/64      24.3000      24 5/16        -0.89          2.9457          "
+                      "    -17.60\n"),
             std::string::npos)
       << text;
 }
