@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every `talvo ...` example in the README run exactly as written, from a folder laid out
+# Every `talvo ...` example in the README and the guides in doc/ run exactly as written,
+# in their order, from one folder laid out
 # like the project's root (its examples/), with the built talvo first on the path: each
 # exits 0, and each -o file it names is written and not empty.
 set -u
@@ -13,8 +14,8 @@ ln -s "$source_dir/examples" "$work/examples"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-examples=$(sed -n 's/^    \(talvo .*\)$/\1/p' "$source_dir/README.md")
-[ "$(wc -l <<<"$examples")" -ge 5 ] || fail "the README has too few talvo examples: [$examples]"
+examples=$(sed -n 's/^    \(talvo .*\)$/\1/p' "$source_dir/README.md" "$source_dir"/doc/*.md)
+[ "$(wc -l <<<"$examples")" -ge 30 ] || fail "the README and doc/ have too few talvo examples: [$examples]"
 while IFS= read -r example; do
   if [[ $example == "talvo serve"* ]]; then  # runs until stopped: on a loopback of its own, stopped once it has said where
     output=$(cd "$work" && PATH="$work/bin:$PATH" unshare --net bash -c 'ip link set lo up && timeout -s TERM 3 bash -c "$0"' \
@@ -28,5 +29,5 @@ while IFS= read -r example; do
   [ -z "$written" ] || [ -s "$work/$written" ] || fail "[$example] wrote no $written"
 done <<<"$examples"
 
-[ "$failures" -eq 0 ] && echo "every README example ran as written"
+[ "$failures" -eq 0 ] && echo "every example of the README and doc/ ran as written"
 exit $((failures > 0))
