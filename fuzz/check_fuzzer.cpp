@@ -67,7 +67,7 @@ talvo::StringSpec Steel(double hertz, double coreMm, double tensionN) {
 }
 
 void CheckReadings(std::string_view text) {
-  const auto read = talvo::ReadTunerReadings(text, 6);
+  const auto read = talvo::ReadTunerReadings(text, {"E2", "A2", "D3", "G3", "B3", "E4"});
   if (RefusedOnALine(read, text.size())) return;
   talvo::InstrumentSetup setup;
   setup.strings = {Steel(82.41, 0.46, 78), Steel(110, 0.43, 80),    Steel(146.83, 0.4, 80),

@@ -90,8 +90,9 @@ std::optional<Refusal> GaugesRefusal(const StringSet& set, const char* nutOption
     for (std::size_t i = 1; i < centres.size(); ++i) {
       if (!(centres[i] - centres[i - 1] > (set.gauges[i - 1] + set.gauges[i]) / 2)) {
         return Refusal{option, FixedNumber(spread.Mm(), 2) +
-                                   " mm between the outer strings leaves no gap between strings " + std::to_string(i) +
-                                   " and " + std::to_string(i + 1) + " of the gauges given"};
+                                   " mm between the outer strings leaves no gap between strings " +
+                                   std::to_string(PlayersNumber(i - 1, centres.size())) + " and " +
+                                   std::to_string(PlayersNumber(i, centres.size())) + " of the gauges given"};
       }
     }
   }

@@ -128,7 +128,9 @@ Checked<std::string> ReadingsReport(const CommandTexts& texts, const CommonTexts
   auto setup = InstrumentSetupOf(texts, common, unit);
   if (const auto* refusal = std::get_if<Refusal>(&setup)) return *refusal;
   const InstrumentSetup& instrument = std::get<InstrumentSetup>(setup);
-  const auto readings = TunerReadingsOf(common.path, common.text, static_cast<int>(instrument.strings.size()));
+  std::vector<std::string> pitches;
+  for (const StringSpec& string : instrument.strings) pitches.push_back(string.pitch);
+  const auto readings = TunerReadingsOf(common.path, common.text, pitches);
   if (Refused(readings)) return Refusal{"--measured", std::get<std::string>(readings)};
   const auto checked = CheckIntonation(std::get<std::vector<TunerReading>>(readings), instrument);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;

@@ -391,9 +391,10 @@ Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view 
   return TextOption<MeasuredBoard>(path, text, [unit](std::string_view read) { return ReadMeasuredBoard(read, unit); });
 }
 
-Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text, int strings) {
+Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
+                                                  const std::vector<std::string>& pitches) {
   return TextOption<std::vector<TunerReading>>(
-      path, text, [strings](std::string_view read) { return ReadTunerReadings(read, strings); });
+      path, text, [&pitches](std::string_view read) { return ReadTunerReadings(read, pitches); });
 }
 
 namespace {

@@ -135,9 +135,10 @@ Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
 Parsed<std::array<double, 12>> TemperamentFileOption(const std::string& path, const std::optional<GivenFiles>& given);
 
 // A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none,
-// or as a tuner's readings on `strings` strings: "FILE:LINE: what is wrong".
+// or as a tuner's readings on the strings of `pitches` (bass first): "FILE:LINE: what is wrong".
 Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit);
-Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text, int strings);
+Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
+                                                  const std::vector<std::string>& pitches);
 
 // "letter", "a4", "legal" or "a3".
 Parsed<Paper> PaperOption(std::string_view text);

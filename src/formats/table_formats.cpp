@@ -58,7 +58,7 @@ nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretP
                        {"x", TidyNumber(point.x)},
                        {"y", TidyNumber(point.y)}});
     }
-    strings.push_back({{"string", i + 1},
+    strings.push_back({{"string", PlayersNumber(i, geometry.scales.size())},
                        {"scale", TidyNumber(geometry.scales[i])},
                        {"gauge", geometry.gauges.empty() ? nlohmann::ordered_json(nullptr)
                                                          : nlohmann::ordered_json(TidyNumber(geometry.gauges[i]))},
@@ -197,7 +197,7 @@ Rows StringRowsOf(const Fretboard& board) {
       {}};
   const StringGeometry& strings = board.strings;
   for (std::size_t i = 0; i < strings.scales.size(); ++i) {
-    rows.cells.push_back({static_cast<int>(i + 1),
+    rows.cells.push_back({PlayersNumber(i, strings.scales.size()),
                           strings.gauges.empty() ? Cell(std::string()) : Cell(strings.gauges[i]), strings.scales[i],
                           board.nutSlots[i].fromBassEdge, board.nutSlots[i].fromCentre, board.nut.onStrings[i].x,
                           strings.bridge[i].x, strings.bridge[i].y});
@@ -205,10 +205,12 @@ Rows StringRowsOf(const Fretboard& board) {
   return rows;
 }
 
-// "3" for one string, "1-6" for several.
-std::string StringsCovered(const FretSlot& slot) {
-  const std::string first = std::to_string(slot.firstString);
-  return slot.firstString == slot.lastString ? first : first + "-" + std::to_string(slot.lastString);
+// The strings a slot crosses as players number them, from its bass end: "3" for one
+// string, "6-1" for six.
+std::string StringsCovered(const FretSlot& slot, std::size_t count) {
+  const auto players = [count](int bassFirst) { return std::to_string(PlayersNumber(bassFirst - 1, count)); };
+  return slot.firstString == slot.lastString ? players(slot.firstString)
+                                             : players(slot.firstString) + "-" + players(slot.lastString);
 }
 
 // Every slot a fret is cut as: the whole fret, or each of its fretlets; the zero fret's
@@ -220,8 +222,9 @@ Rows FretletRowsOf(const Fretboard& board, bool zeroFret) {
   for (std::size_t i = zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
     for (const FretSlot& slot : fret.slots) {
-      rows.cells.push_back({fret.fret, fret.label, StringsCovered(slot), slot.path.front().x, slot.path.front().y,
-                            slot.path.back().x, slot.path.back().y, slot.length, slot.worstCents});
+      rows.cells.push_back({fret.fret, fret.label, StringsCovered(slot, board.strings.scales.size()),
+                            slot.path.front().x, slot.path.front().y, slot.path.back().x, slot.path.back().y,
+                            slot.length, slot.worstCents});
     }
   }
   return rows;
@@ -340,7 +343,7 @@ void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request,
   json["measured_12"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
     json["measured_12"].push_back(
-        {{"string", i + 1},
+        {{"string", PlayersNumber(i, intonation.measuredMovesMm.size())},
          {"cents", request.intonation->measured12Cents[i]},
          {"saddle_move", TidyNumber(FromMillimetres(intonation.measuredMovesMm[i], request.outputUnit))}});
   }
@@ -523,12 +526,14 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
   const StringGeometry& strings = board.strings;
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < strings.scales.size(); ++i) {
-    lines.push_back({std::to_string(i + 1), strings.gauges.empty() ? "" : FixedNumber(strings.gauges[i], decimals),
+    lines.push_back({std::to_string(PlayersNumber(i, strings.scales.size())),
+                     strings.gauges.empty() ? "" : FixedNumber(strings.gauges[i], decimals),
                      FixedNumber(strings.scales[i], decimals), FixedNumber(board.nutSlots[i].fromBassEdge, decimals),
                      FixedNumber(board.nutSlots[i].fromCentre, decimals)});
   }
-  std::string text = "\nstrings, 1 the bass; nut slots from the nut's bass end and from the centre line (" + unit +
-                     ")\n" + AlignedTable({"string", "gauge", "scale", "from bass end", "from centre"}, lines);
+  std::string text =
+      "\nstrings, bass first, 1 the highest; nut slots from the nut's bass end and from the centre line (" + unit +
+      ")\n" + AlignedTable({"string", "gauge", "scale", "from bass end", "from centre"}, lines);
   if (!board.markers.empty()) {
     lines.clear();
     for (const BoardMarker& marker : board.markers) {
@@ -655,7 +660,8 @@ std::string IntonationText(const WorkshopRequest& request, const IntonationResul
   if (!intonation.measuredMovesMm.empty()) {
     std::vector<std::vector<std::string>> lines;
     for (std::size_t i = 0; i < intonation.measuredMovesMm.size(); ++i) {
-      lines.push_back({std::to_string(i + 1), SignedNumber(asked.measured12Cents[i], 1),
+      lines.push_back({std::to_string(PlayersNumber(i, intonation.measuredMovesMm.size())),
+                       SignedNumber(asked.measured12Cents[i], 1),
                        SignedNumber(FromMillimetres(intonation.measuredMovesMm[i], outputUnit), decimals)});
     }
     text += "\nsaddle moves from the errors measured at fret 12 (" + unit + ", positive: away from the nut)\n" +

@@ -85,7 +85,7 @@ std::variant<MeasuredFret, std::string> RowOf(std::string_view line, const Colum
   if (columns.string != -1) {
     const std::string_view text = fields[static_cast<std::size_t>(columns.string)];
     string = WholeNumberOf(text).value_or(0);
-    if (string < 1 || string > kMostStrings) return QuotedText(text) + " is not a string: give 1 (the bass) to 18";
+    if (string < 1 || string > kMostStrings) return QuotedText(text) + " is not a string: give 1 to 18";
   }
   if (columns.unit != -1) {
     const auto named = WordOption(kUnitWords, fields[static_cast<std::size_t>(columns.unit)]);

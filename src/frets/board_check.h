@@ -24,7 +24,7 @@ struct MeasuredFret {
   int fret = 0;
   double mm = 0;   // the distance as measured, in millimetres
   int line = 0;    // the file's line, for a refusal
-  int string = 0;  // measured along string 1 (the bass) and on; 0: along the board
+  int string = 0;  // the string measured along, as the file numbers it; 0: along the board
 };
 
 struct MeasuredBoard {
@@ -40,7 +40,7 @@ std::vector<MeasuredBoard> StringsOf(const MeasuredBoard& board);
 inline constexpr std::size_t kLargestMeasuredFile = 1 << 16;
 
 // A measured board from its CSV: a header of fret and one of from_nut, from_bridge or gap,
-// a string column where it was measured along each string (1 the bass, to 18), and a unit
+// a string column where it was measured along each string (1 to 18), and a unit
 // column where its distances are bare numbers; "#" lines are comments. A distance is a
 // length with its unit, or a bare number in the row's unit or in `unit` (none: refused).
 // At least three frets a string, each once, 1 to 240.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "frets/string_set.h"
+
 namespace talvo {
 namespace {
 
@@ -94,8 +96,8 @@ std::vector<ChordBeat> ChordBeatsOf(const std::vector<PlayedString>& strings) {
           return std::abs(interval->lowPartial * Played(strings[low], lowFret, compensated) -
                           interval->highPartial * Played(strings[high], highFret, compensated));
         };
-        beats.push_back({shape.name, static_cast<int>(low + 1), static_cast<int>(high + 1), interval->name, beat(false),
-                         beat(true)});
+        beats.push_back({shape.name, PlayersNumber(low, strings.size()), PlayersNumber(high, strings.size()),
+                         interval->name, beat(false), beat(true)});
       }
     }
   }

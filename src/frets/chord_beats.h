@@ -11,7 +11,7 @@ namespace talvo {
 // The chord's interval between two of its notes, and how fast it beats each way.
 struct ChordBeat {
   std::string chord;                  // "E", "Am", "F (barre)"
-  int lowString = 0, highString = 0;  // 1 the bass
+  int lowString = 0, highString = 0;  // as players number them: 1 the highest
   std::string interval;               // "major third", "fifth", "minor tenth", ...
   double beforeHz = 0, afterHz = 0;
 };

@@ -403,12 +403,15 @@ std::vector<std::string> NotesOf(const Intonation& intonation) {
     nylon = nylon || string.modulusApproximate;
     wound = wound || string.wound;
   }
-  if (nylon) notes.push_back("nylon's modulus, 2.2 GPa, is approximate: it varies with the maker and the string (2 to 5 GPa)");
+  if (nylon)
+    notes.push_back("nylon's modulus, 2.2 GPa, is approximate: it varies with the maker and the string (2 to 5 GPa)");
   if (wound) notes.push_back("a wound string's stiffness is taken as its core's, as a solid wire: approximate");
   if (!intonation.strings.empty()) {
-    notes.push_back("the model leaves out finger pressure, the strings' angles over the nut and the saddle, and friction");
+    notes.push_back(
+        "the model leaves out finger pressure, the strings' angles over the nut and the saddle, and friction");
   }
-  if (intonation.compensateNut) notes.push_back("the nut compensation leaves out the pull of the fretting finger, which makes a maker's larger");
+  if (intonation.compensateNut)
+    notes.push_back("the nut compensation leaves out the pull of the fretting finger, which makes a maker's larger");
   return notes;
 }
 
@@ -428,9 +431,10 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
     // The string's own frets: a tuning per string gives each its own ratios.
     const std::vector<double>& ratios = strings.fretRatios[i];
     const std::vector<double> every(ratios.begin() + 1, ratios.end());
-    const std::vector<double> fitted(every.begin(), every.begin() + std::min<std::ptrdiff_t>(asked.fitFrets, std::ssize(every)));
+    const std::vector<double> fitted(every.begin(),
+                                     every.begin() + std::min<std::ptrdiff_t>(asked.fitFrets, std::ssize(every)));
     StringIntonation string;
-    string.string = static_cast<int>(i + 1);
+    string.string = PlayersNumber(i, strings.scales.size());
     const double scaleMm = InMillimetres(strings.scales[i], unit);
     if (asked.givenSetback) string.setbacks.saddleMm = GivenSetback(*asked.givenSetback, strings, i);
     if (result.physics) {

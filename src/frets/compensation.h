@@ -84,7 +84,7 @@ struct CentsSummary {
 CentsSummary SummaryOf(const std::vector<double>& cents);
 
 struct StringIntonation {
-  int string = 0;  // 1 the bass
+  int string = 0;  // as players number them: 1 the highest, the bass the last
   std::string pitch;
   Setbacks setbacks;
   double rmsBefore = 0, rmsAfter = 0;  // cents over the fitted frets; with a string set only
@@ -97,7 +97,7 @@ struct StringIntonation {
   // Over every fret, how far the notes are from their targets: with the setbacks alone, and
   // with the frets moved.
   CentsSummary straightFrets, compensatedFrets;
-  BoardPoint saddle, nut;              // where the compensated saddle and nut meet the string
+  BoardPoint saddle, nut;  // where the compensated saddle and nut meet the string
 };
 
 // The straight saddle line that best fits the strings' saddle points, between the outer
@@ -110,7 +110,7 @@ struct SaddleLine {
 };
 
 struct IntonationResult {
-  bool physics = false;  // from a string set: the cents and the RMS figures are there
+  bool physics = false;               // from a string set: the cents and the RMS figures are there
   bool compensatedFrets = false;      // each string's frets placed for its own notes
   std::vector<ChordBeat> chordBeats;  // compensated frets in the standard tuning: what they change in chords
   std::vector<StringIntonation> strings;

@@ -121,8 +121,8 @@ std::optional<std::size_t> StringEndingPastTheBridge(const Fretboard& board) {
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
                                     const std::vector<FretPosition>& positions) {
   if (const auto past = StringEndingPastTheBridge(board); past && request.board.end.kind != BoardEnd::Kind::Bridge) {
-    return Refusal{"--board-end",
-                   "the board would end at the bridge or past it, on string " + std::to_string(*past + 1)};
+    return Refusal{"--board-end", "the board would end at the bridge or past it, on string " +
+                                      std::to_string(PlayersNumber(*past, board.end.onStrings.size()))};
   }
   for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
     if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
@@ -222,8 +222,9 @@ std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<dou
   for (std::size_t string = 0; string < ratios.size(); ++string) {
     for (std::size_t at = 1; at < ratios[string].size() && at < positions.size(); ++at) {
       if (std::isfinite(ratios[string][at]) && ratios[string][at] > 1) continue;
-      return Refusal{"--compensate-frets", "string " + std::to_string(string + 1) + " cannot play fret " +
-                                               positions[at].label + "'s note short of the bridge: give fewer --frets"};
+      return Refusal{"--compensate-frets", "string " + std::to_string(PlayersNumber(string, ratios.size())) +
+                                               " cannot play fret " + positions[at].label +
+                                               "'s note short of the bridge: give fewer --frets"};
     }
   }
   return std::nullopt;

@@ -58,12 +58,13 @@ CrossLine AtFret(const StringGeometry& strings, std::size_t position) {
 // The same line moved along the board by `dx`, each point staying on its string.
 CrossLine Moved(const StringGeometry& strings, const CrossLine& line, double dx) {
   CrossLine moved;
-  for (std::size_t i = 0; i < line.onStrings.size(); ++i) moved.onStrings.push_back(OnStringAt(strings, i, line.onStrings[i].x + dx));
+  for (std::size_t i = 0; i < line.onStrings.size(); ++i)
+    moved.onStrings.push_back(OnStringAt(strings, i, line.onStrings[i].x + dx));
   return moved;
 }
 
-CrossLine EndOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions, const StringGeometry& strings,
-                const std::vector<CrossLine>& frets) {
+CrossLine EndOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
+                const StringGeometry& strings, const std::vector<CrossLine>& frets) {
   const BoardEnd& end = request.board.end;
   switch (end.kind) {
     case BoardEnd::Kind::Bridge: break;
@@ -142,7 +143,9 @@ BoardMarker MarkerOf(const MarkerPlace& place, const BoardFret& before, const Bo
 namespace {
 
 // Where a line across the board crosses the centre line.
-BoardPoint OnCentre(const CrossLine& line) { return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y)); }
+BoardPoint OnCentre(const CrossLine& line) {
+  return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y));
+}
 
 // The nut's bass end, the end from its bass end to its treble end, and back along the nut.
 std::vector<BoardPoint> OutlineOf(const CrossLine& nut, const CrossLine& end) {
@@ -199,7 +202,9 @@ std::optional<std::size_t> FretLabelled(const std::vector<FretPosition>& positio
   return std::nullopt;
 }
 
-std::vector<MarkerPlace> GuitarMarkers(int lastFret) { return Repeating(lastFret, 12, {{3, false}, {5, false}, {7, false}, {9, false}, {12, true}}); }
+std::vector<MarkerPlace> GuitarMarkers(int lastFret) {
+  return Repeating(lastFret, 12, {{3, false}, {5, false}, {7, false}, {9, false}, {12, true}});
+}
 
 std::vector<MarkerPlace> DulcimerMarkers(int lastFret) {
   return Repeating(lastFret, 14, {{3, false}, {5, false}, {7, false}, {10, false}, {12, true}, {14, false}});
@@ -242,7 +247,7 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   }
   for (std::size_t i = 0; i < board.nut.onStrings.size(); ++i) {
     const BoardPoint slot = board.nut.onStrings[i];
-    board.nutSlots.push_back({static_cast<int>(i + 1), Distance(board.nut.bassEnd, slot), slot.y});
+    board.nutSlots.push_back({PlayersNumber(i, board.nut.onStrings.size()), Distance(board.nut.bassEnd, slot), slot.y});
   }
   return board;
 }

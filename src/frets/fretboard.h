@@ -47,7 +47,7 @@ struct FannedEnds {
 // pieces. Its path runs from its bass end to its treble end: two points for a straight
 // slot, or through every string's point for a bent one.
 struct FretSlot {
-  int firstString = 1;  // the strings it crosses, 1 the bass
+  int firstString = 1;  // the strings it crosses, in the board's order: 1 the bass
   int lastString = 1;
   std::vector<BoardPoint> path;
   double length = 0;      // as cut: its ends' length less the slot stop at the edges; 0 or less, none

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -43,16 +44,26 @@ std::variant<ReadingColumns, std::string> ReadingColumnsOf(std::string_view head
   return columns;
 }
 
-std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const ReadingColumns& columns, int strings) {
+// A string by its number as players give it, or by its note where one string has it.
+std::optional<int> PlayersNumberOf(std::string_view text, const std::vector<std::string>& pitches) {
+  const int strings = static_cast<int>(pitches.size());
+  if (const auto number = WholeNumberOf(text)) return *number >= 1 && *number <= strings ? number : std::nullopt;
+  const auto named = std::find(pitches.begin(), pitches.end(), text);
+  if (named == pitches.end() || std::find(named + 1, pitches.end(), text) != pitches.end()) return std::nullopt;
+  return strings - static_cast<int>(named - pitches.begin());
+}
+
+std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const ReadingColumns& columns,
+                                                  const std::vector<std::string>& pitches) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
   const auto last = static_cast<std::size_t>(std::max({columns.string, columns.fret, columns.cents}));
   if (fields.size() <= last)
     return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
   const auto field = [&fields](int column) { return fields[static_cast<std::size_t>(column)]; };
-  const auto string = WholeNumberOf(field(columns.string));
-  if (!string || *string < 1 || *string > strings) {
-    return QuotedText(field(columns.string)) + " is not a string of the string set: give 1 (the bass) to " +
-           std::to_string(strings);
+  const auto string = PlayersNumberOf(field(columns.string), pitches);
+  if (!string) {
+    return QuotedText(field(columns.string)) + " is not a string of the string set: give 1 (the highest) to " +
+           std::to_string(pitches.size()) + ", or a note one string has, such as " + pitches.front();
   }
   const auto fret = WholeNumberOf(field(columns.fret));
   if (!fret || *fret < 1 || *fret > kMostBoardFrets)
@@ -78,12 +89,12 @@ struct ReadStrings {
 // The readings by string, those at the frets to refret left out of the fit.
 ReadStrings ReadStringsOf(const std::vector<TunerReading>& readings, const InstrumentSetup& setup,
                           const std::set<int>& refret) {
-  std::map<int, std::vector<TunerReading>> byString;
+  std::map<int, std::vector<TunerReading>, std::greater<>> byString;  // bass first, as the strings lie
   for (const TunerReading& reading : readings) byString[reading.string].push_back(reading);
   ReadStrings read;
   for (auto& [number, its] : byString) {
     std::sort(its.begin(), its.end(), [](const auto& one, const auto& other) { return one.fret < other.fret; });
-    StringTargets string{setup.strings[static_cast<std::size_t>(number - 1)],
+    StringTargets string{setup.strings[setup.strings.size() - static_cast<std::size_t>(number)],
                          setup.scaleMm,
                          {},
                          {},
@@ -205,7 +216,8 @@ bool NamesCents(std::string_view text) {
   return std::find(names.begin(), names.end(), "cents") != names.end();
 }
 
-std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text, int strings) {
+std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text,
+                                                                       const std::vector<std::string>& pitches) {
   const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
   if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
   std::optional<ReadingColumns> columns;
@@ -218,7 +230,7 @@ std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::stri
       columns = std::get<ReadingColumns>(read);
       continue;
     }
-    auto row = ReadingOf(line, *columns, strings);
+    auto row = ReadingOf(line, *columns, pitches);
     if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
     TunerReading reading = std::get<TunerReading>(row);
     reading.line = number;
@@ -360,7 +372,7 @@ std::optional<double> OneNutMove(const std::vector<StringCure>& strings) {
 
 // Each string on its own, as the intonation feature fits it: its saddle and its own nut.
 Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
-  std::map<int, std::vector<TunerReading>> byString;
+  std::map<int, std::vector<TunerReading>, std::greater<>> byString;  // bass first, as the strings lie
   for (const TunerReading& reading : readings) byString[reading.string].push_back(reading);
   IntonationCheck check;
   std::set<int> flagged;

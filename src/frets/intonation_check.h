@@ -19,7 +19,7 @@ namespace talvo {
 enum class TunedAgainst { Open, Harmonic };
 
 struct TunerReading {
-  int string = 0;  // 1 the bass, as in the string set
+  int string = 0;  // as players number them: 1 the highest-pitched, the string set's last
   int fret = 0;
   double cents = 0;  // sharp is positive
   int line = 0;      // the file's, for a refusal
@@ -30,7 +30,10 @@ bool NamesCents(std::string_view text);
 
 // A tuner's readings from their CSV: string, fret and cents, each string and fret once;
 // strings 1 to `strings`, frets 1 to 240, readings within a semitone.
-std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text, int strings);
+// A tuner's readings on the strings of these pitches (bass first, as a string set lists
+// them): each string by its number as players give it (1 the highest) or by its note.
+std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text,
+                                                                       const std::vector<std::string>& pitches);
 
 struct InstrumentSetup {
   std::vector<StringSpec> strings;  // the string set, bass first
@@ -62,9 +65,9 @@ struct StringCure {
   double nutNowMm = 0, nutNowError = 0;        // where the readings put its nut: toward the saddle
   double nutMoveMm = 0;                        // toward the saddle
   bool nutWorth = false;
-  int freedom = 0;                             // readings less unknowns
-  double interval = 0;                         // the 99 % interval in standard errors; 0 without freedom
-  double rmsBefore = 0, rmsAfter = 0;          // the readings' and, once moved, the notes'
+  int freedom = 0;                     // readings less unknowns
+  double interval = 0;                 // the 99 % interval in standard errors; 0 without freedom
+  double rmsBefore = 0, rmsAfter = 0;  // the readings' and, once moved, the notes'
   std::vector<CheckedReading> readings;
 };
 

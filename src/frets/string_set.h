@@ -5,6 +5,7 @@
 // has N, kgf or lbf; a modulus is in GPa, or steel (207 GPa) or nylon (2.2 GPa).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,6 +29,10 @@ struct StringSpec {
 inline constexpr std::size_t kLargestStringSetFile = 1 << 16;
 // The most strings any board, string set, design or measurement has, on every path.
 inline constexpr int kMostStrings = 18;
+
+// A string's number as players give it, 1 the highest-pitched, from its place in a list
+// that runs bass first as the strings lie across the board (a string set, a board's).
+inline int PlayersNumber(std::size_t bassFirst, std::size_t count) { return static_cast<int>(count - bassFirst); }
 
 std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text);
 

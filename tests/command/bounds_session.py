@@ -41,7 +41,7 @@ FRETS_REFUSALS = [
      "--overhang: leaves the board no width at the nut"),
     ([], ["--scale", "0.001mm"], "--scale: '0.001mm' is too short: the nut's mark, to the whole mm, would be at the bridge"),
     ([], ["--string-set", STEEL, "--compensate-frets", "--frets", "96", "--fretlets", "separate"],
-     "--compensate-frets: string 5 cannot play fret 96's note short of the bridge: give fewer --frets"),
+     "--compensate-frets: string 2 cannot play fret 96's note short of the bridge: give fewer --frets"),
     ([("seven.toml", 'talvo = 1\nscale = "25.5in"\nstrings = "seven"\n')], ["--design", "seven.toml"],
      "--design: seven.toml:3: strings: 'seven' is not a number of strings from 1 to 18"),
     ([("long.toml", 'talvo = 1\nscale = "' + "x" * 900000 + '"\n')], ["--design", "long.toml"],

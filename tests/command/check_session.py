@@ -167,9 +167,19 @@ class CheckTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         report = run.stdout.decode()
         cure = report.split("\ncure:\n")[1].split("\n\n")[0].splitlines()
-        self.assertEqual([line.split(" (")[0].strip() for line in cure[:-1]],
-                         ["move the saddle of string %d" % s for s in (1, 2, 3, 5)])
+        # Strings as players number them, 6 the low E, each with its note, so that a file numbered the other way shows.
+        self.assertEqual([line.split(") ")[0].strip() + ")" for line in cure[:-1]],
+                         ["move the saddle of string 6 (E2)", "move the saddle of string 5 (A2)",
+                          "move the saddle of string 4 (D3)", "move the saddle of string 2 (B3)"])
         self.assertEqual(cure[-1], "  refret fret 7")
+        # The same readings with each string named by its note: the same report.
+        notes = {"1": "E4", "2": "B3", "3": "G3", "4": "D3", "5": "A2", "6": "E2"}
+        with open(READINGS) as file:
+            lines = file.read().splitlines()
+        named = [line if line.startswith("#") or line.startswith("string") or not line else
+                 ",".join([notes[line.split(",")[0]]] + line.split(",")[1:]) for line in lines]
+        by_note = self.write("by-note.csv", "\n".join(named) + "\n")
+        self.assertEqual(check("--measured", by_note, *GUITAR).stdout, run.stdout)
         parsed = json.loads(check("--measured", READINGS, *GUITAR, "--format", "json").stdout)
         self.assertEqual((parsed["refret"], parsed["unit"], len(parsed["strings"])), ([7], "in", 6))
         for string in parsed["strings"]:
@@ -210,12 +220,13 @@ class CheckTest(unittest.TestCase):
             (["--measured", READINGS, *GUITAR, "--action-nut", "50mm"], None),
             # A scale no instrument has: the fit would move the saddles by metres.
             (["--measured", READINGS, "--string-set", STEEL, "--scale", "0.001mm"],
-             "talvo: --measured: string 1's readings put its saddle or nut over a twentieth of the scale from its "
+             "talvo: --measured: string 6's readings put its saddle or nut over a twentieth of the scale from its "
              "place: check --scale, the string set and the readings\n"),
             (["--measured", VINTAGE, "--string-set", STEEL],
              "talvo: --string-set: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
             (["--measured", self.write("seven.csv", "string,fret,cents\n7,12,+3\n"), *GUITAR],
-             "talvo: --measured: %s/seven.csv:2: '7' is not a string of the string set: give 1 (the bass) to 6\n"
+             "talvo: --measured: %s/seven.csv:2: '7' is not a string of the string set: give 1 (the highest) to 6, "
+             "or a note one string has, such as E2\n"
              % self.folder),
             (["--measured", VINTAGE, "--units", "furlong"], None),
             (["--measured", os.path.join(self.folder, "none.csv")], None),

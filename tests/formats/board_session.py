@@ -400,7 +400,7 @@ class WidthsTest(unittest.TestCase):
         refused = subprocess.run([BINARY, "frets", "--scale", "650mm", "--strings", "6", *close, "--board-end", "6mm"],
                                  capture_output=True)
         self.assertEqual((refused.returncode, refused.stderr),
-                         (2, b"talvo: --board-end: the board would end at the bridge or past it, on string 1\n"))
+                         (2, b"talvo: --board-end: the board would end at the bridge or past it, on string 6\n"))
 
     def test_a_width_at_the_end_sets_the_bridge_spacing_or_the_margins(self):
         end = ["--board-end", "fret 20", "--frets", "20"]

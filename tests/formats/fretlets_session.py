@@ -53,9 +53,10 @@ def ends(row):
     return (float(row["bass_end_x"]), float(row["bass_end_y"])), (float(row["treble_end_x"]), float(row["treble_end_y"]))
 
 
-def covered(row):
+def covered(row, count=6):
+    """The strings a slot crosses, from the bass, as places bass first: players number them 1 the highest."""
     first, _, last = row["strings"].partition("-")
-    return range(int(first) - 1, int(last or first))
+    return range(count - int(first), count - int(last or first) + 1)
 
 
 def cents_off(string, fret, a, b):
@@ -97,7 +98,7 @@ class PerStringTuningTest(unittest.TestCase):
 
     def test_equal_divisions_keep_every_fret_straight(self):
         rows = fretlets("--scale", "650mm", "--divisions", "31", "--frets", "31", "--tuning", "E2,A2,D3,G3,B3,E4")
-        self.assertEqual({row["strings"] for row in rows}, {"1-6"})
+        self.assertEqual({row["strings"] for row in rows}, {"6-1"})
         self.assertEqual(len(rows), 31)
 
 
@@ -130,7 +131,7 @@ class FretletTest(unittest.TestCase):
                             points = {round(strings[i]["frets"][int(fret)]["from_nut"], 9) for i in covered(row)}
                             self.assertEqual(len(points), 1, row)
                     if tolerance == str(widest):
-                        self.assertEqual([row["strings"] for row in pieces], ["1-6"])
+                        self.assertEqual([row["strings"] for row in pieces], ["6-1"])
 
     def test_the_dxf_has_a_line_and_a_kerf_a_fretlet_and_each_string_on_its_own(self):
         for style in ("separate", "merge", "polyline"):
@@ -249,7 +250,7 @@ class GcodeTest(unittest.TestCase):
                     a, b = ends(row)
                     fret = int(row["fret"])
                     inner = [(strings[i]["frets"][fret]["x"], strings[i]["frets"][fret]["y"]) for i in covered(row)]
-                    path = [a, *inner, b] if style == "polyline" and len(inner) > 2 and row["strings"] == "1-6" else [a, b]
+                    path = [a, *inner, b] if style == "polyline" and len(inner) > 2 and row["strings"] == "6-1" else [a, b]
                     paths.append((row["label"], path))
                 moves = canonical_moves(talvo(*arguments, "--format", "gcode").decode())
                 last = None

@@ -160,7 +160,7 @@ class CompensatedFretsTest(unittest.TestCase):
                         cents = error_cents_at(*string, scale_mm / 1000, b / 1000, (2 * a12 - b) / 1000, ds, dn,
                                                2 ** (k / 12), fret["from_nut"] / 1000)
                         worst = max(worst, abs(cents))
-                        table = offsets[(k - 1) * count + placed["string"] - 1]
+                        table = offsets[(k - 1) * count + count - placed["string"]]  # bass first, 6 the bass
                         self.assertEqual((int(table["fret"]), int(table["string"])), (k, placed["string"]))
                         straight = scale_mm * (1 - 2 ** (-k / 12))
                         self.assertAlmostEqual(float(table["offset"]), fret["from_nut"] - straight, delta=1e-9)
@@ -193,9 +193,9 @@ class ChordBeatsTest(unittest.TestCase):
         document = json.loads(output("--scale", "25.5in", "--string-set", light, "--compensate-frets", "--frets", "12",
                                      "--format", "json"))
         e2, b2 = 440 * 2 ** (-29 / 12), 440 * 2 ** (-22 / 12)  # E2 open, B2 at the A string's fret 2
-        straight = next(row["compensated"] for row in document["cents"] if (row["fret"], row["string"]) == (2, 2))
+        straight = next(row["compensated"] for row in document["cents"] if (row["fret"], row["string"]) == (2, 5))
         fifth = next(beat for beat in document["chord_beats"]
-                     if (beat["chord"], beat["low_string"], beat["high_string"]) == ("E", 1, 2))
+                     if (beat["chord"], beat["low_string"], beat["high_string"]) == ("E", 6, 5))
         self.assertEqual(fifth["interval"], "fifth")
         self.assertAlmostEqual(fifth["after_hz"], abs(3 * e2 - 2 * b2), delta=1e-6)  # compensated: equal temperament's
         self.assertAlmostEqual(fifth["before_hz"], abs(3 * e2 - 2 * b2 * 2 ** (straight / 1200)), delta=1e-6)
@@ -280,7 +280,7 @@ class TemperTest(unittest.TestCase):
                     string = (82.41 * 2 ** ((SEMITONES[pitch] - 28) / 12), float(tension[:-3]) * 4.4482216152605,
                               float((core or gauge)[:-2]) * 0.0254, 207e9)
                     for fret in placed["frets"][1:]:
-                        k, open_class = fret["fret"], opens[placed["string"] - 1]
+                        k, open_class = fret["fret"], opens[len(opens) - placed["string"]]  # 1 the highest
                         wanted = offsets[(open_class + k) % 12] - offsets[open_class]
                         played = error_cents_at(*string, 0.648, 0.0005, 0.0039, row["saddle_setback"] / 1000,
                                                 row["nut_compensation"] / 1000, 2 ** (k / 12), fret["from_nut"] / 1000)
@@ -432,7 +432,7 @@ class RefusalTest(unittest.TestCase):
                    "--table: the fret-offsets table needs --compensate-frets and a --string-set"),
                   # a slack heavy string: the fit would move its saddle by metres, not millimetres
                   (["--string-set", self.file("slack.csv", "pitch,gauge,core,tension,modulus\nE2,1.5mm,,1N,steel\nA2,1.1mm,,70N,steel\n")],
-                   "--string-set: string 1 (E2) would need a setback of "),
+                   "--string-set: string 2 (E2) would need a setback of "),
                   (["--string-set", self.file("slack.csv", "pitch,gauge,core,tension,modulus\nE2,1.5mm,,1N,steel\nA2,1.1mm,,70N,steel\n")],
                    "over a twentieth of its scale: check its gauge, tension and modulus")]
         for arguments, message in cases:

@@ -163,7 +163,7 @@ TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
       {"fret,from_nut\n1,36mm\n2,70mm\n", 0, "a check needs three frets or more; the file has 2"},
       {"fret,distance\n1,36mm\n", 1,
        "the header's 'distance' is no column of a measured board: fret, from_nut, from_bridge, gap, string or unit"},
-      {"string,fret,from_nut\n19,1,36mm\n", 2, "'19' is not a string: give 1 (the bass) to 18"},
+      {"string,fret,from_nut\n19,1,36mm\n", 2, "'19' is not a string: give 1 to 18"},
       {"string,fret,from_nut\n1,1,36mm\n1,2,70mm\n1,3,100mm\n2,1,36mm\n2,2,70mm\n", 0,
        "string 2: a check needs three frets or more; it has 2"},
       {"string,fret,from_nut\n1,1,36mm\n2,1,36mm\n1,1,37mm\n", 4, "string 1: fret 1 is given twice, first on line 2"},

@@ -29,20 +29,20 @@ const ChordBeat& Find(const std::vector<ChordBeat>& beats, const std::string& ch
 
 TEST(ChordBeatsTest, EqualTemperamentsBeatsAreTheClosedForms) {
   const auto beats = ChordBeatsOf(StandardTuning());
-  const ChordBeat& fifth = Find(beats, "E", 1, 2);  // E2 open, B2 on the A string's fret 2
+  const ChordBeat& fifth = Find(beats, "E", 6, 5);  // E2 open, B2 on the A string's fret 2 (players' strings 6 and 5)
   EXPECT_EQ(fifth.interval, "fifth");
   EXPECT_NEAR(fifth.afterHz, std::abs(3 * Equal(-29) - 2 * Equal(-22)), 1e-9);
   EXPECT_NEAR(fifth.afterHz, 0.279, 0.001);
-  const ChordBeat& third = Find(beats, "E", 3, 4);  // E3 on the D string's fret 2, G#3 on the G string's fret 1
+  const ChordBeat& third = Find(beats, "E", 4, 3);  // E3 on the D string's fret 2, G#3 on the G string's fret 1
   EXPECT_EQ(third.interval, "major third");
   EXPECT_NEAR(third.afterHz, std::abs(5 * Equal(-17) - 4 * Equal(-13)), 1e-9);
-  EXPECT_EQ(Find(beats, "Am", 4, 5).interval, "minor third");  // A3 on the G string's fret 2, C4 on the B string's 1
-  EXPECT_EQ(Find(beats, "Am", 5, 6).interval, "major third");  // C4, and E4 open
+  EXPECT_EQ(Find(beats, "Am", 3, 2).interval, "minor third");  // A3 on the G string's fret 2, C4 on the B string's 1
+  EXPECT_EQ(Find(beats, "Am", 2, 1).interval, "major third");  // C4, and E4 open
 }
 
 TEST(ChordBeatsTest, ASharpNoteMovesItsBeatsByItsPartialsShare) {
   const auto beats = ChordBeatsOf(StandardTuning(+3));
-  const ChordBeat& fifth = Find(beats, "E", 1, 2);
+  const ChordBeat& fifth = Find(beats, "E", 6, 5);
   const double sharpB2 = Equal(-22) * std::exp2(3 / 1200.0);
   EXPECT_NEAR(fifth.beforeHz, std::abs(3 * Equal(-29) - 2 * sharpB2), 1e-9);
   EXPECT_NEAR(fifth.afterHz, std::abs(3 * Equal(-29) - 2 * Equal(-22)), 1e-9);

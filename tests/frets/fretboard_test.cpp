@@ -108,7 +108,7 @@ TEST(NutSlotTest, EachSlotFromTheNutsBassEndAndFromTheCentreLine) {
   const Board board = BoardOf(With(Straight(), &BoardTexts::overhang, "4mm,3mm"));
   ASSERT_EQ(board.board.nutSlots.size(), 6U);
   for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(board.board.nutSlots[i].string, static_cast<int>(i + 1));
+    EXPECT_EQ(board.board.nutSlots[i].string, static_cast<int>(6 - i));  // as players number them, the bass 6
     EXPECT_NEAR(board.board.nutSlots[i].fromCentre, -18 + 7.2 * static_cast<double>(i), 1e-12);
     EXPECT_NEAR(board.board.nutSlots[i].fromBassEdge, 4 + 7.2 * static_cast<double>(i), 1e-12);
   }
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoardRefusalCase{
             "NutNarrowerThanGauges",
             With(With(Straight(), &BoardTexts::gauges, "5mm,5mm,5mm,5mm,5mm,5mm"), &RequestTexts::stringSpread, "20mm"),
-            "--string-spread: 20.00 mm between the outer strings leaves no gap between strings 1 and 2 of the gauges "
+            "--string-spread: 20.00 mm between the outer strings leaves no gap between strings 6 and 5 of the gauges "
             "given"},
         BoardRefusalCase{"GaugesNotOneAString", With(Straight(), &BoardTexts::gauges, "0.046in,0.036in"),
                          "--gauges: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MarkerWithThreeDots", With(Straight(), &BoardTexts::markers, "12:3"),
             "--markers: '12:3' is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)"},
         BoardRefusalCase{"EndPastTheBridge", With(Straight(), &BoardTexts::boardEnd, "200mm"),
-                         "--board-end: the board would end at the bridge or past it, on string 1"},
+                         "--board-end: the board would end at the bridge or past it, on string 6"},
         BoardRefusalCase{"EndOnAMissingFret", With(Straight(), &BoardTexts::boardEnd, "fret 30"),
                          "--board-end: fret 30 is not on this board"},
         BoardRefusalCase{"FretsPastTheEnd", With(Straight(), &BoardTexts::boardEnd, "fret 20"),

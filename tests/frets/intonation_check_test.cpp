@@ -72,7 +72,8 @@ IntonationCheck Checked(const std::vector<TunerReading>& readings, const Instrum
 
 class ReadingsOfAKnownInstrument : public ::testing::TestWithParam<TunedAgainst> {};
 
-// Six strings read at frets 1 to 24 on an instrument whose saddles and nut (compensated, a
+// Six strings read at frets 1 to 24 (numbered as players number them, 6 the bass: 7 less
+// the string set's place) on an instrument whose saddles and nut (compensated, a
 // string each) are known: the fit gives them back, and the moves leave the notes where the
 // model leaves them at best.
 TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOfAMillimetre) {
@@ -82,7 +83,8 @@ TEST_P(ReadingsOfAKnownInstrument, TheFitGivesTheSetbacksBackWithinAThousandthOf
     for (int fret = 1; fret <= 24; ++fret) {
       const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
       const bool harmonic = GetParam() == TunedAgainst::Harmonic;
-      readings.push_back({string, fret, ModelCents(spec, fret, saddles[string - 1], nuts[string - 1], harmonic), 0});
+      readings.push_back(
+          {7 - string, fret, ModelCents(spec, fret, saddles[string - 1], nuts[string - 1], harmonic), 0});
     }
   }
   const IntonationCheck check = Checked(readings, GuitarSetup(GetParam()));
@@ -110,7 +112,7 @@ TEST(IntonationCheckTest, ANutTooFarOnEveryStringIsOneMoveOfTheNut) {
     const StringSpec spec = SteelSet()[static_cast<std::size_t>(string - 1)];
     const Setbacks best = FittedSetbacks(spec, kScaleMm, kAction, ratios, true);
     for (int fret = 1; fret <= 15; ++fret)
-      readings.push_back({string, fret, ModelCents(spec, fret, best.saddleMm, best.nutMm - 1.5, false), 0});
+      readings.push_back({7 - string, fret, ModelCents(spec, fret, best.saddleMm, best.nutMm - 1.5, false), 0});
   }
   const IntonationCheck check = Checked(readings, GuitarSetup());
   ASSERT_TRUE(check.nutMoveMm.has_value());
@@ -137,7 +139,7 @@ class FirstOrderTest : public ::testing::TestWithParam<FirstOrderCase> {};
 TEST_P(FirstOrderTest, AFretTwelveErrorAloneGivesTheFirstOrderSaddleMove) {
   const std::vector<double> cents = {+6, +4, -3, +9, +2, -5};
   std::vector<TunerReading> readings;
-  for (int string = 1; string <= 6; ++string) readings.push_back({string, 12, cents[string - 1], string + 1});
+  for (int string = 1; string <= 6; ++string) readings.push_back({7 - string, 12, cents[string - 1], string + 1});
   InstrumentSetup setup = GuitarSetup();
   for (StringSpec& string : setup.strings) string.modulusGPa = GetParam().modulusGPa;
   const IntonationCheck check = Checked(readings, setup);
@@ -165,7 +167,7 @@ TEST(IntonationCheckTest, AFretSetWrongIsTheOneToRefret) {
     for (int fret = 1; fret <= 15; ++fret) {
       const double sounding = kScaleMm * std::pow(2, -fret / 12.0);
       const double fretOff = fret == 7 ? 1200 * std::log2(sounding / (sounding - 0.5)) : 0;
-      readings.push_back({string, fret, ModelCents(spec, fret, 1.0, 0, false) + fretOff, 0});
+      readings.push_back({7 - string, fret, ModelCents(spec, fret, 1.0, 0, false) + fretOff, 0});
     }
   }
   InstrumentSetup setup = GuitarSetup();
@@ -185,7 +187,7 @@ struct BadReadings {
 class BadReadingsTest : public ::testing::TestWithParam<BadReadings> {};
 
 TEST_P(BadReadingsTest, IsRefusedOnItsLine) {
-  const auto read = ReadTunerReadings(GetParam().text, 6);
+  const auto read = ReadTunerReadings(GetParam().text, {"E2", "A2", "D3", "G3", "B3", "E4"});
   ASSERT_TRUE(std::holds_alternative<LineRefusal>(read));
   EXPECT_EQ(std::get<LineRefusal>(read).line, GetParam().line);
   EXPECT_NE(std::get<LineRefusal>(read).why.find(GetParam().says), std::string::npos)
@@ -194,7 +196,10 @@ TEST_P(BadReadingsTest, IsRefusedOnItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadReadingsTest,
-    ::testing::Values(BadReadings{"StringPastTheSet", "string,fret,cents\n7,12,+3\n", 2, "give 1 (the bass) to 6"},
+    ::testing::Values(BadReadings{"StringPastTheSet", "string,fret,cents\n7,12,+3\n", 2,
+                                  "give 1 (the highest) to 6, or a note one string has, such as E2"},
+                      BadReadings{"NoteNoStringHas", "string,fret,cents\nC3,12,+3\n", 2,
+                                  "'C3' is not a string of the string set"},
                       BadReadings{"FretPastTheBoard", "string,fret,cents\n1,12,+3\n1,241,+3\n", 3, "not a fret"},
                       BadReadings{"CentsPastASemitone", "# tuner\nstring,fret,cents\n1,12,+130\n", 3, "-100 to +100"},
                       BadReadings{"NotANumber", "string,fret,cents\n1,12,sharp\n", 2, "tuner's reading"},
