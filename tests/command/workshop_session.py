@@ -162,6 +162,18 @@ class TextTest(unittest.TestCase):
         self.assertFalse(any(byte < 32 and byte != 10 for byte in result.stdout))
 
 
+class FigureToCutTest(unittest.TestCase):
+    def test_the_first_figure_of_each_row_is_within_5_microns_of_the_exact_place(self):
+        """On millimetre boards the screen's whole-millimetre mark comes last; the first figure is the
+        distance from the nut, L (1 - 2^(-k/12)), to the hundredth."""
+        for scale in (650, 628.65, 330):
+            with self.subTest(scale=scale):
+                lines = talvo("frets", "--scale", f"{scale}mm", "--frets", "24").stdout.decode().splitlines()[3:]
+                self.assertEqual(len(lines), 25)
+                for k, line in enumerate(lines):
+                    self.assertLessEqual(abs(float(line.split()[1]) - scale * (1 - 2 ** (-k / 12))), 0.005)
+
+
 class ProgramArgumentsTest(unittest.TestCase):
     def in_a_terminal(self, *arguments):
         """Runs talvo with the terminal of a new pty; returns the status, the output and
