@@ -525,8 +525,11 @@ std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
   const std::string unit = UnitSymbol(request.outputUnit);
   const StringGeometry& strings = board.strings;
   std::vector<std::vector<std::string>> lines;
+  // Each string by its number and, where a string set gives it, its note: "6 E2".
+  const std::vector<StringSpec>* set = request.intonation ? &request.intonation->strings : nullptr;
   for (std::size_t i = 0; i < strings.scales.size(); ++i) {
-    lines.push_back({std::to_string(PlayersNumber(i, strings.scales.size())),
+    const bool noted = set != nullptr && set->size() == strings.scales.size();
+    lines.push_back({std::to_string(PlayersNumber(i, strings.scales.size())) + (noted ? " " + (*set)[i].pitch : ""),
                      strings.gauges.empty() ? "" : FixedNumber(strings.gauges[i], decimals),
                      FixedNumber(strings.scales[i], decimals), FixedNumber(board.nutSlots[i].fromBassEdge, decimals),
                      FixedNumber(board.nutSlots[i].fromCentre, decimals)});

@@ -174,6 +174,16 @@ class FigureToCutTest(unittest.TestCase):
                     self.assertLessEqual(abs(float(line.split()[1]) - scale * (1 - 2 ** (-k / 12))), 0.005)
 
 
+class StringNumbersTest(unittest.TestCase):
+    def test_strings_are_numbered_as_players_number_them_and_named_by_their_notes(self):
+        text = talvo("frets", "--scale", "25.5in", "--frets", "2", "--string-set",
+                     os.path.join(EXAMPLES, "light-steel.csv")).stdout.decode()
+        table = text.split("strings, bass first, 1 the highest;")[1].splitlines()[2:8]
+        self.assertEqual([" ".join(line.split()[:2]) for line in table], ["6 E2", "5 A2", "4 D3", "3 G3", "2 B3", "1 E4"])
+        document = json.loads(talvo("frets", "--scale", "25.5in", "--strings", "6", "--format", "json").stdout)
+        self.assertEqual([string["string"] for string in document["strings"]], [6, 5, 4, 3, 2, 1])
+
+
 class ProgramArgumentsTest(unittest.TestCase):
     def in_a_terminal(self, *arguments):
         """Runs talvo with the terminal of a new pty; returns the status, the output and
