@@ -197,10 +197,29 @@ std::optional<std::string> ValueText(const OptionRow& row, const std::string& te
 
 }  // namespace
 
+namespace {
+
+// A file a design names by a relative name lies beside the design, wherever it is read from.
+CommandTexts WithFilesBesideTheDesign(CommandTexts texts, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return texts;
+  const std::string folder = path.substr(0, slash + 1);
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.file || row.text == nullptr || texts.designLines.count(LongName(row)) == 0) continue;
+    std::optional<std::string>& name = row.text(texts);
+    if (name && !name->empty() && name->front() != '/' && *name != "-") *name = folder + *name;
+  }
+  return texts;
+}
+
+}  // namespace
+
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path) {
   const auto whole = WholeFile("--design", path, kLargestDesignFile, "a design file");
   if (const auto* refusal = std::get_if<Refusal>(&whole)) return *refusal;
-  return WithDesignText(std::move(texts), std::get<std::string>(whole), ScalaSourceName(path));
+  auto read = WithDesignText(std::move(texts), std::get<std::string>(whole), ScalaSourceName(path));
+  if (const auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
+  return WithFilesBesideTheDesign(std::get<CommandTexts>(std::move(read)), path);
 }
 
 Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name) {

@@ -20,8 +20,9 @@ inline constexpr std::size_t kLargestDesignFile = 1 << 20;
 // Whether a design keeps the option: the board's, not where one run's output goes.
 bool KeptInDesign(const OptionRow& row);
 
-// The texts with the design file's values where the command line gave none; for a file
-// that is no design, --design's refusal "FILE:LINE: what is wrong".
+// The texts with the design file's values where the command line gave none, a file the
+// design names by a relative name taken from the design's own folder; for a file that is
+// no design, --design's refusal "FILE:LINE: what is wrong".
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path);
 // The same of a design's text, named as its file is.
 Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name);

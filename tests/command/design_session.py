@@ -87,6 +87,16 @@ class DesignTest(unittest.TestCase):
                           "overhang": ["3.6731mm", "3.1524mm", "3.6731mm", "3.1524mm"], "marker-size": "6mm",
                           "action-nut": "0.5mm", "fit-frets": 12, "width": None, "paper": None})  # a board has no strip's width; text no paper
 
+    def test_a_file_the_design_names_is_found_beside_the_design_from_any_folder(self):
+        os.mkdir(self.path("board"))
+        shutil.copy(os.path.join(EXAMPLES, "strings", "light-steel.csv"), self.path("board/strings.csv"))
+        with open(self.path("board/guitar.toml"), "w") as file:
+            file.write('talvo = 2\nscale = "25.5in"\nstring-set = "strings.csv"\nformat = "csv"\ntable = "compensation"\n')
+        read = subprocess.run([BINARY, "frets", "--design", "board/guitar.toml"], capture_output=True, cwd=self.folder)
+        self.assertEqual(read.returncode, 0, read.stderr)
+        self.assertEqual(read.stdout, talvo("--scale", "25.5in", "--string-set", self.path("board/strings.csv"),
+                                            "--format", "csv", "--table", "compensation").stdout)
+
     def test_a_design_of_the_first_format_gives_its_old_board(self):
         """Format 1's nut-width was the strings' spread, and its boards had no margins unless told."""
         old = self.path("old.toml")
