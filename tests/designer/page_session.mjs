@@ -142,6 +142,15 @@ try {
   }
   if (pictures) await page.screenshot({path: path.join(pictures, 'designer-1280x800.png')});
 
+  // A download that cannot be made says why beside its button: G-code with no cutter's width.
+  await drawnAfter(page, () => typeInto(page, 'tang', ''));
+  await page.click('#download-gcode');
+  await page.waitForFunction(() => document.getElementById('download-refusal').textContent !== '');
+  assert.match(await page.$eval('#download-refusal', (shown) => shown.textContent),
+               /^G-code: --tool-diameter: give the cutter's diameter, or the slot's width with --kerf or --tang$/);
+  await drawnAfter(page, () => typeInto(page, 'tang', '0.58mm'));
+  assert.equal(await page.$eval('#download-refusal', (shown) => shown.textContent), '');
+
   // The stored link, and the saved design opened in a new page: the same board.
   const link = await page.$eval('#link', (shown) => shown.href);
   assert.equal(new URL(link).searchParams.get('bass-scale'), '27in');

@@ -157,6 +157,7 @@ async function redraw() {
 
 function changed() {
   if (page.changedAt === null) page.changedAt = performance.now();
+  document.getElementById('download-refusal').textContent = '';
   redraw();
 }
 
@@ -165,12 +166,18 @@ function fileName(response, format) {
   return named ? named[1] : 'talvo.' + format;
 }
 
+// A download, or why it cannot be made, said beside the buttons where the maker clicked as
+// well as beside its field, which may be out of sight.
 async function download(format) {
   const response = await fetch('/output?format=' + format, {method: 'POST', body: fields().toString()});
+  const beside = document.getElementById('download-refusal');
   if (!response.ok) {
-    showRefusal(await answerOf(response));
+    const refusal = await answerOf(response);
+    showRefusal(refusal);
+    beside.textContent = document.getElementById('download-' + format).textContent + ': ' + refusal.message;
     return;
   }
+  beside.textContent = '';
   const link = element('a', {href: URL.createObjectURL(await response.blob()), download: fileName(response, format)});
   document.body.append(link);
   link.click();
