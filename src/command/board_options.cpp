@@ -295,8 +295,6 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
 
 namespace {
 
-// Where two widths must agree to within what any rule or caliper reads.
-constexpr double kWidthToleranceMm = 0.0005;
 constexpr LengthRange kWidthRange{0, 1000}, kEdgeMarginRange{0, 100, true};
 constexpr Length kDefaultEdgeMargin = 3_mm, kUnknownGauge = 1_mm;
 

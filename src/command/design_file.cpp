@@ -107,6 +107,18 @@ std::variant<int, DesignRefusal> FormatOf(const toml::table& design) {
   return static_cast<int>(*version);
 }
 
+// A board of format 1 as it was drawn then: no margin beyond its outer strings, a six-string
+// guitar's spreads whatever its strings, and an end on the bridge, unless it says otherwise.
+CommandTexts WithFirstFormatsDefaults(CommandTexts texts) {
+  RequestTexts& request = texts.request;
+  if (!AnyGiven(request, Purpose::Board)) return texts;
+  if (!request.board.overhang && !request.board.edgeMargin) request.board.overhang = "0mm";
+  if (!request.stringSpread) request.stringSpread = "36mm";
+  if (!request.bridgeSpacing) request.bridgeSpacing = "52mm";
+  if (!request.board.boardEnd) request.board.boardEnd = "bridge";
+  return texts;
+}
+
 // A key as the format it was written in means it: format 1's nut-width is the spread.
 std::string KeyOf(std::string_view key, int format) {
   return format == 1 && key == "nut-width" ? std::string("string-spread") : std::string(key);
@@ -232,11 +244,7 @@ Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design
     const auto format = FormatOf(table);
     if (const auto* refusal = std::get_if<DesignRefusal>(&format)) return refused(*refusal);
     if (const auto refusal = Merged(table, name, std::get<int>(format), texts)) return refused(*refusal);
-    // Format 1's boards had no margin beyond their outer strings unless told.
-    const bool board = AnyGiven(texts.request, Purpose::Board);
-    if (std::get<int>(format) == 1 && board && !texts.request.board.overhang && !texts.request.board.edgeMargin) {
-      texts.request.board.overhang = "0mm";
-    }
+    if (std::get<int>(format) == 1) texts = WithFirstFormatsDefaults(std::move(texts));
   } catch (const toml::parse_error& error) {
     return refused({error.source().begin.line, std::string(error.description())});
   }

@@ -72,6 +72,9 @@ enum class FretletStyle { Polyline, Separate, Merge };
 // The board's width at its end as the maker gives it, and what it decides there: the
 // margins at the end (the bridge spacing given), the bridge spacing (the margins given or
 // their default), or nothing, only checked (both given).
+// Where a board's widths given must agree, within what any rule or caliper reads.
+inline constexpr double kWidthToleranceMm = 0.0005;
+
 struct EndWidth {
   enum class Sets { Margins, BridgeSpacing, Nothing };
   Length width;

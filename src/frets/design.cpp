@@ -169,9 +169,6 @@ std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const I
 // The board's width at its end, across: its end line's ends.
 double EndWidthOf(const Fretboard& board) { return board.end.trebleEnd.y - board.end.bassEnd.y; }
 
-// Where two widths must agree to within what any rule or caliper reads.
-constexpr double kWidthToleranceMm = 0.0005;
-
 // The board's width at its end as given: the margins there, or the bridge spacing, made
 // to give it (the board's width is affine in both), or the two given checked against it.
 std::optional<Refusal> EndWidthRefusal(WorkshopRequest& request, const std::vector<FretPosition>& positions,
@@ -250,14 +247,15 @@ Checked<Design> DesignOf(WorkshopRequest request) {
     if (ratios) {
       if (auto refusal = CompensatedFretsRefusal(*ratios, design.positions)) return *refusal;
     }
+    const auto* fretRatios = ratios ? &*ratios : nullptr;
+    design.board = FretboardOf(request, design.positions, fretRatios);
+    // The default end gives way to the bridge before an end width is worked out at it.
+    const bool endMoved = !request.board.endGiven && StringEndingPastTheBridge(*design.board);
+    if (endMoved) request.board.end = BoardEnd{};
     if (request.board.endWidth) {
-      if (auto refusal = EndWidthRefusal(request, design.positions, ratios ? &*ratios : nullptr)) return *refusal;
+      if (auto refusal = EndWidthRefusal(request, design.positions, fretRatios)) return *refusal;
     }
-    design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
-    if (!request.board.endGiven && StringEndingPastTheBridge(*design.board)) {
-      request.board.end = BoardEnd{};
-      design.board = FretboardOf(request, design.positions, ratios ? &*ratios : nullptr);
-    }
+    if (endMoved || request.board.endWidth) design.board = FretboardOf(request, design.positions, fretRatios);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
   } else if (auto refusal = StripMarkersRefusal(request, design.positions)) {
     return *refusal;

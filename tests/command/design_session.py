@@ -3,6 +3,7 @@
 give every format byte for byte as the command line did, the file read by Python's own
 TOML reader; options given beside a design override it; each bad file is one line with
 the file, the line and the key, exit 2; a design that cannot be written is exit 1."""
+import json
 import os
 import shutil
 import subprocess
@@ -98,15 +99,19 @@ class DesignTest(unittest.TestCase):
                                             "--format", "csv", "--table", "compensation").stdout)
 
     def test_a_design_of_the_first_format_gives_its_old_board(self):
-        """Format 1's nut-width was the strings' spread, and its boards had no margins unless told."""
+        """Format 1's nut-width was the strings' spread, its boards had no margins, a six-string's
+        spreads whatever their strings, and ran to the bridge, unless told."""
         old = self.path("old.toml")
-        with open(old, "w") as file:
-            file.write('talvo = 1\nscale = "25.5in"\nstrings = 6\nnut-width = "36mm"\nbridge-spacing = "52mm"\nformat = "dxf"\n')
-        read = talvo("--design", old)
-        self.assertEqual(read.returncode, 0, read.stderr)
-        same = talvo("--scale", "25.5in", "--strings", "6", "--string-spread", "36mm", "--bridge-spacing", "52mm",
-                     "--overhang", "0mm", "--format", "dxf")
-        self.assertEqual(read.stdout, same.stdout)
+        for strings, nut in (("6", '\nnut-width = "30mm"'), ("7", "")):
+            with self.subTest(strings=strings):
+                with open(old, "w") as file:
+                    file.write(f'talvo = 1\nscale = "650mm"\nstrings = {strings}{nut}\nformat = "json"\n')
+                read = talvo("--design", old)
+                self.assertEqual(read.returncode, 0, read.stderr)
+                board = json.loads(read.stdout)["board"]
+                self.assertEqual((board["string_spread_mm"], board["bridge_spacing_mm"]), (30 if nut else 36, 52))
+                self.assertEqual(board["nut_width_mm"], 30 if nut else 36)  # no margins
+                self.assertEqual(max(point["x"] for point in board["outline"]), 650)  # to the bridge
 
     def test_the_command_line_overrides_the_design(self):
         design = self.path("board.toml")

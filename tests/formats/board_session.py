@@ -397,6 +397,9 @@ class WidthsTest(unittest.TestCase):
         close = ["--divisions", "24", "--frets", "170"]  # the last 4.7 mm from the bridge
         outline, _ = self.outline_and_strings(*close)
         self.assertAlmostEqual(max(x for x, y in outline), 650, delta=1e-9)
+        # An end width is worked out where the board ends, there on the bridge.
+        outline, _ = self.outline_and_strings(*close, "--end-width", "60mm")
+        self.assertAlmostEqual(self.width_at(outline, 650), 60, delta=0.001)
         refused = subprocess.run([BINARY, "frets", "--scale", "650mm", "--strings", "6", *close, "--board-end", "6mm"],
                                  capture_output=True)
         self.assertEqual((refused.returncode, refused.stderr),
