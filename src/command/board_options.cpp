@@ -83,17 +83,14 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
 
 // With their gauges, the strings must leave a gap between their edges at both ends.
 std::optional<Refusal> GaugesRefusal(const StringSet& set, const char* nutOption) {
-  if (set.gauges.empty()) return std::nullopt;
   for (const auto& [spread, option] :
        {std::pair{set.nutSpread, nutOption}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
-    const std::vector<Length> centres = StringCentres(set.count, spread, set.spacing, set.gauges);
-    for (std::size_t i = 1; i < centres.size(); ++i) {
-      if (!(centres[i] - centres[i - 1] > (set.gauges[i - 1] + set.gauges[i]) / 2)) {
-        return Refusal{option, FixedNumber(spread.Mm(), 2) +
-                                   " mm between the outer strings leaves no gap between strings " +
-                                   std::to_string(PlayersNumber(i - 1, centres.size())) + " and " +
-                                   std::to_string(PlayersNumber(i, centres.size())) + " of the gauges given"};
-      }
+    if (const auto i = StringTouchingTheOneBefore(set.count, spread, set.spacing, set.gauges)) {
+      const auto count = static_cast<std::size_t>(set.count);
+      return Refusal{option, FixedNumber(spread.Mm(), 2) +
+                                 " mm between the outer strings leaves no gap between strings " +
+                                 std::to_string(PlayersNumber(*i - 1, count)) + " and " +
+                                 std::to_string(PlayersNumber(*i, count)) + " of the gauges given"};
     }
   }
   return std::nullopt;

@@ -209,6 +209,12 @@ std::optional<Refusal> EndWidthRefusal(WorkshopRequest& request, const std::vect
                               FixedNumber(spacing.Mm(), 2) +
                               " mm: give a width between the strings' spread and 500 mm"};
   }
+  // The spacing worked out must leave the strings' gauges room at the bridge, as one given does.
+  const StringSet& set = *request.strings;
+  if (StringTouchingTheOneBefore(set.count, spacing, set.spacing, set.gauges)) {
+    return Refusal{given, FixedNumber(end.width.Mm(), 2) + " mm at the board's end would take a bridge spacing of " +
+                              FixedNumber(spacing.Mm(), 2) + " mm, too narrow for the strings' gauges"};
+  }
   return std::nullopt;
 }
 

@@ -187,6 +187,16 @@ std::vector<Length> StringCentres(int count, Length spread, StringSpacing spacin
   return centres;
 }
 
+std::optional<std::size_t> StringTouchingTheOneBefore(int count, Length spread, StringSpacing spacing,
+                                                      const std::vector<Length>& gauges) {
+  if (gauges.empty()) return std::nullopt;
+  const std::vector<Length> centres = StringCentres(count, spread, spacing, gauges);
+  for (std::size_t i = 1; i < centres.size(); ++i) {
+    if (!(centres[i] - centres[i - 1] > (gauges[i - 1] + gauges[i]) / 2)) return i;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 std::vector<double> ScalesOfStrings(const WorkshopRequest& request, int count) {

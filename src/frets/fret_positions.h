@@ -20,7 +20,7 @@ namespace talvo {
 // stays square to the centre line.
 struct Fanning {
   GivenLength bassScale;
-  double perpendicular = 0;    // a fret number; 0 is the nut
+  double perpendicular = 0;     // a fret number; 0 is the nut
   bool squareAtBridge = false;  // the bridge square to the centre line in place of a fret
 };
 
@@ -40,7 +40,7 @@ using Tuning = std::variant<EqualDivisions, ScalaFile>;
 
 struct WorkshopRequest {
   Configuration configuration = Configuration::Chromatic;
-  int fretCount = 24;  // every fret, the added ones of the modified diatonic included
+  int fretCount = 24;                                 // every fret, the added ones of the modified diatonic included
   DulcimerScale dulcimerScale = DulcimerScale::None;  // the preset that gave the count, if any
   GivenLength scale;
   MeasureUnit outputUnit = MeasureUnit::Inches;
@@ -49,8 +49,8 @@ struct WorkshopRequest {
   std::optional<StringSet> strings;  // always there for fanned frets
   BoardShape board;                  // what a board with strings is cut to
   std::optional<Intonation> intonation;
-  std::vector<int> addedFrets;  // in the diatonic configuration: the N of each added N+
-  bool plusLabels = false;      // "6+" in place of "6½"
+  std::vector<int> addedFrets;           // in the diatonic configuration: the N of each added N+
+  bool plusLabels = false;               // "6+" in place of "6½"
   std::optional<DulcimerMode> justMode;  // a diatonic board in just intonation, for the mode it is tuned to
 };
 
@@ -108,6 +108,10 @@ StringGeometry StringGeometryOf(const WorkshopRequest& request, const std::vecto
 // The centres of a string set across the board at one end, bass first, from the centre
 // line, for outer centres `spread` apart.
 std::vector<Length> StringCentres(int count, Length spread, StringSpacing spacing, const std::vector<Length>& gauges);
+// The first string (bass first, from 1) whose edge meets the one before it at that spread,
+// by their gauges; none where every pair leaves a gap, or no gauges are given.
+std::optional<std::size_t> StringTouchingTheOneBefore(int count, Length spread, StringSpacing spacing,
+                                                      const std::vector<Length>& gauges);
 
 // The pitch ratio where the perpendicular fret stands, between frets by their logarithm.
 double PerpendicularRatio(const WorkshopRequest& request, const std::vector<FretPosition>& positions);

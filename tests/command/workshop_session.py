@@ -369,6 +369,8 @@ REFUSALS = [
     (["--scale", "25in", "--strings", "6", "--end-width", "60mm", "--bridge-spacing", "52mm", "--edge-margin", "3mm"],
      "--end-width: 60.00 mm is not the strings' spread at the board's end and the margins there together (55.15 mm): give two of the three"),
     (["--scale", "25in", "--strings", "6", "--end-width", "3mm"], "--end-width: 3.00 mm at the board's end would take a bridge spacing of"),
+    (["--scale", "25in", "--gauges", "2mm,2mm,2mm,2mm,2mm,2mm", "--end-width", "17mm", "--board-end", "bridge"],
+     "--end-width: 17.00 mm at the board's end would take a bridge spacing of 9.00 mm, too narrow for the strings' gauges"),
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
