@@ -350,7 +350,8 @@ std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, 
     if (!(width >= set.nutSpread)) {
       return Refusal{"--nut-width", MmText(width) + " is narrower than the strings' spread, " + MmText(set.nutSpread)};
     }
-    margins.bassNut = margins.trebleNut = (width - set.nutSpread) / 2;
+    // Margins given with both widths keep their own sides: a saved board's, set by its strings' gauges.
+    if (!marginsGiven) margins.bassNut = margins.trebleNut = (width - set.nutSpread) / 2;
     return std::nullopt;
   }
   set.nutSpread = width - both;

@@ -124,11 +124,42 @@ std::string KeyOf(std::string_view key, int format) {
   return format == 1 && key == "nut-width" ? std::string("string-spread") : std::string(key);
 }
 
+// A file's text a design keeps beside the option naming it: "string-set-text" beside
+// "string-set", so that the design travels without the file.
+constexpr std::string_view kTextSuffix = "-text";
+
+const OptionRow* FileRowOfTextKey(std::string_view key) {
+  if (key.size() <= kTextSuffix.size() || key.substr(key.size() - kTextSuffix.size()) != kTextSuffix) return nullptr;
+  const OptionRow* row = RowOfKey(key.substr(0, key.size() - kTextSuffix.size()));
+  return row != nullptr && row->file ? row : nullptr;
+}
+
+// The file's text under the name the design gives it, so that a name given on the
+// command line in its place is still read from the disk.
+std::optional<DesignRefusal> KeptText(const toml::table& design, std::string_view key, const toml::node& node,
+                                      CommandTexts& texts) {
+  const std::size_t line = node.source().begin.line;
+  const std::string_view option = key.substr(0, key.size() - kTextSuffix.size());
+  const toml::node* named = design.get(option);
+  const auto* fileName = named != nullptr ? named->as_string() : nullptr;
+  if (fileName == nullptr)
+    return DesignRefusal{line, QuotedText(std::string(key)) + " keeps the text of a file that '" + std::string(option) +
+                                   "' does not name"};
+  const auto* text = node.as_string();
+  if (text == nullptr) return DesignRefusal{line, QuotedText(std::string(key)) + " takes the file's text"};
+  texts.request.givenFiles.texts[fileName->get()] = text->get();
+  return std::nullopt;
+}
+
 // Each key's value where the command line left the option out, with its line.
 std::optional<DesignRefusal> Merged(const toml::table& design, const std::string& name, int format,
                                     CommandTexts& texts) {
   for (const auto& [key, node] : design) {
     if (key.str() == "talvo") continue;
+    if (FileRowOfTextKey(key.str()) != nullptr) {
+      if (auto refusal = KeptText(design, key.str(), node, texts)) return refusal;
+      continue;
+    }
     const std::size_t line = node.source().begin.line;
     const OptionRow* row = RowOfKey(KeyOf(key.str(), format));
     if (row == nullptr) {
@@ -207,6 +238,15 @@ std::optional<std::string> ValueText(const OptionRow& row, const std::string& te
   return "[" + items + "]";
 }
 
+// The line that keeps a file's text in the design: "string-set-text = \"pitch,gauge...\"".
+Checked<std::string> KeptFileLine(const OptionRow& row, const std::string& name, const GivenFiles& given) {
+  auto text = GivenFileOf(given, LongName(row).c_str(), name, kLargestDesignFile);
+  if (const auto* refusal = std::get_if<Refusal>(&text)) return *refusal;
+  const auto quoted = Quoted(std::get<std::string>(text));
+  if (!quoted) return Refusal{"--save-design", LongName(row) + "'s file is not UTF-8, which a design file cannot keep"};
+  return LongName(row).substr(2) + std::string(kTextSuffix) + " = " + *quoted + "\n";
+}
+
 }  // namespace
 
 namespace {
@@ -219,7 +259,8 @@ CommandTexts WithFilesBesideTheDesign(CommandTexts texts, const std::string& pat
   for (const OptionRow& row : OptionTable()) {
     if (!row.file || row.text == nullptr || texts.designLines.count(LongName(row)) == 0) continue;
     std::optional<std::string>& name = row.text(texts);
-    if (name && !name->empty() && name->front() != '/' && *name != "-") *name = folder + *name;
+    const bool kept = name && texts.request.givenFiles.texts.count(*name) != 0;
+    if (name && !name->empty() && name->front() != '/' && *name != "-" && !kept) *name = folder + *name;
   }
   return texts;
 }
@@ -267,7 +308,14 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     if (written == nullptr || std::string_view(group) != written)
       design += std::string("\n# ") + (written = group) + "\n";
     design += LongName(row).substr(2) + " = " + *value + "\n";
+    if (row.file && *row.text(given) != "-") {
+      auto kept = KeptFileLine(row, *row.text(given), given.request.givenFiles);
+      if (const auto* refusal = std::get_if<Refusal>(&kept)) return *refusal;
+      design += std::get<std::string>(kept);
+    }
   }
+  if (design.size() > kLargestDesignFile)
+    return Refusal{"--save-design", "the design with its files' texts is larger than a design file may be (1 MiB)"};
   return design;
 }
 

@@ -61,15 +61,20 @@ enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfP
 
 struct OptionRow {
   Commands commands;
-  const char* names;     // "--scale", or "-o,--output"
-  const char* typeName;  // "LENGTH"; none for a flag
-  const char* help;
-  const char* defaultText;                             // the help's "; default ..."; none where there is none
-  std::optional<std::string>& (*text)(CommandTexts&);  // none for a flag
-  bool& (*flag)(CommandTexts&);                        // none for an option with a value
-  bool words = false;                                  // words chosen from, taken in any case: --paper A4, --format PDF
-  bool file = false;                                   // a file's name, which the fuzzer does not give
-  std::array<Purpose, 3> purposes = {};                // each with the formats that have no use for it
+  const char* names;               // "--scale", or "-o,--output"
+  const char* label = nullptr;     // as a maker says it, the designer's label: "Scale length"
+  const char* typeName = nullptr;  // "LENGTH"; none for a flag
+  const char* help = nullptr;
+  const char* defaultText = nullptr;                             // the help's "; default ..."; none where there is none
+  std::optional<std::string>& (*text)(CommandTexts&) = nullptr;  // none for a flag
+  bool& (*flag)(CommandTexts&) = nullptr;                        // none for an option with a value
+  bool words = false;                    // words chosen from, taken in any case: --paper A4, --format PDF
+  bool file = false;                     // a file's name, which the fuzzer does not give
+  std::array<Purpose, 3> purposes = {};  // each with the formats that have no use for it
+  const char* choices = nullptr;         // the words a menu offers, blank-separated: "in cm mm"
+  // Where the option means something only with another: "string-set" (given), or
+  // "intonation=just" (one of the words given); none where it always applies.
+  const char* appliesWith = nullptr;
 };
 
 // Every row, in the help's order: frets' own, calibrate's own, then both's.

@@ -106,7 +106,7 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   return FretCountOption{count, DulcimerScale::None};
 }
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given);
 
 namespace {
 
@@ -325,13 +325,13 @@ std::string ScalaSourceName(const std::string& path) { return path == "-" ? "sta
 namespace {
 
 // A file that came with the request, cut one byte past the largest its kind may be, as
-// one read from the disk is.
+// one read from the disk is; or the file read from the disk, where the request may.
 std::variant<std::string, LineRefusal> GivenFileText(const GivenFiles& given, const std::string& name,
                                                      std::size_t largest, const char* kind) {
-  const auto file = given.find(name);
-  if (file == given.end())
-    return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
-  return file->second.substr(0, largest + 1);
+  const auto file = given.texts.find(name);
+  if (file != given.texts.end()) return file->second.substr(0, largest + 1);
+  if (given.readsTheDisk) return FileText(name, largest, kind);
+  return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
 }
 
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole.
@@ -350,14 +350,21 @@ Parsed<Value> TextOption(const std::string& path, std::string_view text, Reader 
 
 // A file read whole and then by its reader, each refusal named with the file.
 template <typename Value, typename Reader>
-Parsed<Value> FileOption(const std::string& path, const std::optional<GivenFiles>& given, std::size_t largest,
-                         const char* kind, Reader read) {
-  const auto text = given ? GivenFileText(*given, path, largest, kind) : FileText(path, largest, kind);
+Parsed<Value> FileOption(const std::string& path, const GivenFiles& given, std::size_t largest, const char* kind,
+                         Reader read) {
+  const auto text = GivenFileText(given, path, largest, kind);
   if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
   return TextOption<Value>(path, std::get<std::string>(text), read);
 }
 
 }  // namespace
+
+Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, const std::string& name,
+                                 std::size_t largest) {
+  auto text = GivenFileText(given, name, largest, "a file");
+  if (const auto* unread = std::get_if<LineRefusal>(&text)) return Refusal{option, FileRefusal(name, *unread)};
+  return std::get<std::string>(std::move(text));
+}
 
 Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind) {
   auto text = FileText(path, largest, kind);
@@ -368,15 +375,15 @@ Checked<std::string> WholeFile(const char* option, const std::string& path, std:
   return std::get<std::string>(std::move(text));
 }
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<ScalaTuning>(path, given, kLargestScalaFile, "a Scala file", ReadScala);
 }
 
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
-Parsed<Temperament> TemperamentFileOption(const std::string& path, const std::optional<GivenFiles>& given) {
+Parsed<Temperament> TemperamentFileOption(const std::string& path, const GivenFiles& given) {
   if (path.size() > 4 && path.substr(path.size() - 4) == ".scl") {
     auto scala = ScalaFileOption(path, given);
     if (Refused(scala)) return std::get<std::string>(scala);

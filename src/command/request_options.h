@@ -53,8 +53,12 @@ struct BoardTexts {
   std::optional<std::string> mergeCents;
 };
 
-// A file's text by its name.
-using GivenFiles = std::map<std::string, std::string>;
+// The files' texts that came with a request, by name: every file the designer's page
+// sends (it reads none of the disk), or the texts a design file keeps of the files it names.
+struct GivenFiles {
+  std::map<std::string, std::string> texts;
+  bool readsTheDisk = true;  // a name the texts lack is read from the disk; never for the designer
+};
 
 // Intonation: a string set, the action and the setbacks asked for.
 struct IntonationTexts {
@@ -92,9 +96,7 @@ struct RequestTexts {
   std::optional<std::string> mode;         // the mode a just diatonic board is tuned for
   BoardTexts board;
   IntonationTexts intonation;
-  // The files that came with the request, by name, as the designer's page sends them:
-  // with them no file is read, and a name they lack is refused.
-  std::optional<GivenFiles> givenFiles;
+  GivenFiles givenFiles;
 };
 Checked<WorkshopRequest> RequestOf(const RequestTexts& texts);
 // What a user should hear of how his scales were read: a bare number by the full-screen
@@ -121,18 +123,21 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& texts, WorkshopReques
 // A file read whole, "-" for standard input, up to its kind's largest: its text, or the
 // option's refusal "FILE: what is wrong".
 Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind);
+// The text of a file an option names, as the request reads it: sent with the request, kept
+// by its design or read from the disk; or the option's refusal "FILE: what is wrong".
+Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, const std::string& name,
+                                 std::size_t largest);
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const std::optional<GivenFiles>& given = std::nullopt);
+Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given = {});
 // The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path,
-                                                    const std::optional<GivenFiles>& given = std::nullopt);
+Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given = {});
 
 // A temperament by note, "-" for standard input: a Scala tuning where the name ends in
 // .scl, else note,cents: "FILE:LINE: what is wrong".
-Parsed<std::array<double, 12>> TemperamentFileOption(const std::string& path, const std::optional<GivenFiles>& given);
+Parsed<std::array<double, 12>> TemperamentFileOption(const std::string& path, const GivenFiles& given);
 
 // A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none,
 // or as a tuner's readings on the strings of `pitches` (bass first): "FILE:LINE: what is wrong".

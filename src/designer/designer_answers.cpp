@@ -11,6 +11,7 @@
 #include "command/option_table.h"
 #include "command/request_options.h"
 #include "designer/page_assets.h"
+#include "formats/board_view.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -51,7 +52,7 @@ std::optional<Refusal> GivenFile(const std::string& name, const std::string& tex
   if (row == nullptr || !row->file || named == fields.end() || named->second.empty()) {
     return Refusal{"", QuotedText(name) + " is no file an option of talvo frets names"};
   }
-  (*texts.request.givenFiles)[named->second] = text;
+  texts.request.givenFiles.texts[named->second] = text;
   return std::nullopt;
 }
 
@@ -59,7 +60,7 @@ std::optional<Refusal> GivenFile(const std::string& name, const std::string& tex
 // dashes, an empty one not given, a flag true or false; a file's text as "file:OPTION".
 Checked<CommandTexts> TextsOfFields(const httplib::Params& fields, bool printing) {
   CommandTexts texts;
-  texts.request.givenFiles.emplace();  // the server reads no file: each comes with the request
+  texts.request.givenFiles.readsTheDisk = false;  // each file comes with the request
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
     if (!seen.insert(name).second)
@@ -90,6 +91,16 @@ httplib::Params FieldsOfBody(const std::string& body) {
   return fields;
 }
 
+// The purposes the page decides by: a board's, intonation's, G-code's.
+Json PurposeWords(const OptionRow& row) {
+  Json words = Json::array();
+  for (const auto& [purpose, word] : {std::pair{Purpose::Board, "board"}, std::pair{Purpose::Intonation, "intonation"},
+                                      std::pair{Purpose::Gcode, "gcode"}}) {
+    if (std::find(row.purposes.begin(), row.purposes.end(), purpose) != row.purposes.end()) words.push_back(word);
+  }
+  return words;
+}
+
 Json OptionsJson() {
   Json options = Json::array();
   for (const OptionRow& row : OptionTable()) {
@@ -99,27 +110,46 @@ Json OptionsJson() {
                        {"type", row.typeName != nullptr ? row.typeName : ""},
                        {"help", row.help},
                        {"default", row.defaultText != nullptr ? row.defaultText : ""},
+                       {"label", row.label != nullptr ? row.label : ""},
+                       {"choices", row.choices != nullptr ? row.choices : ""},
+                       {"appliesWith", row.appliesWith != nullptr ? row.appliesWith : ""},
+                       {"purposes", PurposeWords(row)},
                        {"flag", row.flag != nullptr},
                        {"file", row.file}});
   }
   return options;
 }
 
-// The drawing the page shows, the table beside it and what the command would warn of.
+// The tables the page shows as tables, each as its CSV: the frets always; a board's strings
+// and markers; the compensation where the request asks for intonation.
+Json TablesOf(const Design& design) {
+  std::vector<TableKind> kinds = {TableKind::Frets};
+  if (design.board) kinds.push_back(TableKind::Strings);
+  if (design.board && !design.board->markers.empty()) kinds.push_back(TableKind::Markers);
+  if (design.intonation) kinds.push_back(TableKind::Compensation);
+  Json tables = Json::array();
+  for (const TableKind kind : kinds)
+    tables.push_back({{"title", NamedOf(kTableWords, kind)->title}, {"csv", CsvOf(design, kind)}});
+  return tables;
+}
+
+// What the page shows: the board drawn from the template's geometry, its tables, the text
+// table as the command prints it, and what the command would warn of.
 DesignerAnswer PreviewOf(const CommandTexts& given) {
   CommandTexts texts = given;
   texts.format = "svg";
   Checked<FretsJob> checked = FretsJobOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
   FretsJob& job = std::get<FretsJob>(checked);
-  const Checked<std::string> drawing = OutputBytesOf(job);
+  const Checked<std::string> drawing = OutputBytesOf(job);  // the template's own refusals: its pages, its paper
   if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refused(*refusal);
   job.format = OutputFormat::Text;
   const Checked<std::string> table = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refused(*refusal);
-  return JsonAnswer(
-      200,
-      {{"svg", std::get<std::string>(drawing)}, {"table", std::get<std::string>(table)}, {"warnings", job.warnings}});
+  return JsonAnswer(200, {{"view", BoardViewOf(job.design, BoardDrawingOf(job.design, job.drawing))},
+                          {"tables", TablesOf(job.design)},
+                          {"table", std::get<std::string>(table)},
+                          {"warnings", job.warnings}});
 }
 
 constexpr std::array<std::pair<OutputFormat, const char*>, 7> kContentTypes = {{
@@ -175,19 +205,29 @@ DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
   return JsonAnswer(200, {{"message", "sent to " + job.print->printer.value_or("the default queue")}});
 }
 
-// A design file's text as the form's fields.
+// A design file's text as the form's fields, and the files' texts it keeps by option; a
+// file it names but does not keep is refused, as the server reads none.
 DesignerAnswer DesignFieldsOf(const std::string& design) {
   const Checked<CommandTexts> read = WithDesignText(CommandTexts(), design, "the design");
   if (const auto* refusal = std::get_if<Refusal>(&read)) return Refused(*refusal);
   CommandTexts texts = std::get<CommandTexts>(read);
-  Json fields = Json::object();
+  Json fields = Json::object(), files = Json::object();
   for (const OptionRow& row : OptionTable()) {
     if (!InForm(row)) continue;
     const std::string name = LongName(row).substr(2);
     if (row.flag != nullptr && row.flag(texts)) fields[name] = "true";
-    if (row.text != nullptr && row.text(texts)) fields[name] = *row.text(texts);
+    if (row.text == nullptr || !row.text(texts)) continue;
+    const std::string& value = *row.text(texts);
+    fields[name] = value;
+    if (!row.file) continue;
+    const auto kept = texts.request.givenFiles.texts.find(value);
+    if (kept == texts.request.givenFiles.texts.end()) {
+      return Refused({LongName(row), LongName(row) + ": the design names " + QuotedText(value) +
+                                         " but does not keep its text: choose the file in its field"});
+    }
+    files[name] = {{"name", value}, {"text", kept->second}};
   }
-  return JsonAnswer(200, {{"fields", fields}});
+  return JsonAnswer(200, {{"fields", fields}, {"files", files}});
 }
 
 DesignerAnswer PageOf(const std::string& path) {

@@ -18,12 +18,7 @@
 namespace talvo {
 namespace {
 
-const LayerEntry& EntryOf(Layer layer) {
-  return *std::find_if(kLayers.begin(), kLayers.end(),
-                       [layer](const LayerEntry& entry) { return entry.layer == layer; });
-}
-
-const char* LayerName(Layer layer) { return EntryOf(layer).name; }
+const char* LayerName(Layer layer) { return LayerEntryOf(layer).name; }
 
 DL_Attributes OnLayer(Layer layer) { return DL_Attributes(LayerName(layer), 256, -1, "BYLAYER", 1.0); }
 

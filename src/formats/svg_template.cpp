@@ -35,17 +35,15 @@ std::string Escaped(const std::string& text) {
 
 std::string Number(double value) { return ExactNumber(value); }
 
-const LayerEntry& StyleOf(Layer layer) {
-  return *std::find_if(kLayers.begin(), kLayers.end(), [layer](const LayerEntry& entry) { return entry.layer == layer; });
-}
-
 // A layer Inkscape shows as one, by its name.
 std::string LayerStart(const std::string& name, const std::string& attributes) {
-  return "<g inkscape:groupmode=\"layer\" id=\"layer-" + name + "\" inkscape:label=\"" + name + "\" " + attributes + ">\n";
+  return "<g inkscape:groupmode=\"layer\" id=\"layer-" + name + "\" inkscape:label=\"" + name + "\" " + attributes +
+         ">\n";
 }
 
 // Text keeps the runs of blanks between a label's figures.
-constexpr const char* kTextStyle = "font-family=\"DejaVu Sans, sans-serif\" fill=\"black\" stroke=\"none\" xml:space=\"preserve\"";
+constexpr const char* kTextStyle =
+    "font-family=\"DejaVu Sans, sans-serif\" fill=\"black\" stroke=\"none\" xml:space=\"preserve\"";
 
 void AddText(std::string& svg, double x, double y, double heightMm, const std::string& text) {
   svg += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + Number(heightMm) + "\">" +
@@ -53,8 +51,8 @@ void AddText(std::string& svg, double x, double y, double heightMm, const std::s
 }
 
 void AddBar(std::string& svg, double top, double lengthMm, const std::string& name) {
-  svg += "<rect x=\"" + Number(kMarginMm) + "\" y=\"" + Number(top) + "\" width=\"" + Number(lengthMm) + "\" height=\"" +
-         Number(kBarThicknessMm) + "\" fill=\"black\"/>\n";
+  svg += "<rect x=\"" + Number(kMarginMm) + "\" y=\"" + Number(top) + "\" width=\"" + Number(lengthMm) +
+         "\" height=\"" + Number(kBarThicknessMm) + "\" fill=\"black\"/>\n";
   AddText(svg, kMarginMm + lengthMm + 3, top + kBarThicknessMm - 0.5, 3, name);
 }
 
@@ -100,7 +98,8 @@ bool HasLines(const BoardDrawing& drawing, Layer layer) {
 void AddPolygon(std::string& svg, const OnPage& page, const std::vector<BoardPoint>& points, double widthMm,
                 const char* element = "polygon") {
   svg += std::string("<") + element + " stroke-width=\"" + Number(widthMm) + "\" points=\"";
-  for (std::size_t i = 0; i < points.size(); ++i) svg += (i == 0 ? "" : " ") + Number(page.X(points[i].y)) + "," + Number(page.Y(points[i].x));
+  for (std::size_t i = 0; i < points.size(); ++i)
+    svg += (i == 0 ? "" : " ") + Number(page.X(points[i].y)) + "," + Number(page.Y(points[i].x));
   svg += "\"/>\n";
 }
 
@@ -110,7 +109,8 @@ void AddShapes(std::string& svg, const OnPage& page, Layer layer, bool cut) {
   if (layer == Layer::Kerf) {
     for (const BoardSlot& slot : drawing.slots) AddPolygon(svg, page, slot.corners, cut ? kHairlineMm : slot.widthMm);
   }
-  if (layer == Layer::Outline && !drawing.outline.empty()) AddPolygon(svg, page, drawing.outline, cut ? kHairlineMm : drawing.outlineWidthMm);
+  if (layer == Layer::Outline && !drawing.outline.empty())
+    AddPolygon(svg, page, drawing.outline, cut ? kHairlineMm : drawing.outlineWidthMm);
   if (layer != Layer::Markers) return;
   for (const BoardCircle& circle : drawing.markers) {
     svg += "<circle cx=\"" + Number(page.X(circle.centre.y)) + "\" cy=\"" + Number(page.Y(circle.centre.x)) +
@@ -122,7 +122,7 @@ void AddShapes(std::string& svg, const OnPage& page, Layer layer, bool cut) {
 // One layer's lines; the labels' layer has its texts too, but not in the cut style.
 void AddLayer(std::string& svg, const OnPage& page, Layer layer, bool cut) {
   if (!HasLines(page.drawing, layer) || (cut && layer == Layer::Labels)) return;
-  const LayerEntry& style = StyleOf(layer);
+  const LayerEntry& style = LayerEntryOf(layer);
   svg += LayerStart(style.name, std::string("stroke=\"") + (cut ? style.colour : "black") +
                                     "\" stroke-linecap=\"butt\" fill=\"none\"");
   for (const BoardLine& line : page.drawing.lines) {
@@ -159,9 +159,11 @@ std::string SvgOf(const BoardDrawing& drawing, const TemplateOptions& options) {
   // Scaled differently across and along, the drawing must stretch rather than keep its aspect.
   const std::string stretch = factor.across == factor.along ? "" : "\" preserveAspectRatio=\"none";
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
-         "version=\"1.1\" width=\"" + Number(width * factor.across) + "mm\" height=\"" + Number(height * factor.along) +
-         "mm\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + stretch + "\">\n";
+  svg +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+      "version=\"1.1\" width=\"" +
+      Number(width * factor.across) + "mm\" height=\"" + Number(height * factor.along) + "mm\" viewBox=\"0 0 " +
+      Number(width) + " " + Number(height) + stretch + "\">\n";
   svg += "<title>" + Escaped(drawing.titleBlock.front()) + "</title>\n";
   if (!options.cut) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";

@@ -37,6 +37,11 @@ std::string CorrectionText(const Correction& correction) {
   return "correction " + FixedNumber(correction.across, 4) + " across, " + FixedNumber(correction.along, 4) + " along";
 }
 
+const LayerEntry& LayerEntryOf(Layer layer) {
+  return *std::find_if(kLayers.begin(), kLayers.end(),
+                       [layer](const LayerEntry& entry) { return entry.layer == layer; });
+}
+
 PaperSize PaperSizeOf(Paper paper) { return NamedOf(kPapers, paper)->size; }
 
 const char* PaperName(Paper paper) { return NamedOf(kPapers, paper)->word; }
@@ -200,15 +205,7 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   AddStripMarkers(drawing, request, positions);
 }
 
-// The board on the strip: right-handed, the face of the neck as a maker sees it with the
-// nut at the top, so the bass edge is on the left (the lower y); left-handed, mirrored.
-struct OnStrip {
-  double centre;
-  double mirror;  // 1 right-handed, -1 left-handed
-  BoardPoint operator()(BoardPoint point) const { return {point.x, centre + mirror * point.y}; }
-};
-
-OnStrip PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHanded) {
+StripPlacement PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHanded) {
   double least = 0, most = 0;
   for (const CrossLine* line : {&board.nut, &board.end}) {
     least = std::min({least, line->bassEnd.y, line->trebleEnd.y});
@@ -218,7 +215,8 @@ OnStrip PlaceOnStrip(BoardDrawing& drawing, const Fretboard& board, bool leftHan
   most = std::max(most, board.strings.bridge.back().y);
   drawing.width = most - least;
   drawing.centre = leftHanded ? most : -least;
-  return {drawing.centre, leftHanded ? -1.0 : 1.0};
+  drawing.placement = {drawing.centre, leftHanded ? -1.0 : 1.0};
+  return drawing.placement;
 }
 
 // A fret's label: its distances along the board, or on a fanned one along its outer strings.
@@ -235,7 +233,7 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
 
 // A fret's slots, each from end to end; its line carried on past the edges along its
 // outer pieces.
-void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret& fret, const OnStrip& onStrip,
+void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret& fret, const StripPlacement& onStrip,
                   double halfKerf, double lineWidth, double extend) {
   for (const FretSlot& slot : fret.slots) {
     std::vector<BoardPoint> path;
@@ -259,7 +257,8 @@ void AddBoardFret(BoardDrawing& drawing, const Fretboard& board, const BoardFret
 
 // The least and the greatest x of a fret's slots, on the strip, between two y: where a
 // number beside it may stand.
-std::pair<double, double> ReachInBand(const BoardFret& fret, const OnStrip& onStrip, std::pair<double, double> band) {
+std::pair<double, double> ReachInBand(const BoardFret& fret, const StripPlacement& onStrip,
+                                      std::pair<double, double> band) {
   double least = std::numeric_limits<double>::infinity(), most = -least;
   for (const FretSlot& slot : fret.slots) {
     for (std::size_t i = 1; i < slot.path.size(); ++i) {
@@ -278,7 +277,7 @@ std::pair<double, double> ReachInBand(const BoardFret& fret, const OnStrip& onSt
 }
 
 // Each marker a circle with a cross at its centre; each side dot a small circle on the edge.
-void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& onStrip, double sizeMm) {
+void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const StripPlacement& onStrip, double sizeMm) {
   constexpr double kSideDotMm = 2;
   for (const BoardMarker& marker : board.markers) {
     for (const BoardPoint dot : marker.dots) AddMarkerDot(drawing, onStrip(dot), sizeMm);
@@ -289,7 +288,7 @@ void AddMarkers(BoardDrawing& drawing, const Fretboard& board, const OnStrip& on
 
 // Each string's compensated saddle point (and nut point) as a small cross, the straight
 // saddle line through them, and what it is.
-void AddCompensation(BoardDrawing& drawing, const Design& design, const OnStrip& onStrip) {
+void AddCompensation(BoardDrawing& drawing, const Design& design, const StripPlacement& onStrip) {
   if (!design.intonation || !design.intonation->saddleLine) return;
   const WorkshopRequest& request = design.request;
   const IntonationResult& intonation = *design.intonation;
@@ -323,7 +322,7 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const WorkshopRequest& request = design.request;
   const std::vector<FretPosition>& positions = design.positions;
   const Fretboard& board = *design.board;
-  const OnStrip onStrip = PlaceOnStrip(drawing, board, leftHanded);
+  const StripPlacement onStrip = PlaceOnStrip(drawing, board, leftHanded);
   for (const BoardPoint point : board.outline) drawing.outline.push_back(onStrip(point));
   for (std::size_t i = 0; i < board.strings.scales.size(); ++i) {
     const BoardPoint nut = onStrip(board.nut.onStrings[i]), bridge = onStrip(board.strings.bridge[i]);

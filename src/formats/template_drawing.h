@@ -29,10 +29,10 @@ struct TemplateOptions {
   Length extend;              // every fret line drawn this far past the edges, for a mitre box
   Paper paper = Paper::Letter;
   bool paperOfTheBoard = false;  // one page the board's size, for a plotter or a print shop
-  std::string paperWarning;  // how the system's paper was chosen, where a user should hear of it
-  Correction correction;  // the printer's, measured on its bars
-  bool cut = false;       // an SVG for a laser: hairlines only, a colour an operation
-  bool leftHanded = false;  // a board drawn with its bass edge on the right
+  std::string paperWarning;      // how the system's paper was chosen, where a user should hear of it
+  Correction correction;         // the printer's, measured on its bars
+  bool cut = false;              // an SVG for a laser: hairlines only, a colour an operation
+  bool leftHanded = false;       // a board drawn with its bass edge on the right
 };
 
 enum class Layer { Outline, Frets, Kerf, Labels, Strings, Centre, Markers, Compensation };
@@ -53,6 +53,7 @@ inline constexpr std::array<LayerEntry, 8> kLayers = {{{Layer::Outline, "outline
                                                        {Layer::Markers, "markers", "#ff00ff", 6, 18},
                                                        {Layer::Compensation, "compensation", "#ff8000", 30, 18},
                                                        {Layer::Labels, "labels", "#000000", 7, 13}}};
+const LayerEntry& LayerEntryOf(Layer layer);
 
 // x runs along the board from the nut (0) to the bridge (the scale length); y runs across
 // the strip from 0 to its width, the bass edge at the lower y (mirrored for a left-handed
@@ -97,11 +98,20 @@ struct FretBend {
   std::vector<BoardPoint> path, strings;
 };
 
+// The board on the strip: right-handed, the face of the neck as a maker sees it with the
+// nut at the top, so the bass edge is on the left (the lower y); left-handed, mirrored.
+struct StripPlacement {
+  double centre = 0;
+  double mirror = 1;  // 1 right-handed, -1 left-handed
+  BoardPoint operator()(BoardPoint point) const { return {point.x, centre + mirror * point.y}; }
+};
+
 struct BoardDrawing {
-  double start = 0;   // the least x drawn: 0, or the bass end of a fanned nut
-  double length = 0;  // the greatest x drawn: the scale length, or a fanned bridge's far end
-  double width = 0;   // the strip's width
-  double centre = 0;  // the centre line's y
+  double start = 0;                             // the least x drawn: 0, or the bass end of a fanned nut
+  double length = 0;                            // the greatest x drawn: the scale length, or a fanned bridge's far end
+  double width = 0;                             // the strip's width
+  double centre = 0;                            // the centre line's y
+  StripPlacement placement;                     // a board's points on the strip
   MeasureUnit unit = MeasureUnit::Millimetres;  // the drawing's lengths are in the output unit
   double InMillimetres(double drawn) const { return talvo::InMillimetres(drawn, unit); }
   double InItsUnit(double millimetres) const { return FromMillimetres(millimetres, unit); }
@@ -110,7 +120,7 @@ struct BoardDrawing {
   std::vector<BoardLine> lines;
   std::vector<BoardPolyline> polylines;
   std::vector<BoardCircle> markers;  // on the markers layer
-  std::vector<BoardSlot> slots;  // on the kerf layer
+  std::vector<BoardSlot> slots;      // on the kerf layer
   std::vector<BoardText> labels;
   std::vector<FretBend> bends;          // compensated frets: a PDF adds them at full size for bending
   std::vector<std::string> titleBlock;  // what every format says; the paper and the correction are the print's

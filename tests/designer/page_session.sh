@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The designer's page in Chromium, inside a network namespace with only loopback up: the
 # server and the browser both on 127.0.0.1, and nothing can leave the machine.
-# page_session.sh TALVO NODE_MODULES [PICTURES]
+# page_session.sh TALVO NODE_MODULES [PICTURES]: the examples beside the tests
 set -euo pipefail
 talvo=$(realpath "$1")
 modules=$(realpath "$2")
@@ -13,4 +13,5 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$modules" "$work/node_modules"
 cp "$here/page_session.mjs" "$work/"
 mkdir "$work/run"
-unshare --net bash -c 'ip link set lo up && exec node "$0" "$1" "$2" "$3"' "$work/page_session.mjs" "$talvo" "$work/run" "$pictures"
+unshare --net bash -c 'ip link set lo up && exec node "$0" "$1" "$2" "$3" "$4"' "$work/page_session.mjs" "$talvo" \
+  "$here/../../examples" "$work/run" "$pictures"
