@@ -5,6 +5,8 @@
 // answer.
 #include "designer/designer_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/epoll.h>
@@ -278,6 +280,9 @@ class Designer : public httplib::Server {
       return false;
     }
     ++open_;
+    // An answer's head and body go out at once, not held for the client's delayed ack.
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     Hold(Connection{socket, {}, Clock::now() + kIdleTime});
     return true;
   }
@@ -387,7 +392,10 @@ class Designer : public httplib::Server {
       }
       DeadlineStream stream(connection, Clock::now() + kRequestTime);
       bool closed = false;
-      const bool answered = process_request(stream, false, closed, [](httplib::Request&) {});
+      // Answers go over loopback, where compressing costs more than it saves: brotli takes
+      // 14 ms over a drawing's 17 KB, a frame's time.
+      const bool answered = process_request(stream, false, closed,
+                                            [](httplib::Request& request) { request.headers.erase("Accept-Encoding"); });
       std::lock_guard lock(mutex_);
       if (answered && !closed && !stopping_) {
         connection.deadline = Clock::now() + kIdleTime;

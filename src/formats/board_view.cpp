@@ -1,6 +1,8 @@
 // The designer's board view from the template's drawing and the design it was drawn from.
 #include "formats/board_view.h"
 
+#include <algorithm>
+
 #include "formats/table_formats.h"
 #include "frets/compensation.h"
 #include "frets/string_set.h"
@@ -111,19 +113,23 @@ Json BoardDimensions(const Design& design, const BoardDrawing& drawing, const Le
   };
   across(board.nut, {-1, 0}, "nut width");
   across(board.end, {1, 0}, "end width");
+  // Along the board beside its edges: the scales past the fret numbers on the bass side.
+  double top = drawing.outline.front().y, bottom = top;
+  for (const BoardPoint point : drawing.outline) top = std::min(top, point.y), bottom = std::max(bottom, point.y);
   const std::size_t last = board.strings.scales.size() - 1;
   if (design.request.fanning) {
-    dimensions.push_back(Dimension(placed(board.nut.onStrings[0]), placed(board.strings.bridge[0]), bassward, 1,
+    dimensions.push_back(Dimension(placed(board.nut.onStrings[0]), placed(board.strings.bridge[0]), bassward, 2,
                                    "bass scale " + length(board.strings.scales[0])));
-    dimensions.push_back(Dimension(placed(board.nut.onStrings[last]), placed(board.strings.bridge[last]), trebleward, 2,
-                                   "treble scale " + length(board.strings.scales[last])));
+    dimensions.push_back(Dimension(placed(board.nut.onStrings[last]), placed(board.strings.bridge[last]), trebleward,
+                                   2, "treble scale " + length(board.strings.scales[last])));
   } else {
-    dimensions.push_back(Dimension(placed(board.centreFrom), placed(board.centreTo), bassward, 1,
-                                   "scale " + length(Distance(board.centreFrom, board.centreTo))));
+    const double scale = Distance(board.centreFrom, board.centreTo);
+    dimensions.push_back(Dimension({0, top}, {scale, top}, {0, -1}, 2, "scale " + length(scale)));
   }
   const BoardPoint nut = Between(board.nut.bassEnd, board.nut.trebleEnd, 0.5);
   const BoardPoint end = Between(board.end.bassEnd, board.end.trebleEnd, 0.5);
-  dimensions.push_back(Dimension(placed(nut), placed(end), trebleward, 1, "board " + length(Distance(nut, end))));
+  dimensions.push_back(Dimension({placed(nut).x, bottom}, {placed(end).x, bottom}, {0, 1}, 1,
+                                 "board " + length(Distance(nut, end))));
   return dimensions;
 }
 
