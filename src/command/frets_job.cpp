@@ -196,7 +196,8 @@ CommandTexts WithDefaultsUsed(const FretsJob& job) {
   if (drawing && !job.design.board) Default(texts.drawing.width, LengthText(job.drawing.stripWidth));
   if (job.design.board && request.strings) {
     Default(texts.request.stringSpread, LengthText(request.strings->nutSpread));
-    Default(texts.request.bridgeSpacing, LengthText(request.strings->bridgeSpacing));
+    // An end width sets the spacing at the bridge unless told: kept as its cause, not rounded.
+    if (!texts.request.endWidth) Default(texts.request.bridgeSpacing, LengthText(request.strings->bridgeSpacing));
     // The margins as they came out, which the widths and the edge margin only lead to.
     const Overhang& margins = request.board.overhang;
     if (!texts.request.board.overhang) {

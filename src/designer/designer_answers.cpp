@@ -222,7 +222,7 @@ DesignerAnswer DesignFieldsOf(const std::string& design) {
     if (!row.file) continue;
     const auto kept = texts.request.givenFiles.texts.find(value);
     if (kept == texts.request.givenFiles.texts.end()) {
-      return Refused({LongName(row), LongName(row) + ": the design names " + QuotedText(value) +
+      return Refused({LongName(row), "the design names " + QuotedText(value) +
                                          " but does not keep its text: choose the file in its field"});
     }
     files[name] = {{"name", value}, {"text", kept->second}};

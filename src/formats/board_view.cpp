@@ -107,12 +107,15 @@ Json BoardDimensions(const Design& design, const BoardDrawing& drawing, const Le
   const StripPlacement& placed = drawing.placement;
   const BoardPoint bassward{0, -placed.mirror}, trebleward{0, placed.mirror};
   Json dimensions = Json::array();
-  const auto across = [&](const CrossLine& line, BoardPoint side, const char* name) {
-    dimensions.push_back(Dimension(placed(line.bassEnd), placed(line.trebleEnd), side, 1,
-                                   std::string(name) + " " + length(Distance(line.bassEnd, line.trebleEnd))));
+  // A width as the tables give it, square to the centre line, at the end's outer corner.
+  const auto across = [&](const CrossLine& line, double side, const char* name) {
+    const BoardPoint bass = placed(line.bassEnd), treble = placed(line.trebleEnd);
+    const double x = side < 0 ? std::min(bass.x, treble.x) : std::max(bass.x, treble.x);
+    dimensions.push_back(Dimension({x, bass.y}, {x, treble.y}, {side, 0}, 1,
+                                   std::string(name) + " " + length(std::abs(line.trebleEnd.y - line.bassEnd.y))));
   };
-  across(board.nut, {-1, 0}, "nut width");
-  across(board.end, {1, 0}, "end width");
+  across(board.nut, -1, "nut width");
+  across(board.end, 1, "end width");
   // Along the board beside its edges: the scales past the fret numbers on the bass side.
   double top = drawing.outline.front().y, bottom = top;
   for (const BoardPoint point : drawing.outline) top = std::min(top, point.y), bottom = std::max(bottom, point.y);
@@ -120,16 +123,16 @@ Json BoardDimensions(const Design& design, const BoardDrawing& drawing, const Le
   if (design.request.fanning) {
     dimensions.push_back(Dimension(placed(board.nut.onStrings[0]), placed(board.strings.bridge[0]), bassward, 2,
                                    "bass scale " + length(board.strings.scales[0])));
-    dimensions.push_back(Dimension(placed(board.nut.onStrings[last]), placed(board.strings.bridge[last]), trebleward,
-                                   2, "treble scale " + length(board.strings.scales[last])));
+    dimensions.push_back(Dimension(placed(board.nut.onStrings[last]), placed(board.strings.bridge[last]), trebleward, 2,
+                                   "treble scale " + length(board.strings.scales[last])));
   } else {
     const double scale = Distance(board.centreFrom, board.centreTo);
     dimensions.push_back(Dimension({0, top}, {scale, top}, {0, -1}, 2, "scale " + length(scale)));
   }
   const BoardPoint nut = Between(board.nut.bassEnd, board.nut.trebleEnd, 0.5);
   const BoardPoint end = Between(board.end.bassEnd, board.end.trebleEnd, 0.5);
-  dimensions.push_back(Dimension({placed(nut).x, bottom}, {placed(end).x, bottom}, {0, 1}, 1,
-                                 "board " + length(Distance(nut, end))));
+  dimensions.push_back(
+      Dimension({placed(nut).x, bottom}, {placed(end).x, bottom}, {0, 1}, 1, "board " + length(Distance(nut, end))));
   return dimensions;
 }
 

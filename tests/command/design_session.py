@@ -32,6 +32,8 @@ REQUESTS = {
                       "--mode", "mixolydian", "--labels", "plus", "--units", "mm", "--kerf", "0.6mm"],
     "intonation": ["--scale", "25.5in", "--string-set", os.path.join(EXAMPLES, "strings", "light-steel.csv"), "--action-12",
                    "2.2mm", "--compensate-nut", "--kerf", "0.6mm"],
+    "widths with gauges": ["--scale", "25.5in", "--strings", "6", "--nut-width", "42mm", "--end-width", "56mm", "--gauges",
+                           "0.046in,0.036in,0.026in,0.017in,0.013in,0.010in", "--kerf", "0.6mm"],
     "router": ["--scale", "648mm", "--strings", "6", "--overhang", "3mm", "--tool-diameter", "0.6mm", "--radius", "10in,16in",
                "--dialect", "grbl", "--max-travel", "300mm", "--pass-depth", "0.4mm"],
 }
@@ -98,6 +100,36 @@ class DesignTest(unittest.TestCase):
         self.assertEqual(read.stdout, talvo("--scale", "25.5in", "--string-set", self.path("board/strings.csv"),
                                             "--format", "csv", "--table", "compensation").stdout)
 
+    def test_a_design_keeps_its_files_texts_and_travels_without_them(self):
+        """The string set, Scala file and temperament a design names are kept in it, text for
+        text: the design read far from them gives the same bytes; a file named beside it on
+        the command line is still read from the disk."""
+        os.mkdir(self.path("made"))
+        os.mkdir(self.path("elsewhere"))
+        files = {"strings.csv": os.path.join(EXAMPLES, "strings", "light-steel.csv"),
+                 "just.scl": os.path.join(EXAMPLES, "just-intonation.scl")}
+        for name, source in files.items():
+            shutil.copy(source, self.path("made/" + name))
+        request = ["--scale", "25.5in", "--scala", "just.scl", "--string-set", "strings.csv", "--compensate-frets"]
+        saved = talvo(*request, "--save-design", self.path("elsewhere/board.toml"), "-o", "/dev/null", cwd=self.path("made"))
+        self.assertEqual(saved.returncode, 0, saved.stderr)
+        with open(self.path("elsewhere/board.toml"), "rb") as file:
+            design = tomllib.load(file)
+        for option, name in (("string-set", "strings.csv"), ("scala", "just.scl")):
+            with open(files[name]) as file:
+                self.assertEqual(design[option + "-text"], file.read())
+        for format in FORMATS[:4]:
+            with self.subTest(format=format):
+                read = talvo("--design", "board.toml", "--format", format, cwd=self.path("elsewhere"))
+                self.assertEqual(read.returncode, 0, read.stderr)
+                self.assertEqual(read.stdout, talvo(*request, "--format", format, cwd=self.path("made")).stdout)
+        other = os.path.join(EXAMPLES, "strings", "classical.csv")
+        table = ["--format", "csv", "--table", "compensation"]
+        given = talvo("--design", self.path("elsewhere/board.toml"), "--string-set", other, *table)
+        self.assertEqual(given.returncode, 0, given.stderr)
+        instead = [other if item == "strings.csv" else item for item in request]
+        self.assertEqual(given.stdout, talvo(*instead, *table, cwd=self.path("made")).stdout)
+
     def test_a_design_of_the_first_format_gives_its_old_board(self):
         """Format 1's nut-width was the strings' spread, its boards had no margins, a six-string's
         spreads whatever their strings, and ran to the bridge, unless told."""
@@ -141,6 +173,10 @@ class DesignTest(unittest.TestCase):
         ("bad value", 'talvo = 1\nscale = "25.5in"\nfrets = 400\n', "3: frets: 400 is outside 1 to 240"),
         ("a text for a number", 'talvo = 1\nscale = "25.5in"\nstrings = "seven"\n',
          "3: strings: 'seven' is not a number of strings from 1 to 18"),
+        ("a text of no file", 'talvo = 2\nscale = "25.5in"\nscala-text = "x"\n',
+         "3: 'scala-text' keeps the text of a file that 'scala' does not name"),
+        ("a file's text as a number", 'talvo = 2\nscale = "25.5in"\nscala = "a.scl"\nscala-text = 3\n',
+         "4: 'scala-text' takes the file's text"),
         ("19 strings", 'talvo = 1\nscale = "25.5in"\nstrings = 19\n', "3: strings: '19' is not a number of strings"),
     ]
 

@@ -25,6 +25,7 @@ import unittest
 import urllib.parse
 
 BINARY = os.path.realpath(sys.argv.pop(1))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
 WRITING_CALLS = "open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,link,linkat,symlink,symlinkat"
 
 
@@ -119,6 +120,23 @@ class ServerTest(unittest.TestCase):
         used = {"config": "chromatic", "frets": "24", "string-spread": "36mm", "bridge-spacing": "52mm",
                 "overhang": "3.5mm,3.5mm,3.5mm,3.5mm", "marker-size": "6mm"}
         self.assertEqual((status, json.loads(fields)["fields"]), (200, {**board, **used}))  # the defaults it used, kept
+        # Answers are never compressed, whatever the browser takes: on loopback brotli costs a frame's time.
+        status, headers, body = self.designer.ask("POST", "/preview", urllib.parse.urlencode(board),
+                                                  {"Accept-Encoding": "gzip, deflate, br, zstd"})
+        self.assertEqual((status, headers.get("Content-Encoding")), (200, None))
+        self.assertIn("view", json.loads(body))
+
+    def test_a_design_brings_its_files_or_is_refused(self):
+        strings = os.path.join(SOURCE, "examples", "strings", "light-steel.csv")
+        with open(strings) as file:
+            text = file.read()
+        design = 'talvo = 2\nscale = "25.5in"\nstring-set = "set.csv"\n'
+        status, _, body = self.designer.ask("POST", "/design", design.encode())
+        self.assertEqual((status, json.loads(body)["message"]), (400, "--string-set: the design names 'set.csv' but does "
+                                                                     "not keep its text: choose the file in its field"))
+        kept = design + "string-set-text = " + json.dumps(text) + "\n"
+        status, _, body = self.designer.ask("POST", "/design", kept.encode())
+        self.assertEqual((status, json.loads(body)["files"]), (200, {"string-set": {"name": "set.csv", "text": text}}))
 
     def test_a_request_it_cannot_make_is_a_400_with_the_refusal(self):
         cases = [
