@@ -1,7 +1,7 @@
 // Any bytes as the designer's request: the first picks what is asked (the drawing, a
 // download in each format, a design file read), the rest is its body. Every answer is a
 // 200 or a 400, never a failure of the server's own; a 400 is one line of JSON that names
-// its option; a drawing comes with its table.
+// its option; a drawing comes with its tables.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(refusal.at("option").is_string() && !refusal.at("message").get<std::string>().empty());
   } else if (std::string(asked.path) == "/preview") {
     const auto drawn = nlohmann::json::parse(answer.body);
-    Require(drawn.at("svg").get<std::string>().rfind("<?xml", 0) == 0 && !drawn.at("table").get<std::string>().empty());
+    Require(!drawn.at("view").at("items").empty() && !drawn.at("tables").empty() &&
+            !drawn.at("table").get<std::string>().empty());
   }
   return 0;
 }
