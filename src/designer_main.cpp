@@ -1,5 +1,6 @@
 // The designer's server, which `talvo serve` starts once it has read its options:
-// talvo-designer ADDRESS PORT.
+// talvo-designer ADDRESS PORT IDLE-SECONDS REQUEST-SECONDS.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -7,12 +8,13 @@
 #include "designer/designer_server.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  if (argc != 5) {
     std::fprintf(stderr, "talvo-designer: started by talvo serve; see talvo serve --help\n");
     return 2;
   }
   try {
-    return talvo::ServeDesigner({argv[1], std::stoi(argv[2])});
+    return talvo::ServeDesigner({argv[1], std::stoi(argv[2]), std::chrono::seconds(std::stoi(argv[3])),
+                                 std::chrono::seconds(std::stoi(argv[4]))});
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "talvo: serve: %s\n", failure.what());
     return 1;

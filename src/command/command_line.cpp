@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -225,10 +226,22 @@ int RunServe(const CommandTexts& texts) {
   if (!port || *port > 65535) {
     return Refuse("--port: " + QuotedText(portText) + " is not a port: give 1 to 65535, or 0 for any free one");
   }
+  std::array<std::string, 2> seconds;
+  for (const auto& [text, option, fallback, into] :
+       {std::tuple{&texts.idleTimeout, "--idle-timeout", "5", &seconds[0]},
+        std::tuple{&texts.requestTimeout, "--request-timeout", "10", &seconds[1]}}) {
+    const std::string given = text->value_or(fallback);
+    const std::optional<int> whole = WholeNumberOf(given);
+    if (!whole || *whole < 1 || *whole > 600) {
+      return Refuse(std::string(option) + ": " + QuotedText(given) + " is not a number of seconds from 1 to 600");
+    }
+    *into = std::to_string(*whole);
+  }
   const std::string program = DesignerProgram();
   const std::string portWord = std::to_string(*port);
   std::fflush(stdout);
-  execl(program.c_str(), "talvo-designer", address.c_str(), portWord.c_str(), static_cast<char*>(nullptr));
+  execl(program.c_str(), "talvo-designer", address.c_str(), portWord.c_str(), seconds[0].c_str(), seconds[1].c_str(),
+        static_cast<char*>(nullptr));
   std::fprintf(stderr, "talvo: serve: cannot start the designer, %s: %s\n", PrintableText(program).c_str(),
                std::strerror(errno));
   return 1;

@@ -610,6 +610,18 @@ const std::array kOptions = {
               .help = "the address it listens on; past loopback any machine may reach it",
               .defaultText = "127.0.0.1",
               TALVO_TEXT(address)},
+    OptionRow{.commands = kServe,
+              .names = "--idle-timeout",
+              .typeName = "SECONDS",
+              .help = "how long a connection waits for its next request, 1 to 600",
+              .defaultText = "5",
+              TALVO_TEXT(idleTimeout)},
+    OptionRow{.commands = kServe,
+              .names = "--request-timeout",
+              .typeName = "SECONDS",
+              .help = "how long a request's bytes have to come whole, and apart, its answer to be written, 1 to 600",
+              .defaultText = "10",
+              TALVO_TEXT(requestTimeout)},
 };
 
 #undef TALVO_TEXT

@@ -38,7 +38,9 @@ struct CommandTexts {
   std::optional<std::string> saveDesign;  // and to write it to
   std::optional<std::string> address;     // where talvo serve listens
   std::optional<std::string> port;
-  std::optional<std::string> measured;  // talvo check's measured board or tuner's readings
+  std::optional<std::string> idleTimeout;     // seconds a connection waits for its next request
+  std::optional<std::string> requestTimeout;  // seconds a request's bytes have to come, and its answer to go
+  std::optional<std::string> measured;        // talvo check's measured board or tuner's readings
   std::optional<std::string> tolerance;
   std::optional<std::string> against;  // open or harmonic
   // Where a design file gave an option ("--strings" to "board.toml:3"), for its refusal.

@@ -36,6 +36,7 @@
 
 #include "command/print_job.h"
 #include "designer/designer_answers.h"
+#include "designer/request_arrival.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -43,10 +44,8 @@ namespace talvo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kIdleTime = std::chrono::seconds(5);      // a connection waiting for its next request
-constexpr auto kRequestTime = std::chrono::seconds(10);  // a request's bytes read; and, apart, its answer written
-constexpr std::size_t kLargestHead = 16 << 10;           // a request's line and headers
-constexpr std::size_t kMostConnections = 256;            // held at once; more are closed as they come
+constexpr std::size_t kLargestHead = 16 << 10;  // a request's line and headers
+constexpr std::size_t kMostConnections = 256;   // held at once; more are closed as they come
 // A worker a core, within bounds: an answer is worked out whole on its worker.
 const std::size_t kWorkers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
 constexpr int kBacklog = 512;
@@ -62,60 +61,6 @@ struct Connection {
 // How long a refused client's further bytes are read, so that its refusal reaches it
 // rather than a reset.
 constexpr auto kDrainTime = std::chrono::seconds(2);
-
-// What has come of the next request: not all of it yet, all of it, or what is answered
-// here without a worker (its status and its one line).
-struct Arrival {
-  bool whole = false;
-  int status = 0;  // past 0: refused here
-  const char* why = "";
-};
-
-bool SameName(std::string_view one, std::string_view other) {
-  return one.size() == other.size() && std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
-// A Host header's value is one host:port: no space, no control character, given once.
-bool HostValueSound(std::string_view value) {
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7F; });
-}
-
-// The request at the front of the bytes, judged by its head as it comes in: a body by its
-// Content-Length, within the largest the designer takes.
-Arrival ArrivalOf(std::string_view bytes) {
-  const std::size_t headEnd = bytes.substr(0, kLargestHead + 4).find("\r\n\r\n");
-  if (headEnd == std::string_view::npos) {
-    return bytes.size() > kLargestHead ? Arrival{false, 431, "the request's headers are too long"} : Arrival{};
-  }
-  if (headEnd > kLargestHead) return {false, 431, "the request's headers are too long"};
-  std::size_t body = 0, hosts = 0;
-  for (std::size_t start = bytes.find("\r\n") + 2; start < headEnd + 2;) {
-    const std::size_t end = bytes.find("\r\n", start);
-    const std::string_view line = bytes.substr(start, end - start);
-    start = end + 2;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
-    if (SameName(name, "host") && (++hosts > 1 || !HostValueSound(value))) {
-      return {false, 400, "the request's Host is not one host and port"};
-    }
-    if (SameName(name, "transfer-encoding")) return {false, 411, "the designer takes a body with its Content-Length"};
-    if (SameName(name, "content-length")) {
-      const std::string_view digits = Trimmed(value);
-      std::size_t length = 0;
-      const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), length);
-      if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) {
-        return {false, 400, "the request's Content-Length is not a number"};
-      }
-      if (length > kLargestRequestBody) return {false, 413, "the request is larger than the designer takes"};
-      body = length;
-    }
-  }
-  return {bytes.size() >= headEnd + 4 + body, 0, ""};
-}
 
 // One request read and its answer written before a deadline, through which httplib reads and writes.
 class DeadlineStream : public httplib::Stream {
@@ -201,6 +146,8 @@ class Designer : public httplib::Server {
     }
     ::listen(svr_sock_, kBacklog);           // httplib's own backlog is 5: a burst of clients would wait out a retry
     hosts_ = {HostOf(place.address, port)};  // the one printed, as given
+    idleTime_ = place.idleTime;
+    requestTime_ = place.requestTime;
     if (IsLoopback(place.address)) {
       for (const char* loopback : {"127.0.0.1", "localhost", "::1"}) hosts_.push_back(HostOf(loopback, port));
     }
@@ -283,7 +230,7 @@ class Designer : public httplib::Server {
     // An answer's head and body go out at once, not held for the client's delayed ack.
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    Hold(Connection{socket, {}, Clock::now() + kIdleTime});
+    Hold(Connection{socket, {}, Clock::now() + idleTime_});
     return true;
   }
 
@@ -323,7 +270,7 @@ class Designer : public httplib::Server {
 
   // Under the lock: what the socket has now, without waiting; false when it has closed. A
   // request's first bytes start its deadline.
-  static bool ReadWhatCame(Connection& connection) {
+  bool ReadWhatCame(Connection& connection) const {
     const bool started = !connection.unread.empty() || connection.draining;
     std::array<char, 16384> buffer{};
     for (;;) {
@@ -339,7 +286,7 @@ class Designer : public httplib::Server {
       if (count < 0 && errno == EINTR) continue;
       return false;
     }
-    if (!started && !connection.unread.empty()) connection.deadline = Clock::now() + kRequestTime;
+    if (!started && !connection.unread.empty()) connection.deadline = Clock::now() + requestTime_;
     return true;
   }
 
@@ -390,15 +337,15 @@ class Designer : public httplib::Server {
         connection = std::move(ready_.front());
         ready_.pop_front();
       }
-      DeadlineStream stream(connection, Clock::now() + kRequestTime);
+      DeadlineStream stream(connection, Clock::now() + requestTime_);
       bool closed = false;
       // Answers go over loopback, where compressing costs more than it saves: brotli takes
       // 14 ms over a drawing's 17 KB, a frame's time.
-      const bool answered = process_request(stream, false, closed,
-                                            [](httplib::Request& request) { request.headers.erase("Accept-Encoding"); });
+      const bool answered = process_request(
+          stream, false, closed, [](httplib::Request& request) { request.headers.erase("Accept-Encoding"); });
       std::lock_guard lock(mutex_);
       if (answered && !closed && !stopping_) {
-        connection.deadline = Clock::now() + kIdleTime;
+        connection.deadline = Clock::now() + idleTime_;
         Hold(std::move(connection));
       } else {
         close(connection.socket);
@@ -408,6 +355,8 @@ class Designer : public httplib::Server {
   }
 
   std::vector<std::string> hosts_;
+  Clock::duration idleTime_ = std::chrono::seconds(5);
+  Clock::duration requestTime_ = std::chrono::seconds(10);
   int gate_ = -1;
   std::mutex mutex_;
   std::condition_variable ready_changed_;

@@ -4,14 +4,19 @@
 // command would then wait to load.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace talvo {
 
-// Where the designer listens: an address and a port (0: any free one).
+// Where the designer listens: an address and a port (0: any free one); how long a
+// connection waits for its next request, and how long a request's bytes have to come whole
+// (and, apart, its answer to be written).
 struct DesignerPlace {
   std::string address = "127.0.0.1";
   int port = 8080;
+  std::chrono::seconds idleTime{5};
+  std::chrono::seconds requestTime{10};
 };
 
 // Serves until SIGINT or SIGTERM, then closes every connection and returns 0; 1 when it

@@ -36,12 +36,12 @@ def frets(*arguments):
 class Designer:
     """talvo serve on a free port, under strace, stopped by the test."""
 
-    def __init__(self, folder, traced):
+    def __init__(self, folder, traced, options=()):
         self.trace = os.path.join(folder, "strace.log") if traced else None
         tracer = ["strace", "-f", "-qq", "-e", "trace=" + WRITING_CALLS, "-o", self.trace] if traced else []
         # LeakSanitizer cannot work under ptrace: a sanitizer build checks its leaks untraced.
         environment = {**os.environ, "ASAN_OPTIONS": "detect_leaks=0"} if traced else None
-        self.process = subprocess.Popen([*tracer, BINARY, "serve", "--port", "0"], stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([*tracer, BINARY, "serve", "--port", "0", *options], stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True, env=environment)
         line = self.process.stdout.readline()
         found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
@@ -254,6 +254,27 @@ class BoundsTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.designer = Designer(self.folder, traced=False)
         self.addCleanup(self.designer.stop)
+
+    def test_the_timeouts_are_the_options_given(self):
+        """A request that stops coming is closed at --request-timeout, a silent connection at
+        --idle-timeout; each refused outside 1 to 600 seconds."""
+        quick = Designer(self.folder, traced=False, options=("--idle-timeout", "1", "--request-timeout", "2"))
+        self.addCleanup(quick.stop)
+        head = b"POST /preview HTTP/1.1\r\nHost: " + quick.host.encode() + b"\r\nContent-Length: 100\r\n\r\n"
+        for name, sent, least, most in (("silent", b"", 0.9, 1.8), ("half a request", head, 1.9, 2.8)):
+            with self.subTest(name):
+                connection = socket.create_connection(("127.0.0.1", quick.port))
+                self.addCleanup(connection.close)
+                connection.settimeout(10)
+                started = time.monotonic()
+                connection.sendall(sent)
+                self.assertEqual(connection.recv(1), b"")  # closed, with nothing said
+                self.assertTrue(least <= time.monotonic() - started <= most, time.monotonic() - started)
+        for option, value in (("--idle-timeout", "0"), ("--request-timeout", "601"), ("--request-timeout", "5s")):
+            with self.subTest(option=option, value=value):
+                refused = subprocess.run([BINARY, "serve", "--port", "0", option, value], capture_output=True, text=True)
+                self.assertEqual((refused.returncode, refused.stdout), (2, ""))
+                self.assertEqual(refused.stderr, f"talvo: {option}: '{value}' is not a number of seconds from 1 to 600\n")
 
     def timed_post(self, body, headers=None):
         started = time.monotonic()
