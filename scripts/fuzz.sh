@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a bounded time; a crash, a
-# sanitizer report, a leak or a time-out fails the run and names the input that shows it.
+# Builds the fuzz targets with clang and runs each for a bounded time, side by side up to
+# the cores; a crash, a sanitizer report, a leak or a time-out fails the run and names the
+# input that shows it.
 # A longer run: scripts/fuzz.sh 3600; some targets only: scripts/fuzz.sh 60 scala_fuzzer
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,20 +15,39 @@ targets=("$@")
   cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"; } >build-fuzz.log 2>&1 ||
   { cat build-fuzz.log; echo "building the fuzz targets failed"; exit 1; }
 rm -f build-fuzz.log
-for target in "${targets[@]}"; do
+# One target: its run, the lines worth showing, and its exit status in its own file.
+fuzz_one() {
+  local target=$1 found seeds=() output="build-fuzz/$1.log"
   found=$(mktemp -d)  # what a run finds stays out of the committed seeds
-  seeds=()
   [ -d "fuzz/corpus/${target%_fuzzer}" ] && seeds=("fuzz/corpus/${target%_fuzzer}")
-  output="build-fuzz/${target}.log"
-  echo "fuzzing ${target} for ${seconds_per_target} s"
   "build-fuzz/fuzz/${target}" -max_total_time="${seconds_per_target}" -timeout=10 -max_len=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/${target}-" "$found" "${seeds[@]}" >"$output" 2>&1
-  status=$?
+  echo $? >"build-fuzz/${target}.status"
   rm -rf "$found"
+}
+
+# Side by side, as many at once as there are cores; each reported in turn once all have run.
+running=0
+for target in "${targets[@]}"; do
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+failed=0
+for target in "${targets[@]}"; do
+  output="build-fuzz/${target}.log"
+  status=$(cat "build-fuzz/${target}.status")
+  rm -f "build-fuzz/${target}.status"
+  echo "fuzzing ${target} for ${seconds_per_target} s"
   grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|INFO: Done)" "$output"
   if [ "$status" -ne 0 ]; then
     echo "fuzz target ${target} found a fault (exit ${status}); its whole output: ${output}"
     sed -n 's/.*Test unit written to \(.*\)$/reproduce with: build-fuzz\/fuzz\/'"${target}"' \1/p' "$output"
-    exit 1
+    failed=1
   fi
 done
+exit "$failed"
