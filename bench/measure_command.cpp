@@ -89,25 +89,44 @@ int main(int argc, char** argv) {
   const std::string pdf = std::string(folder) + "/tiled.pdf";
   const std::string svg = std::string(folder) + "/template.svg";
   const std::string dxf = std::string(folder) + "/template.dxf";
-  Report("tiled 40-fret PDF (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
-                                                 "--format", "pdf", "-o", pdf.c_str(), nullptr}));
+  Report("tiled 40-fret PDF (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf",
+                                                 "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr}));
   Report("40-fret SVG (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
                                            "--format", "svg", "-o", svg.c_str(), nullptr}));
   Report("40-fret DXF (36 in)", MedianRun({argv[1], "frets", "--frets", "40", "--scale", "36in", "--kerf", "0.6mm",
                                            "--format", "dxf", "-o", dxf.c_str(), nullptr}));
   Report("fanned 40-fret PDF (25.5 in to 27 in)",
-         MedianRun({argv[1], "frets", "--frets", "40", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "7",
-                    "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr}));
+         MedianRun({argv[1], "frets", "--frets", "40", "--scale", "25.5in", "--bass-scale", "27in", "--perpendicular",
+                    "7", "--kerf", "0.6mm", "--format", "pdf", "-o", pdf.c_str(), nullptr}));
   Report("72-division table", MedianRun({argv[1], "frets", "--divisions", "72", "--frets", "40", "--scale", "650mm",
                                          "--format", "csv", nullptr}));
-  Report("fanned 24-fret G-code, compound radius", MedianRun({argv[1], "frets", "--frets", "24", "--scale", "25.5in", "--bass-scale",
-                                                              "27in", "--kerf", "0.6mm", "--overhang", "3mm", "--radius", "10in,16in",
-                                                              "--format", "gcode", nullptr}));
+  Report("fanned 24-fret G-code, compound radius",
+         MedianRun({argv[1], "frets", "--frets", "24", "--scale", "25.5in", "--bass-scale", "27in", "--kerf", "0.6mm",
+                    "--overhang", "3mm", "--radius", "10in,16in", "--format", "gcode", nullptr}));
   // To standard output: the figure is the program's, not the file system's sync of a file.
-  const std::vector<const char*> just = {argv[1], "frets", "--frets", "24", "--scale", "650mm", "--scala",
-                                         "examples/just-intonation.scl", "--tuning", "E2,A2,D3,G3,B3,E4,A4,D5,G5,B5,E6,A6",
-                                         "--nut-width", "70mm", "--bridge-spacing", "90mm", "--fretlets", "merge",
-                                         "--merge-cents", "2", "--kerf", "0.6mm", "--format", "dxf", nullptr};
+  const std::vector<const char*> just = {argv[1],
+                                         "frets",
+                                         "--frets",
+                                         "24",
+                                         "--scale",
+                                         "650mm",
+                                         "--scala",
+                                         "examples/just-intonation.scl",
+                                         "--tuning",
+                                         "E2,A2,D3,G3,B3,E4,A4,D5,G5,B5,E6,A6",
+                                         "--nut-width",
+                                         "70mm",
+                                         "--bridge-spacing",
+                                         "90mm",
+                                         "--fretlets",
+                                         "merge",
+                                         "--merge-cents",
+                                         "2",
+                                         "--kerf",
+                                         "0.6mm",
+                                         "--format",
+                                         "dxf",
+                                         nullptr};
   Report("12-string just-intonation board with fretlets, DXF to standard output", MedianRun(just));
   Report("check of a 20-fret measured board, every rule fitted, to standard output",
          MedianRun({argv[1], "check", "--measured", "examples/measured/vintage-guitar.csv", nullptr}));

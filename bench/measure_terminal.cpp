@@ -1,8 +1,8 @@
 // Measures the real binary in a pseudo-terminal of 80 by 25 and prints one table of
 // figures, each the median of several runs: start-up to the title screen, key to the
 // updated screen, bytes sent for a 40-fret table, CPU while waiting, peak memory.
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,15 +182,16 @@ int main(int argc, char** argv) {
     for (const Run& run : measured) values.push_back(run.*field);
     return Median(values);
   };
-  const double least = static_cast<double>(
-      LeastBytesForTable({" ", " ", "x", "m", "4", "0", "6", "5", "0", "\r"}));
+  const double least = static_cast<double>(LeastBytesForTable({" ", " ", "x", "m", "4", "0", "6", "5", "0", "\r"}));
   std::printf("| figure (median of %d runs) | measured | target |\n|---|---|---|\n", runs);
   std::printf("| start to title screen drawn | %.2f ms | 20 ms |\n", median(&Run::startMs));
   std::printf("| key to \" WHICH? \" shown | %.3f ms | 2 ms |\n", median(&Run::whichMs));
   std::printf("| last Enter to 40-fret table shown | %.3f ms | 2 ms |\n", median(&Run::tableMs));
   std::printf("| bytes for the 40-fret table screen | %.0f (least %.0f, %.2f times) | 1.3 times |\n",
               median(&Run::tableBytes), least, median(&Run::tableBytes) / least);
-  std::printf("| CPU while waiting %d s at the menu | %.4f s | 0.01 s per 10 s |\n", idleSeconds, median(&Run::menuCpu));
-  std::printf("| CPU while waiting %d s at line input | %.4f s | 0.01 s per 10 s |\n", idleSeconds, median(&Run::lineCpu));
+  std::printf("| CPU while waiting %d s at the menu | %.4f s | 0.01 s per 10 s |\n", idleSeconds,
+              median(&Run::menuCpu));
+  std::printf("| CPU while waiting %d s at line input | %.4f s | 0.01 s per 10 s |\n", idleSeconds,
+              median(&Run::lineCpu));
   std::printf("| peak resident memory | %.1f MB | 8 MB |\n", median(&Run::peakMegabytes));
 }

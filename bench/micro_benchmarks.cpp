@@ -24,7 +24,8 @@ void FormatNumberSpread(benchmark::State& state) {
 }
 BENCHMARK(FormatNumberSpread);
 
-constexpr talvo::FretRequest kFortyFretRequest{talvo::Configuration::ModifiedDiatonic, 40, 25.5F, talvo::MeasureUnit::Inches};
+constexpr talvo::FretRequest kFortyFretRequest{talvo::Configuration::ModifiedDiatonic, 40, 25.5F,
+                                               talvo::MeasureUnit::Inches};
 
 void FortyFretTable(benchmark::State& state) {
   talvo::testing::ScriptedConsole scripted;
@@ -38,7 +39,9 @@ BENCHMARK(FortyFretTable);
 talvo::TerminalCodes AnsiCodes() {
   talvo::TerminalCodes codes;
   codes.moveTo = [](int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; };
-  codes.setColour = [](int colour) { return "\x1b[m\x1b[40m\x1b[" + std::to_string(colour < 8 ? 30 + colour : 82 + colour) + "m"; };
+  codes.setColour = [](int colour) {
+    return "\x1b[m\x1b[40m\x1b[" + std::to_string(colour < 8 ? 30 + colour : 82 + colour) + "m";
+  };
   codes.clearScreen = "\x1b[H\x1b[2J";
   codes.hideCursor = "\x1b[?25l";
   codes.showCursor = "\x1b[?25h";
@@ -80,7 +83,8 @@ void EighteenStringCompensation(benchmark::State& state) {
   for (auto _ : state) {
     for (const talvo::StringSpec& string : strings) {
       const talvo::Setbacks setbacks = talvo::FittedSetbacks(string, 648, action, fitted, true);
-      for (const double ratio : every) benchmark::DoNotOptimize(talvo::FretErrorCents(string, 648, action, setbacks, ratio));
+      for (const double ratio : every)
+        benchmark::DoNotOptimize(talvo::FretErrorCents(string, 648, action, setbacks, ratio));
     }
   }
 }

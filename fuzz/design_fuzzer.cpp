@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto again = talvo::WithDesignText({}, std::get<std::string>(saved), "saved.toml");
   Require(std::holds_alternative<talvo::CommandTexts>(again));
   const auto savedAgain = talvo::DesignFileText(std::get<talvo::CommandTexts>(again));
-  Require(std::holds_alternative<std::string>(savedAgain) && std::get<std::string>(savedAgain) == std::get<std::string>(saved));
+  Require(std::holds_alternative<std::string>(savedAgain) &&
+          std::get<std::string>(savedAgain) == std::get<std::string>(saved));
   return 0;
 }

@@ -25,13 +25,28 @@ struct KnownKey {
 
 const std::vector<KnownKey>& KnownKeys() {
   static const std::vector<KnownKey> keys = [] {
-    std::vector<KnownKey> all = {
-        {"\r", "\r"}, {"\n", "\r"}, {"\x7f", "\x08"}, {"\x08", "\x08"}, {"\t", "\t"}, {"\x1bOP", ExtendedKey(scan::kF1)},
-        {"\x1b[15~", ExtendedKey(scan::kF1 + 4)}, {"\x1b[24~", ExtendedKey(scan::kF12)}, {"\x1b[A", ExtendedKey(scan::kUp)}, {"\x1b[D", ExtendedKey(scan::kLeft)},
-        {"\x1b[1;5C", ExtendedKey(scan::kCtrlRight)}, {"\x1b[1;5F", ExtendedKey(scan::kCtrlEnd)}, {"\x1b[3~", ExtendedKey(scan::kDelete)},
-        {"\x1b[2~", ExtendedKey(scan::kInsert)}, {"\x1b[H", ExtendedKey(scan::kHome)}, {"\x1b[Z", ExtendedKey(scan::kShiftTab)}, {"\x1bq", ExtendedKey(scan::kAltQ)},
-        {"\x1bm", ExtendedKey(scan::kAltZ + 6)}, {"\xC3\xA9", "\x82"}, {"\xC2\xBD", "\xAB"}, {"\xE2\x96\x88", "\xDB"},
-        {std::string(1, '\0'), ExtendedKey(scan::kCtrlAt)}};
+    std::vector<KnownKey> all = {{"\r", "\r"},
+                                 {"\n", "\r"},
+                                 {"\x7f", "\x08"},
+                                 {"\x08", "\x08"},
+                                 {"\t", "\t"},
+                                 {"\x1bOP", ExtendedKey(scan::kF1)},
+                                 {"\x1b[15~", ExtendedKey(scan::kF1 + 4)},
+                                 {"\x1b[24~", ExtendedKey(scan::kF12)},
+                                 {"\x1b[A", ExtendedKey(scan::kUp)},
+                                 {"\x1b[D", ExtendedKey(scan::kLeft)},
+                                 {"\x1b[1;5C", ExtendedKey(scan::kCtrlRight)},
+                                 {"\x1b[1;5F", ExtendedKey(scan::kCtrlEnd)},
+                                 {"\x1b[3~", ExtendedKey(scan::kDelete)},
+                                 {"\x1b[2~", ExtendedKey(scan::kInsert)},
+                                 {"\x1b[H", ExtendedKey(scan::kHome)},
+                                 {"\x1b[Z", ExtendedKey(scan::kShiftTab)},
+                                 {"\x1bq", ExtendedKey(scan::kAltQ)},
+                                 {"\x1bm", ExtendedKey(scan::kAltZ + 6)},
+                                 {"\xC3\xA9", "\x82"},
+                                 {"\xC2\xBD", "\xAB"},
+                                 {"\xE2\x96\x88", "\xDB"},
+                                 {std::string(1, '\0'), ExtendedKey(scan::kCtrlAt)}};
     for (char c = ' '; c < 0x7f; ++c) all.push_back({std::string(1, c), std::string(1, c)});
     return all;
   }();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "screens/program_flow.h"
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace {
 

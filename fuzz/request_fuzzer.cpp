@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command/option_table.h"
@@ -60,7 +60,8 @@ std::string WithoutGivenTexts(std::string output, const RequestTexts& given) {
   for (const std::string& text :
        {given.scale.value_or(""), given.bassScale.value_or(""), given.board.scales.value_or("")}) {
     if (text.empty() || text == "1") continue;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) output.replace(at, text.size(), "1");
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+      output.replace(at, text.size(), "1");
   }
   return output;
 }

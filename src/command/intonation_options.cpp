@@ -28,7 +28,8 @@ std::optional<double> Cents(std::string_view text) {
 std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& intonation, int strings) {
   if (texts.saddleSetback) {
     const std::vector<std::string_view> items = ListItems(*texts.saddleSetback);
-    if (items.size() > 2) return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
+    if (items.size() > 2)
+      return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
     std::vector<Length> values;
     for (const std::string_view item : items) {
       const auto length = LengthOption(item);
@@ -42,12 +43,14 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
   if (texts.measured12) {
     for (const std::string_view item : ListItems(*texts.measured12)) {
       const auto cents = Cents(item);
-      if (!cents || std::abs(*cents) > 100) return Refusal{"--measured-12", QuotedText(item) + " is not cents from -100 to +100, such as +3"};
+      if (!cents || std::abs(*cents) > 100)
+        return Refusal{"--measured-12", QuotedText(item) + " is not cents from -100 to +100, such as +3"};
       intonation.measured12Cents.push_back(*cents);
     }
     if (intonation.measured12Cents.size() != static_cast<std::size_t>(strings)) {
-      return Refusal{"--measured-12", "gives " + std::to_string(intonation.measured12Cents.size()) + " strings, not the " +
-                                          std::to_string(strings) + " of the board: give one a string, bass to treble"};
+      return Refusal{"--measured-12", "gives " + std::to_string(intonation.measured12Cents.size()) +
+                                          " strings, not the " + std::to_string(strings) +
+                                          " of the board: give one a string, bass to treble"};
     }
   }
   return std::nullopt;
@@ -138,7 +141,8 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, Worksho
   if (texts.fitFrets) {
     const int frets = WholeNumberOf(*texts.fitFrets).value_or(0);
     if (frets < 1 || frets > request.fretCount) {
-      return Refusal{"--fit-frets", QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " + std::to_string(request.fretCount)};
+      return Refusal{"--fit-frets", QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " +
+                                        std::to_string(request.fretCount)};
     }
     intonation.fitFrets = frets;
   }
@@ -146,7 +150,8 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, Worksho
   intonation.compensateNut = texts.compensateNut;
   intonation.compensateFrets = texts.compensateFrets;
   if (auto refusal = ApplySetbacks(texts, intonation, strings)) return refusal;
-  if (intonation.compensateNut && intonation.strings.empty()) return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
+  if (intonation.compensateNut && intonation.strings.empty())
+    return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
   if (intonation.compensateFrets && intonation.strings.empty()) {
     return Refusal{"--compensate-frets",
                    "the frets' compensation needs a --string-set: the strings' model places them"};

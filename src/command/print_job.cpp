@@ -12,11 +12,22 @@
 namespace talvo {
 namespace {
 
-#define TALVO_CUPS_FUNCTIONS(X)                                                                               \
-  X(cupsAddOption)                                                                                            \
-  X(cupsCancelJob2) X(cupsCreateJob) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDest) \
-      X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument)             \
-          X(cupsWriteRequestData)
+// clang-format off: one function a line, which clang-format would run together
+#define TALVO_CUPS_FUNCTIONS(X) \
+  X(cupsAddOption)              \
+  X(cupsCancelJob2)             \
+  X(cupsCreateJob)              \
+  X(cupsFinishDocument)         \
+  X(cupsFreeDests)              \
+  X(cupsFreeOptions)            \
+  X(cupsGetDest)                \
+  X(cupsGetDests2)              \
+  X(cupsLastError)              \
+  X(cupsLastErrorString)        \
+  X(cupsServer)                 \
+  X(cupsStartDocument)          \
+  X(cupsWriteRequestData)
+// clang-format on
 
 struct CupsLibrary {
 #define TALVO_DECLARE(name) decltype(&::name) name = nullptr;

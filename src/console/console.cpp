@@ -20,8 +20,7 @@ int NearestPixel(float coordinate) {
 
 }  // namespace
 
-Console::Console(KeyboardPort& keyboard, DisplayPort& display)
-    : keyboard_(keyboard), display_(display) {}
+Console::Console(KeyboardPort& keyboard, DisplayPort& display) : keyboard_(keyboard), display_(display) {}
 
 void Console::SetScreenMode(int mode) {
   if (mode < 0 || mode > 2) return;
@@ -137,21 +136,13 @@ void Console::Bell() { display_.Bell(); }
 // Ten control characters act; every other code shows its glyph.
 void Console::WriteCharacter(std::uint8_t character) {
   switch (character) {
-    case 7:
-      Bell();
-      return;
-    case 9:
-      do {
-        WriteGlyph(kBlank);
+    case 7: Bell(); return;
+    case 9: do { WriteGlyph(kBlank);
       } while ((screen_.cursorColumn - 1) % 8 != 0);
       return;
     case 10:
-    case 13:
-      LineEnd();
-      return;
-    case 11:
-      MoveCursor(1, 1);
-      return;
+    case 13: LineEnd(); return;
+    case 11: MoveCursor(1, 1); return;
     case 12:
       BlankRows(1, kScrollingAreaRows);
       MoveCursor(1, 1);
@@ -159,17 +150,12 @@ void Console::WriteCharacter(std::uint8_t character) {
     case 28:
       if (screen_.cursorColumn < screen_.columns) ++screen_.cursorColumn;
       return;
-    case 29:
-      screen_.cursorColumn = std::max(1, std::min(screen_.cursorColumn, screen_.columns) - 1);
-      return;
-    case 30:
-      screen_.cursorRow = std::max(1, screen_.cursorRow - 1);
-      return;
+    case 29: screen_.cursorColumn = std::max(1, std::min(screen_.cursorColumn, screen_.columns) - 1); return;
+    case 30: screen_.cursorRow = std::max(1, screen_.cursorRow - 1); return;
     case 31:
       if (screen_.cursorRow < kScrollingAreaRows) ++screen_.cursorRow;
       return;
-    default:
-      WriteGlyph(character);
+    default: WriteGlyph(character);
   }
 }
 

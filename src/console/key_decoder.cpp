@@ -20,16 +20,47 @@ struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-enum class Named { Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete, ShiftTab,
-                   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, None };
+enum class Named {
+  Up,
+  Down,
+  Right,
+  Left,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  ShiftTab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  None
+};
 
 ScanCodes CodesOf(Named key) {
   using namespace scan;
   static constexpr std::array<ScanCodes, 11> kEditing = {{
-      {kUp, kUp, 141, 152}, {kDown, kDown, 145, 160}, {kRight, kRight, kCtrlRight, 157},
-      {kLeft, kLeft, kCtrlLeft, 155}, {kHome, kHome, kCtrlHome, 151}, {kEnd, kEnd, kCtrlEnd, 159},
-      {kPageUp, kPageUp, kCtrlPageUp, 153}, {kPageDown, kPageDown, kCtrlPageDown, 161},
-      {kInsert, kInsert, 146, 162}, {kDelete, kDelete, 147, 163}, {kShiftTab, kShiftTab, kShiftTab, kShiftTab},
+      {kUp, kUp, 141, 152},
+      {kDown, kDown, 145, 160},
+      {kRight, kRight, kCtrlRight, 157},
+      {kLeft, kLeft, kCtrlLeft, 155},
+      {kHome, kHome, kCtrlHome, 151},
+      {kEnd, kEnd, kCtrlEnd, 159},
+      {kPageUp, kPageUp, kCtrlPageUp, 153},
+      {kPageDown, kPageDown, kCtrlPageDown, 161},
+      {kInsert, kInsert, 146, 162},
+      {kDelete, kDelete, 147, 163},
+      {kShiftTab, kShiftTab, kShiftTab, kShiftTab},
   }};
   const auto index = static_cast<int>(key);
   if (index < 11) return kEditing[index];
@@ -57,10 +88,12 @@ std::string KeyText(Named key, int modifier) {
 
 Named FromTilde(int number) {
   switch (number) {
-    case 1: case 7: return Named::Home;
+    case 1:
+    case 7: return Named::Home;
     case 2: return Named::Insert;
     case 3: return Named::Delete;
-    case 4: case 8: return Named::End;
+    case 4:
+    case 8: return Named::End;
     case 5: return Named::PageUp;
     case 6: return Named::PageDown;
     case 11: return Named::F1;

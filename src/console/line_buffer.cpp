@@ -55,9 +55,7 @@ void NextWord(LineBuffer& line) {
 // Returns false for a control character that has no use on the line.
 bool ApplyCharacter(LineBuffer& line, char character) {
   switch (character) {
-    case kBackspaceKey:
-      Backspace(line);
-      return true;
+    case kBackspaceKey: Backspace(line); return true;
     case kTabKey: return Tab(line);
     case kEscapeKey:
       line.text.clear();

@@ -106,7 +106,8 @@ std::string TerminalRenderer::Render(const ScreenModel& screen, int terminalRows
   terminalRows_ = terminalRows;
   terminalColumns_ = terminalColumns;
   if (terminalRows < kTerminalRowsNeeded || terminalColumns < kTerminalColumnsNeeded) {
-    if (noticeRows_ != terminalRows || noticeColumns_ != terminalColumns) ShowNotice(out, terminalRows, terminalColumns);
+    if (noticeRows_ != terminalRows || noticeColumns_ != terminalColumns)
+      ShowNotice(out, terminalRows, terminalColumns);
     return out;
   }
   noticeRows_ = noticeColumns_ = 0;
@@ -170,9 +171,9 @@ void TerminalRenderer::Repaint(std::string& out, const std::vector<TerminalCell>
       if (target[index] == shown_[index]) continue;
       // A short run of unchanged cells in the same colour is cheaper to rewrite than to jump.
       if (row_ == row && column > column_ && column - column_ <= kLongestRewrittenGap) {
-        const bool rewritable = std::all_of(&target[first + column_ - 1], &target[index], [this](const TerminalCell& cell) {
-          return cell.glyph == U' ' || cell.colour == colour_;
-        });
+        const bool rewritable =
+            std::all_of(&target[first + column_ - 1], &target[index],
+                        [this](const TerminalCell& cell) { return cell.glyph == U' ' || cell.colour == colour_; });
         if (rewritable) {
           for (int gap = column_; gap < column; ++gap) WriteCell(out, target[first + gap - 1], row, gap);
         }
@@ -206,8 +207,8 @@ void TerminalRenderer::WriteCell(std::string& out, const TerminalCell& cell, int
 // are turned off around it, or the glyph is written one cell to the left and pushed into
 // the corner by inserting the left cell's glyph before it. A terminal that can do
 // neither keeps its corner blank.
-void TerminalRenderer::WriteCornerCell(std::string& out, const TerminalCell& corner, const TerminalCell& left,
-                                       int row, int column) {
+void TerminalRenderer::WriteCornerCell(std::string& out, const TerminalCell& corner, const TerminalCell& left, int row,
+                                       int column) {
   if (!codes_.automaticMargins) {
     WriteCell(out, corner, row, column);
   } else if (!codes_.marginsOff.empty() && !codes_.marginsOn.empty()) {
@@ -235,7 +236,8 @@ void TerminalRenderer::MoveTo(std::string& out, int row, int column) {
 
 void TerminalRenderer::ShowCursor(std::string& out, const ScreenModel& screen, int rows) {
   const CursorShape shape = screen.cursorShape;
-  if (shape != CursorShape::Hidden && screen.cursorRow <= rows) MoveTo(out, screen.cursorRow, TerminalColumnOfCursor(screen));
+  if (shape != CursorShape::Hidden && screen.cursorRow <= rows)
+    MoveTo(out, screen.cursorRow, TerminalColumnOfCursor(screen));
   if (cursorStateKnown_ && shape == cursorShown_) return;
   if (shape == CursorShape::Hidden) {
     out += codes_.hideCursor;

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/text_colours.h"
 #include "console/number_format.h"
+#include "console/text_colours.h"
 
 namespace talvo {
 namespace {

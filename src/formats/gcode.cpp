@@ -13,7 +13,7 @@
 namespace talvo {
 namespace {
 
-constexpr double kChordErrorMm = 0.008;  // under the 0.01 mm a slot's depth may stray
+constexpr double kChordErrorMm = 0.008;    // under the 0.01 mm a slot's depth may stray
 constexpr std::size_t kCommentWidth = 70;  // grbl reads lines of 80 characters at most
 
 MachinePoint OnMachine(BoardPoint point, MeasureUnit unit) {
@@ -51,7 +51,8 @@ std::string CommentText(const std::string& text) {
 // be, so that a phrase stays on its line; a phrase longer than a line is broken at a space.
 std::string Comment(const std::string& text) {
   std::string lines;
-  for (std::string line : WrappedAtCommas({CommentText(text)}, [](const std::string& piece) { return piece.size() <= kCommentWidth; })) {
+  for (std::string line :
+       WrappedAtCommas({CommentText(text)}, [](const std::string& piece) { return piece.size() <= kCommentWidth; })) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     while (line.size() > kCommentWidth) {
       std::size_t cut = line.rfind(' ', kCommentWidth);
@@ -267,7 +268,8 @@ int PassesOf(const GcodeOptions& options) {
 
 std::size_t ProgramLinesOf(const std::vector<SlotPath>& slots, const GcodeOptions& options) {
   std::size_t lines = 0;
-  for (const SlotPath& slot : slots) lines += 5 + static_cast<std::size_t>(PassesOf(options)) * (1 + SamplesOf(slot, options));
+  for (const SlotPath& slot : slots)
+    lines += 5 + static_cast<std::size_t>(PassesOf(options)) * (1 + SamplesOf(slot, options));
   return lines;
 }
 
@@ -286,9 +288,10 @@ std::string GcodeOf(const Design& design, const GcodeOptions& options) {
     if (jobs.size() > 1) {
       const std::string where = j == 0 ? "where " + zeroName + " crosses the centre line"
                                        : "at fret " + slots[job.first].label + "'s slot on the centre line, " +
-                                             out.Number(job.zeroXMm - workZero) + (inches ? " in" : " mm") + " from " + zeroName;
-      out.text += Comment("job " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + ": frets " + slots[job.first].label +
-                          " to " + slots[job.last - 1].label + ", X zero " + where);
+                                             out.Number(job.zeroXMm - workZero) + (inches ? " in" : " mm") + " from " +
+                                             zeroName;
+      out.text += Comment("job " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + ": frets " +
+                          slots[job.first].label + " to " + slots[job.last - 1].label + ", X zero " + where);
       if (j > 0) {
         out.Line("G0 Z" + out.Number(options.safeHeight.Mm()));
         out.Line("M0");

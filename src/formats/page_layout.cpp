@@ -84,7 +84,8 @@ double BoardWidthMm(const BoardDrawing& drawing) {
 
 PaperSize PaperOfTheBoard(const BoardDrawing& drawing) {
   constexpr double kLeastWidthMm = 2 * kMarginMm + kInchBarMm + 20;  // the bars and their lengths
-  const double across = std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
+  const double across =
+      std::max(LabelsReachMm(drawing), kStripLeftMm + BoardWidthMm(drawing)) + 2 * kCrossMm + kMarginMm + 1;
   const double along = kMarginMm + kHeaderMm + DrawingEndMm(drawing) - drawing.InMillimetres(drawing.start) +
                        2 * kBeforeNutMm + kFooterMm + kMarginMm + 1;
   return {std::ceil(std::max(across, kLeastWidthMm)), std::ceil(along)};

@@ -11,16 +11,17 @@
 namespace talvo {
 
 inline constexpr double kMarginMm = 10;
-inline constexpr double kOverlapMm = 15;  // tiles share this much of the board
-inline constexpr double kCutClearMm = 3;  // a cut line keeps this far from every line across the board
-inline constexpr double kBeforeNutMm = 5;  // the strip shows this much before the nut and past the bridge
+inline constexpr double kOverlapMm = 15;    // tiles share this much of the board
+inline constexpr double kCutClearMm = 3;    // a cut line keeps this far from every line across the board
+inline constexpr double kBeforeNutMm = 5;   // the strip shows this much before the nut and past the bridge
 inline constexpr double kStripLeftMm = 22;  // the strip's edge at y = 0, from the page's left
 inline constexpr double kHeaderMm = 48;     // the title block, the bars and the notice
 inline constexpr double kFooterMm = 10;
 inline constexpr double kBarThicknessMm = 4;
 inline constexpr double kMetricBarMm = 100;
 inline constexpr double kInchBarMm = 101.6;  // 4 in
-inline constexpr const char* kActualSizeNotice = "Print at actual size (100%). Each bar must measure exactly its length.";
+inline constexpr const char* kActualSizeNotice =
+    "Print at actual size (100%). Each bar must measure exactly its length.";
 
 struct Tile {
   double boardStartMm;  // the board position at the top of the strip area

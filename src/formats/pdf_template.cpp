@@ -27,7 +27,8 @@ void DrawCross(cairo_t* cairo, double x, double y) {
 }
 
 // The title block's lines broken after their commas to fit the page's width.
-std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>& lines, double heightMm, double widthMm) {
+std::vector<std::string> Wrapped(cairo_t* cairo, const std::vector<std::string>& lines, double heightMm,
+                                 double widthMm) {
   return WrappedAtCommas(lines, [&](const std::string& text) { return TextWidth(cairo, heightMm, text) <= widthMm; });
 }
 
@@ -44,14 +45,15 @@ Title TitleOf(cairo_t* cairo, const BoardDrawing& drawing, double pageWidthMm, c
   double height = kTitleHeightMm;
   std::vector<std::string> title = drawing.titleBlock;
   const PaperSize size = TemplatePaper(drawing, options);
-  title.back() += ", paper " + (options.paperOfTheBoard ? "the board's own, " + FixedNumber(size.widthMm, 0) + " by " +
-                                                              FixedNumber(size.heightMm, 0) + " mm"
-                                                        : std::string(PaperName(options.paper))) +
+  title.back() += ", paper " +
+                  (options.paperOfTheBoard ? "the board's own, " + FixedNumber(size.widthMm, 0) + " by " +
+                                                 FixedNumber(size.heightMm, 0) + " mm"
+                                           : std::string(PaperName(options.paper))) +
                   ", " + CorrectionText(options.correction);
   std::vector<std::string> lines = Wrapped(cairo, title, height, width);
-  while (height > 1.5 && (lines.size() > kTitleLines || std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                            return TextWidth(cairo, height, l) > width;
-                          }))) {
+  while (height > 1.5 && (lines.size() > kTitleLines ||
+                          std::any_of(lines.begin(), lines.end(),
+                                      [&](const std::string& l) { return TextWidth(cairo, height, l) > width; }))) {
     height *= 0.9;
     lines = Wrapped(cairo, title, height, width);
   }
@@ -80,7 +82,8 @@ double PageXOf(const BoardDrawing& drawing, double y) { return kStripLeftMm + dr
 // A stretch of the board, as board x from one to the other: on this tile's page or not.
 bool OnTile(const Tile& tile, double fromMm, double toMm) {
   constexpr double kTextRoomMm = 5;  // a label's baseline may stand below the strip's top edge
-  return std::max(fromMm, toMm) >= tile.boardStartMm - kTextRoomMm && std::min(fromMm, toMm) <= tile.boardEndMm + kTextRoomMm;
+  return std::max(fromMm, toMm) >= tile.boardStartMm - kTextRoomMm &&
+         std::min(fromMm, toMm) <= tile.boardEndMm + kTextRoomMm;
 }
 
 template <typename PageY>
@@ -88,7 +91,8 @@ void DrawPolyline(cairo_t* cairo, const BoardDrawing& drawing, const PageY& page
                   const std::vector<BoardPoint>& points, double widthMm, bool closed) {
   Cairo().cairo_set_line_width(cairo, widthMm);
   Cairo().cairo_move_to(cairo, PageXOf(drawing, points[0].y), pageY(points[0].x));
-  for (std::size_t i = 1; i < points.size(); ++i) Cairo().cairo_line_to(cairo, PageXOf(drawing, points[i].y), pageY(points[i].x));
+  for (std::size_t i = 1; i < points.size(); ++i)
+    Cairo().cairo_line_to(cairo, PageXOf(drawing, points[i].y), pageY(points[i].x));
   if (closed) Cairo().cairo_close_path(cairo);
   Cairo().cairo_stroke(cairo);
 }
@@ -139,7 +143,8 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
     // Measured only where a label's widest likely width (two thirds of its height a character) might not fit.
     const bool fits = x + label.heightMm * 2 / 3 * static_cast<double>(label.text.size()) <= rightmost;
     const double width = fits ? 0 : TextWidth(cairo, label.heightMm, label.text);
-    const double height = x + width <= rightmost ? label.heightMm : std::max(kLeastLabelMm, label.heightMm * (rightmost - x) / width);
+    const double height =
+        x + width <= rightmost ? label.heightMm : std::max(kLeastLabelMm, label.heightMm * (rightmost - x) / width);
     ShowText(cairo, x, pageY(label.x), height, label.text);
   }
   Cairo().cairo_restore(cairo);
@@ -147,7 +152,8 @@ void DrawStrip(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& la
 
 // Where tile `next` overlaps the one before: the cut line on the later page and two
 // crosses on both, which meet when the cut page is laid over the other.
-void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t next, std::size_t page) {
+void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, std::size_t next,
+              std::size_t page) {
   const Tile& tile = layout.tiles[page];
   const double middle = CutLineMm(layout.tiles[next]);
   for (const double at : {middle - kOverlapMm / 4, middle + kOverlapMm / 4}) {
@@ -163,7 +169,8 @@ void DrawJoin(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& lay
   Cairo().cairo_restore(cairo);
 }
 
-void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Title& title, std::size_t page) {
+void DrawPage(cairo_t* cairo, const BoardDrawing& drawing, const PageLayout& layout, const Title& title,
+              std::size_t page) {
   DrawHeader(cairo, title);
   DrawStrip(cairo, drawing, layout, layout.tiles[page]);
   if (page > 0) {
@@ -259,7 +266,8 @@ std::string PdfOf(const BoardDrawing& drawing, const TemplateOptions& options) {
 // A 150 mm and a 6 in bar across the page and down it, a 10 mm grid, and what to measure.
 std::string CalibrationPdfOf(Paper paper, Correction correction) {
   constexpr double kBarMm = 150, kSixInchesMm = 152.4, kThickMm = 4, kTopMm = 72, kGridMm = 10;
-  const std::string title = "TALVO " + std::string(kVersion) + " printer calibration: " + PaperName(paper) + " paper, " + CorrectionText(correction);
+  const std::string title = "TALVO " + std::string(kVersion) + " printer calibration: " + PaperName(paper) +
+                            " paper, " + CorrectionText(correction);
   PdfDocument document(PaperSizeOf(paper), correction, title);
   cairo_t* cairo = document.Cairo_();
   ShowText(cairo, kMarginMm, kMarginMm + kTitleHeightMm, kTitleHeightMm, title);

@@ -10,8 +10,8 @@
 namespace talvo {
 
 struct DulcimerFret {
-  int semitone;      // from the nut
-  int diatonic;      // the diatonic fret's number, or the one below an added fret
+  int semitone;  // from the nut
+  int diatonic;  // the diatonic fret's number, or the one below an added fret
   bool added;
 };
 

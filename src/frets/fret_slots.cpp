@@ -36,7 +36,8 @@ BoardPoint EvenDirection(const StringGeometry& strings, std::size_t position) {
 
 // Where a fretlet of string i meets the one of the string beyond it: midway between them.
 BoardEdge MidwayLine(const StringGeometry& strings, std::size_t bass, std::size_t treble) {
-  return {Between(strings.nut[bass], strings.nut[treble], 0.5), Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
+  return {Between(strings.nut[bass], strings.nut[treble], 0.5),
+          Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
 }
 
 struct Fitted {
@@ -70,7 +71,8 @@ Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t firs
     const BoardPoint at0 = Meeting(origin, direction, StringLine(strings, string));
     const BoardPoint at1 = Meeting({origin.x + normal.x, origin.y + normal.y}, direction, StringLine(strings, string));
     const BoardPoint w{at0.x - bridge.x, at0.y - bridge.y}, v{at1.x - at0.x, at1.y - at0.y};
-    lengths.push_back({SquaredDistance(point, bridge), v.x * v.x + v.y * v.y, 2 * (w.x * v.x + w.y * v.y), w.x * w.x + w.y * w.y});
+    lengths.push_back(
+        {SquaredDistance(point, bridge), v.x * v.x + v.y * v.y, 2 * (w.x * v.x + w.y * v.y), w.x * w.x + w.y * w.y});
     const double offset = (point.x - origin.x) * normal.x + (point.y - origin.y) * normal.y;
     low = std::min(low, offset);
     high = std::max(high, offset);
@@ -102,8 +104,11 @@ FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t l
   const std::size_t count = strings.scales.size();
   const BoardEdge bass = first == 0 ? edges.bass : MidwayLine(strings, first - 1, first);
   const BoardEdge treble = last + 1 == count ? edges.treble : MidwayLine(strings, last, last + 1);
-  return {static_cast<int>(first + 1), static_cast<int>(last + 1),
-          {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)}, 0, fitted.worstCents};
+  return {static_cast<int>(first + 1),
+          static_cast<int>(last + 1),
+          {Meeting(fitted.through, direction, bass), Meeting(fitted.through, direction, treble)},
+          0,
+          fitted.worstCents};
 }
 
 // Fretlets a string, or joined from the bass up while every string stays within the tolerance.

@@ -46,7 +46,9 @@ inline constexpr std::array<Named<DulcimerMode>, 7> kModeWords = {
      {DulcimerMode::Aeolian, "aeolian", "aeolian"},
      {DulcimerMode::Locrian, "locrian", "locrian"}}};
 
-inline const char* ConfigurationWord(Configuration configuration) { return NamedOf(kConfigurationWords, configuration)->word; }
+inline const char* ConfigurationWord(Configuration configuration) {
+  return NamedOf(kConfigurationWords, configuration)->word;
+}
 inline const char* ConfigurationTitle(Configuration configuration) {
   return NamedOf(kConfigurationWords, configuration)->title;
 }

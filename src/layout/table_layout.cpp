@@ -13,5 +13,4 @@ ScreenPlace RowPlace(int fretCounter) {
   return {2, 15};
 }
 
-
 }  // namespace talvo

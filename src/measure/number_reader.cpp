@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace talvo {

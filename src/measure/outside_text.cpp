@@ -27,7 +27,8 @@ Sequence SequenceAt(std::string_view text) {
     codePoint = (codePoint << 6) | (next & 0x3F);
   }
   constexpr char32_t kLeastOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kLeastOfLength[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
+  if (codePoint < kLeastOfLength[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return {};
   return {length, codePoint};
 }
 

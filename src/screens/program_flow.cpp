@@ -49,11 +49,16 @@ std::optional<Configuration> ConfigurationOf(MenuAction action) {
 std::optional<MenuAction> ActionOf(const std::string& key) {
   if (key.size() != 1) return std::nullopt;
   switch (key[0]) {
-    case 'I': case 'i': return MenuAction::Instructions;
-    case 'D': case 'd': return MenuAction::Diatonic;
-    case 'M': case 'm': return MenuAction::ModifiedDiatonic;
-    case 'Q': case 'q': return MenuAction::Quit;
-    case 'C': case 'c': return MenuAction::Chromatic;
+    case 'I':
+    case 'i': return MenuAction::Instructions;
+    case 'D':
+    case 'd': return MenuAction::Diatonic;
+    case 'M':
+    case 'm': return MenuAction::ModifiedDiatonic;
+    case 'Q':
+    case 'q': return MenuAction::Quit;
+    case 'C':
+    case 'c': return MenuAction::Chromatic;
     default: return std::nullopt;
   }
 }

@@ -1,11 +1,11 @@
 // The tty: raw mode, terminfo codes, signals, waiting without spinning, and the restore.
 #include "terminal/terminal.h"
 
-#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,9 +93,7 @@ std::string WithPadding(const char* capability) {
   return bytes;
 }
 
-bool IsCapability(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<char*>(-1);
-}
+bool IsCapability(const char* capability) { return capability != nullptr && capability != reinterpret_cast<char*>(-1); }
 
 // The terminal's entry, or none when the terminfo database does not know the type: the
 // common ECMA-48 sequences are used then, which nearly every terminal understands.
@@ -188,7 +186,8 @@ void PrepareCrashRestore(const TerminalCodes& codes) {
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
   crash.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) sigaction(signal, &crash, nullptr);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+    sigaction(signal, &crash, nullptr);
 }
 
 // Returns the set of that one signal, for holding it back again if the process goes on.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {

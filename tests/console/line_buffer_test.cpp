@@ -36,9 +36,9 @@ TEST_P(LineBufferTest, GivesTheLineAndTheBells) {
   EXPECT_EQ(bells, GetParam().bells);
 }
 
-const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight), kHome = ExtendedKey(scan::kHome),
-                  kInsert = ExtendedKey(scan::kInsert), kCtrlLeft = ExtendedKey(scan::kCtrlLeft),
-                  kCtrlRight = ExtendedKey(scan::kCtrlRight);
+const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight),
+                  kHome = ExtendedKey(scan::kHome), kInsert = ExtendedKey(scan::kInsert),
+                  kCtrlLeft = ExtendedKey(scan::kCtrlLeft), kCtrlRight = ExtendedKey(scan::kCtrlRight);
 
 std::vector<std::string> Repeated(const std::string& key, int times) { return std::vector<std::string>(times, key); }
 
@@ -57,16 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
         BufferCase{"BackspaceAtTheStartTakesTheCharacterUnderTheCursor", {"2", "5", kHome, "\x08"}, "5", 0, false, 0},
         BufferCase{"RightAtTheEndTypesABlank", {"2", kRight, kRight}, "2  ", 3, false, 0},
         BufferCase{"LeftStopsAtTheStart", {"2", kLeft, kLeft}, "2", 0, false, 0},
-        BufferCase{"WordKeysStopAtWordStarts", {"1", "2", " ", "3", "4", kCtrlLeft, kCtrlLeft, kCtrlRight}, "12 34", 3, false, 0},
+        BufferCase{"WordKeysStopAtWordStarts",
+                   {"1", "2", " ", "3", "4", kCtrlLeft, kCtrlLeft, kCtrlRight},
+                   "12 34",
+                   3,
+                   false,
+                   0},
         BufferCase{"TabGoesToTheNextMultipleOfEight", {"1", "2", "3", "\t"}, "123     ", 8, false, 0},
         BufferCase{"EscapeErasesAndKeepsTheMode", {kInsert, "9", "\x1b"}, "", 0, true, 0},
         BufferCase{"UsefulKeysAreSilentOthersRing",
                    {ExtendedKey(scan::kF1), ExtendedKey(scan::kF12), ExtendedKey(scan::kUp), ExtendedKey(scan::kAltQ),
                     std::string(1, kCtrlC), "x", std::string(3, 'x')},
-                   "x", 1, false, 4},
+                   "x",
+                   1,
+                   false,
+                   4},
         BufferCase{"AFullLineRingsForEveryCharacterMore", FullLineThen({"1", "1", kRight}), std::string(255, '1'), 255,
                    false, 3},
-        BufferCase{"AFullLineCanStillBeOvertyped", FullLineThen({kHome, "9"}), "9" + std::string(254, '1'), 1, false, 0}),
+        BufferCase{"AFullLineCanStillBeOvertyped", FullLineThen({kHome, "9"}), "9" + std::string(254, '1'), 1, false,
+                   0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

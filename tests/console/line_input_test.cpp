@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -57,14 +57,14 @@ TEST_P(RefusalTest, IsShownBelowTheAnswerAndAskedAgain) {
   LineInputRun run(Join({Typed(GetParam().answer), Typed("7")}));
   EXPECT_EQ(run.value, 7);
   EXPECT_EQ(RowText(run.Screen(), 11), std::string(46, ' ') + "? " + GetParam().answer);
-  EXPECT_EQ(testing::Picture(run.Screen(), 12, 11 + static_cast<int>(GetParam().rowsBelow.size())), GetParam().rowsBelow);
+  EXPECT_EQ(testing::Picture(run.Screen(), 12, 11 + static_cast<int>(GetParam().rowsBelow.size())),
+            GetParam().rowsBelow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RefusalTest,
-    ::testing::Values(RefusalCase{"NotANumber", "12abc", {"", "Redo from start", "? 7"}},
-                      RefusalCase{"Overflow", "1E39", {"", "Overflow", "Redo from start", "? 7"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, RefusalTest,
+                         ::testing::Values(RefusalCase{"NotANumber", "12abc", {"", "Redo from start", "? 7"}},
+                                           RefusalCase{"Overflow", "1E39", {"", "Overflow", "Redo from start", "? 7"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputNumberTest, TenWrongAnswersScrollTheScreenAndTheNextAnswerIsTaken) {
   std::vector<std::string> keys;
@@ -103,8 +103,9 @@ TEST_P(EditingKeysTest, EditsTheLine) {
   EXPECT_EQ(run.value, GetParam().value);
 }
 
-const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight), kHome = ExtendedKey(scan::kHome),
-                  kEnd = ExtendedKey(scan::kEnd), kDelete = ExtendedKey(scan::kDelete), kInsert = ExtendedKey(scan::kInsert),
+const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight),
+                  kHome = ExtendedKey(scan::kHome), kEnd = ExtendedKey(scan::kEnd),
+                  kDelete = ExtendedKey(scan::kDelete), kInsert = ExtendedKey(scan::kInsert),
                   kCtrlLeft = ExtendedKey(scan::kCtrlLeft), kCtrlRight = ExtendedKey(scan::kCtrlRight),
                   kCtrlEnd = ExtendedKey(scan::kCtrlEnd);
 
@@ -147,7 +148,9 @@ TEST(InputNumberTest, ALongLineGoesOnAtColumnOneAndTheLineEndsBelowIt) {
   LineInputRun run(Typed(std::string(40, '0') + "8"));
   EXPECT_EQ(run.value, 8);
   EXPECT_EQ(RowText(run.Screen(), 11), std::string(46, ' ') + "? " + std::string(32, '0'));
-  EXPECT_EQ(RowText(run.Screen(), 12), "00000000" "8");
+  EXPECT_EQ(RowText(run.Screen(), 12),
+            "00000000"
+            "8");
   EXPECT_EQ(run.scripted.console.CursorRow(), 13);
 }
 

@@ -59,7 +59,8 @@ struct Emulator {
       if (static_cast<unsigned char>(bytes[i]) < 0x20 || bytes[i] == 0x7F) ++controlBytes;
       const char32_t glyph = NextCharacter(bytes, i);
       if (inserting) ShiftRight();
-      if (column <= 80) cells[(row - 1) * 80 + column - 1] = {glyph, static_cast<std::uint8_t>(glyph == U' ' ? 0 : colour)};
+      if (column <= 80)
+        cells[(row - 1) * 80 + column - 1] = {glyph, static_cast<std::uint8_t>(glyph == U' ' ? 0 : colour)};
       if (margins && row == rows && column == 80) scrolled = true;
       ++column;
     }
@@ -162,9 +163,9 @@ TEST_F(TerminalRendererTest, FortyColumnCellsTakeTwoTerminalColumnsAndShowPixels
   RenderAndCheck();
   EXPECT_EQ(emulator.cells[80 + 4].glyph, U'A');
   EXPECT_EQ(emulator.cells[80 + 5].glyph, U' ');
-  EXPECT_EQ(emulator.cells[0].glyph, char32_t{0x2800 + 0x09});      // dots 1 and 4
+  EXPECT_EQ(emulator.cells[0].glyph, char32_t{0x2800 + 0x09});         // dots 1 and 4
   EXPECT_EQ(emulator.cells[1].glyph, char32_t{0x2800 + 0x09 + 0x40});  // and dot 7
-  EXPECT_EQ(emulator.cells[0].colour, 3);                            // mode 1 colour 1 is cyan
+  EXPECT_EQ(emulator.cells[0].colour, 3);                              // mode 1 colour 1 is cyan
 }
 
 // Mode 1 comes up in its colour 3, white; mode 2's colour 1 is white too.
@@ -307,12 +308,12 @@ TEST_P(CornerTest, TheBottomRightCellIsShownWithoutScrolling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CornerTest,
-    ::testing::Values(CornerCase{"NoMargins", false, "", "", "", U'7'},
-                      CornerCase{"MarginsTurnedOff", true, "⟦amoff⟧", "", "", U'7'},
-                      CornerCase{"InsertMode", true, "", "⟦insert⟧", "", U'7'},
-                      CornerCase{"InsertCharacter", true, "", "", "⟦ich⟧", U'7'},
-                      CornerCase{"NoWay", true, "", "", "", U' '}),
-    [](const auto& test) { return std::string(test.param.name); });
+                         ::testing::Values(CornerCase{"NoMargins", false, "", "", "", U'7'},
+                                           CornerCase{"MarginsTurnedOff", true, "⟦amoff⟧", "", "", U'7'},
+                                           CornerCase{"InsertMode", true, "", "⟦insert⟧", "", U'7'},
+                                           CornerCase{"InsertCharacter", true, "", "", "⟦ich⟧", U'7'},
+                                           CornerCase{"NoWay", true, "", "", "", U' '}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -53,16 +53,49 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"Forty", Configuration::Diatonic, {"4", "0"}, FretCountEntry::Given, 40, "HOW MANY  40"},
         CountCase{"Twelve", Configuration::Diatonic, {"1", "2"}, FretCountEntry::Given, 12, "HOW MANY  12"},
         CountCase{"CancelDiatonic", Configuration::Diatonic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"CancelChromatic", Configuration::Chromatic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"CancelModified", Configuration::ModifiedDiatonic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
-        CountCase{"ChromaticIgnoresPresets", Configuration::Chromatic, {"S", "L", "3", "0"}, FretCountEntry::Given, 30, "HOW MANY  30"},
-        CountCase{"IgnoredKeysThenPreset", Configuration::Diatonic, {"x", ExtendedKey(scan::kF1), "S"}, FretCountEntry::Given, 14,
+        CountCase{
+            "CancelChromatic", Configuration::Chromatic, {"0", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  00"},
+        CountCase{"CancelModified",
+                  Configuration::ModifiedDiatonic,
+                  {"0", "0"},
+                  FretCountEntry::Cancelled,
+                  0,
+                  "HOW MANY  00"},
+        CountCase{"ChromaticIgnoresPresets",
+                  Configuration::Chromatic,
+                  {"S", "L", "3", "0"},
+                  FretCountEntry::Given,
+                  30,
+                  "HOW MANY  30"},
+        CountCase{"IgnoredKeysThenPreset",
+                  Configuration::Diatonic,
+                  {"x", ExtendedKey(scan::kF1), "S"},
+                  FretCountEntry::Given,
+                  14,
                   "HOW MANY   14"},
-        CountCase{"SecondKeyMustBeADigit", Configuration::Diatonic, {"2", "X", "S", ExtendedKey(scan::kUp), "5"}, FretCountEntry::Given, 25,
+        CountCase{"SecondKeyMustBeADigit",
+                  Configuration::Diatonic,
+                  {"2", "X", "S", ExtendedKey(scan::kUp), "5"},
+                  FretCountEntry::Given,
+                  25,
                   "HOW MANY  25"},
-        CountCase{"ModifiedEchoesAnyFirstKey", Configuration::ModifiedDiatonic, {"X", "5"}, FretCountEntry::Given, 12, "MINIMUM IS 12"},
-        CountCase{"ModifiedLetterThenZeroCancels", Configuration::ModifiedDiatonic, {"X", "0"}, FretCountEntry::Cancelled, 0, "HOW MANY  X0"},
-        CountCase{"ModifiedFunctionKeyShowsTwoCells", Configuration::ModifiedDiatonic, {ExtendedKey(scan::kF1), "0"}, FretCountEntry::Cancelled, 0,
+        CountCase{"ModifiedEchoesAnyFirstKey",
+                  Configuration::ModifiedDiatonic,
+                  {"X", "5"},
+                  FretCountEntry::Given,
+                  12,
+                  "MINIMUM IS 12"},
+        CountCase{"ModifiedLetterThenZeroCancels",
+                  Configuration::ModifiedDiatonic,
+                  {"X", "0"},
+                  FretCountEntry::Cancelled,
+                  0,
+                  "HOW MANY  X0"},
+        CountCase{"ModifiedFunctionKeyShowsTwoCells",
+                  Configuration::ModifiedDiatonic,
+                  {ExtendedKey(scan::kF1), "0"},
+                  FretCountEntry::Cancelled,
+                  0,
                   "HOW MANY   ;0"}),
     [](const ::testing::TestParamInfo<CountCase>& test) { return std::string(test.param.name); });
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -54,26 +54,25 @@ TEST_P(ScaleLengthTest, GivesTheLengthAndUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, ScaleLengthTest,
-    ::testing::Values(
-        ScaleCase{"NotWhole", {"25.5"}, 25.5F, MeasureUnit::Inches, 1},
-        ScaleCase{"WholeWithHalf", {"25", "1", "2"}, 25.5F, MeasureUnit::Inches, 3},
-        ScaleCase{"NoNumerator", {"25", "0"}, 25, MeasureUnit::Inches, 2},
-        ScaleCase{"EmptyNumerator", {"25", ""}, 25, MeasureUnit::Inches, 2},
-        ScaleCase{"ThirtySix", {"36", "0"}, 36, MeasureUnit::Inches, 2},
-        ScaleCase{"ThirtySixAndAHalfIsCentimetres", {"36", "1", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
-        ScaleCase{"ThirtyFiveAndThreeHalves", {"35", "3", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
-        ScaleCase{"CentimetresTyped", {"36.5"}, 36.5F, MeasureUnit::Centimetres, 1},
-        ScaleCase{"ThirtySeven", {"37"}, 37, MeasureUnit::Centimetres, 1},
-        ScaleCase{"NinetyNinePointNine", {"99.9"}, 99.9F, MeasureUnit::Centimetres, 1},
-        ScaleCase{"Hundred", {"100"}, 100, MeasureUnit::Millimetres, 1},
-        ScaleCase{"SixHundredFifty", {"650"}, 650, MeasureUnit::Millimetres, 1},
-        ScaleCase{"Thousand", {"1000"}, 1000, MeasureUnit::Millimetres, 1},
-        ScaleCase{"Zero", {"0", "0"}, 0, MeasureUnit::Inches, 2},
-        ScaleCase{"NegativeWhole", {"-5", "0"}, -5, MeasureUnit::Inches, 2},
-        ScaleCase{"RoundsToWhole", {"24.99999999", "0"}, 25, MeasureUnit::Inches, 2},
-        ScaleCase{"DecimalNumerator", {"25", "1.5", "3"}, 25.5F, MeasureUnit::Inches, 3},
-        ScaleCase{"NegativeDenominator", {"25", "1", "-4"}, 24.75F, MeasureUnit::Inches, 3},
-        ScaleCase{"OneThird", {"25", "1", "3"}, 25.33333396911621F, MeasureUnit::Inches, 3}),
+    ::testing::Values(ScaleCase{"NotWhole", {"25.5"}, 25.5F, MeasureUnit::Inches, 1},
+                      ScaleCase{"WholeWithHalf", {"25", "1", "2"}, 25.5F, MeasureUnit::Inches, 3},
+                      ScaleCase{"NoNumerator", {"25", "0"}, 25, MeasureUnit::Inches, 2},
+                      ScaleCase{"EmptyNumerator", {"25", ""}, 25, MeasureUnit::Inches, 2},
+                      ScaleCase{"ThirtySix", {"36", "0"}, 36, MeasureUnit::Inches, 2},
+                      ScaleCase{"ThirtySixAndAHalfIsCentimetres", {"36", "1", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
+                      ScaleCase{"ThirtyFiveAndThreeHalves", {"35", "3", "2"}, 36.5F, MeasureUnit::Centimetres, 3},
+                      ScaleCase{"CentimetresTyped", {"36.5"}, 36.5F, MeasureUnit::Centimetres, 1},
+                      ScaleCase{"ThirtySeven", {"37"}, 37, MeasureUnit::Centimetres, 1},
+                      ScaleCase{"NinetyNinePointNine", {"99.9"}, 99.9F, MeasureUnit::Centimetres, 1},
+                      ScaleCase{"Hundred", {"100"}, 100, MeasureUnit::Millimetres, 1},
+                      ScaleCase{"SixHundredFifty", {"650"}, 650, MeasureUnit::Millimetres, 1},
+                      ScaleCase{"Thousand", {"1000"}, 1000, MeasureUnit::Millimetres, 1},
+                      ScaleCase{"Zero", {"0", "0"}, 0, MeasureUnit::Inches, 2},
+                      ScaleCase{"NegativeWhole", {"-5", "0"}, -5, MeasureUnit::Inches, 2},
+                      ScaleCase{"RoundsToWhole", {"24.99999999", "0"}, 25, MeasureUnit::Inches, 2},
+                      ScaleCase{"DecimalNumerator", {"25", "1.5", "3"}, 25.5F, MeasureUnit::Inches, 3},
+                      ScaleCase{"NegativeDenominator", {"25", "1", "-4"}, 24.75F, MeasureUnit::Inches, 3},
+                      ScaleCase{"OneThird", {"25", "1", "3"}, 25.33333396911621F, MeasureUnit::Inches, 3}),
     [](const ::testing::TestParamInfo<ScaleCase>& test) { return std::string(test.param.name); });
 
 TEST(ScaleLengthTest, QuestionsStandAtTheirPlacesInBrown) {

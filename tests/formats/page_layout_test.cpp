@@ -36,7 +36,8 @@ Board BoardOf(const std::string& scale, const std::string& frets, const std::str
 
 double Nearest(double at, const std::vector<Span>& across) {
   double nearest = 1e9;
-  for (const Span& span : across) nearest = std::min(nearest, at < span.fromMm ? span.fromMm - at : at > span.toMm ? at - span.toMm : 0.0);
+  for (const Span& span : across)
+    nearest = std::min(nearest, at < span.fromMm ? span.fromMm - at : at > span.toMm ? at - span.toMm : 0.0);
   return nearest;
 }
 
@@ -69,9 +70,11 @@ TEST(PageLayoutTest, TilesCoverTheBoardAndEveryCutIsClearOfTheLines) {
               EXPECT_GE(Nearest(cut, across), kCutClearMm) << name << ", join " << i;
             } else {
               // Slanted frets can leave no gap a square cut fits in: never nearer than a full page's cut.
-              const double fullPage = layout.tiles[i - 1].boardStartMm + (layout.tiles[i - 1].boardEndMm -
-                                      layout.tiles[i - 1].boardStartMm) - kOverlapMm / 2;
-              EXPECT_GE(Nearest(cut, across), std::min(kCutClearMm, Nearest(fullPage, across))) << name << ", join " << i;
+              const double fullPage = layout.tiles[i - 1].boardStartMm +
+                                      (layout.tiles[i - 1].boardEndMm - layout.tiles[i - 1].boardStartMm) -
+                                      kOverlapMm / 2;
+              EXPECT_GE(Nearest(cut, across), std::min(kCutClearMm, Nearest(fullPage, across)))
+                  << name << ", join " << i;
             }
             ++joins;
           }

@@ -31,8 +31,8 @@ Template TemplateOf(const RequestTexts& texts, const std::string& kerf) {
 }
 
 std::size_t CountOn(const BoardDrawing& drawing, Layer layer) {
-  return static_cast<std::size_t>(
-      std::count_if(drawing.lines.begin(), drawing.lines.end(), [layer](const BoardLine& line) { return line.layer == layer; }));
+  return static_cast<std::size_t>(std::count_if(drawing.lines.begin(), drawing.lines.end(),
+                                                [layer](const BoardLine& line) { return line.layer == layer; }));
 }
 
 TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
@@ -59,8 +59,10 @@ TEST(TemplateDrawingTest, AStraightStripHasItsEndsEveryFretAndItsSlot) {
     ++fret;
   }
   // Outside: the nut, each fret, the bridge; inside: each fret's number again.
-  const auto outside = std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y > 60; });
-  const auto inside = std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y < 60; });
+  const auto outside =
+      std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y > 60; });
+  const auto inside =
+      std::count_if(drawing.labels.begin(), drawing.labels.end(), [](const BoardText& t) { return t.y < 60; });
   EXPECT_EQ(outside, 24);
   EXPECT_EQ(inside, 22);
   EXPECT_EQ(drawing.labels.front().text, "nut   bridge 648.00 mm");
@@ -83,11 +85,14 @@ TEST(TemplateDrawingTest, CrowdedFretsKeepTheirDistancesMovedAlongWithALeaderToT
     const double slot = 13 * (1 - std::exp2(-static_cast<double>(fret) / 12)), shift = 1.25 / 25.4;
     if (label.x - shift - slot < 0.1 / 25.4) continue;
     const bool led = std::any_of(board.drawing.lines.begin(), board.drawing.lines.end(), [&](const BoardLine& line) {
-      return line.layer == Layer::Labels && std::abs(line.x1 - slot) < 1e-9 && std::abs(line.x2 - (label.x - shift)) < 1e-9;
+      return line.layer == Layer::Labels && std::abs(line.x1 - slot) < 1e-9 &&
+             std::abs(line.x2 - (label.x - shift)) < 1e-9;
     });
     EXPECT_TRUE(led) << label.text;
   }
-  EXPECT_GT(std::count_if(board.drawing.lines.begin(), board.drawing.lines.end(), [](const BoardLine& l) { return l.layer == Layer::Labels; }), 5);
+  EXPECT_GT(std::count_if(board.drawing.lines.begin(), board.drawing.lines.end(),
+                          [](const BoardLine& l) { return l.layer == Layer::Labels; }),
+            5);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_P(WorkedFiguresTest, TheFitReproducesThePublishedSetbacksAndIsAMinimum) {
   for (const double by : {-0.05, 0.05}) {
     EXPECT_GT(SumOfSquares(worked.string, worked.scaleMm, worked.action, {fitted.saddleMm + by, fitted.nutMm}), least);
     if (worked.nut) {
-      EXPECT_GT(SumOfSquares(worked.string, worked.scaleMm, worked.action, {fitted.saddleMm, fitted.nutMm + by}), least);
+      EXPECT_GT(SumOfSquares(worked.string, worked.scaleMm, worked.action, {fitted.saddleMm, fitted.nutMm + by}),
+                least);
     }
   }
 }
@@ -80,10 +81,12 @@ TEST(ByersTest, TheClassicalTreblesAgainstTheModelsFiguresAndTheMeasuredOnes) {
   const struct {
     double gauge, tension, hertz;
     double at2, at25, measured;
-  } trebles[] = {{0.71, 70, 329.63, 1.26, 1.43, 1.3}, {0.82, 54, 246.94, 1.98, 2.24, 2.1}, {1.03, 57, 196.00, 3.07, 3.48, 3.1}};
+  } trebles[] = {
+      {0.71, 70, 329.63, 1.26, 1.43, 1.3}, {0.82, 54, 246.94, 1.98, 2.24, 2.1}, {1.03, 57, 196.00, 3.07, 3.48, 3.1}};
   for (const auto& treble : trebles) {
     const auto fit = [&](double modulus) {
-      return FittedSetbacks(Plain(treble.gauge, treble.tension, treble.hertz, modulus), 650, action, TwelveFrets(), true);
+      return FittedSetbacks(Plain(treble.gauge, treble.tension, treble.hertz, modulus), 650, action, TwelveFrets(),
+                            true);
     };
     EXPECT_NEAR(fit(2.0).saddleMm, treble.at2, 0.006) << treble.gauge;
     EXPECT_NEAR(fit(2.5).saddleMm, treble.at25, 0.006) << treble.gauge;

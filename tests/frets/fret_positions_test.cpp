@@ -11,8 +11,8 @@
 
 #include "formats/table_formats.h"
 #include "layout/fret_table.h"
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -79,7 +79,8 @@ std::pair<std::string, std::string> LabelAndMarkOf(const ScreenModel& screen, co
   label.erase(label.find_last_not_of(' ') + 1);
   std::istringstream words(text.substr(text.find_first_not_of('.', dots)));
   std::string mark, word;
-  while (words >> word) mark += (word == "/" || (!mark.empty() && mark.back() == '/') || mark.empty()) ? word : " " + word;
+  while (words >> word)
+    mark += (word == "/" || (!mark.empty() && mark.back() == '/') || mark.empty()) ? word : " " + word;
   return {label, mark};
 }
 
@@ -142,18 +143,18 @@ TEST_P(NumberTextTest, NoBinaryNoiseAndNoNegativeZero) {
   EXPECT_EQ(FixedNumber(GetParam().value, 2), GetParam().fixed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, NumberTextTest,
-    ::testing::Values(NumberCase{"Tenth", 0.1, "0.1", "0.10"},
-                      NumberCase{"CentimetresInMillimetres", 64.77 * 10, "647.7", "647.70"},
-                      NumberCase{"InchesInMillimetres", 25.5 * 25.4, "647.7", "647.70"},
-                      NumberCase{"HalfOfThat", 323.84999999999997, "323.85", "323.85"},
-                      NumberCase{"WithinATrillionth", 22.717917312578653, "22.717917312579", "22.72"},
-                      NumberCase{"NegativeZero", -0.0, "0", "0.00"},
-                      NumberCase{"RoundsToZeroFromBelow", -0.0026, "-0.0026", "0.00"},
-                      NumberCase{"NoiseAroundZero", -4e-14, "0", "0.00"},
-                      NumberCase{"Negative", -0.30586322703436153, "-0.305863227034", "-0.31"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberTextTest,
+                         ::testing::Values(NumberCase{"Tenth", 0.1, "0.1", "0.10"},
+                                           NumberCase{"CentimetresInMillimetres", 64.77 * 10, "647.7", "647.70"},
+                                           NumberCase{"InchesInMillimetres", 25.5 * 25.4, "647.7", "647.70"},
+                                           NumberCase{"HalfOfThat", 323.84999999999997, "323.85", "323.85"},
+                                           NumberCase{"WithinATrillionth", 22.717917312578653, "22.717917312579",
+                                                      "22.72"},
+                                           NumberCase{"NegativeZero", -0.0, "0", "0.00"},
+                                           NumberCase{"RoundsToZeroFromBelow", -0.0026, "-0.0026", "0.00"},
+                                           NumberCase{"NoiseAroundZero", -4e-14, "0", "0.00"},
+                                           NumberCase{"Negative", -0.30586322703436153, "-0.305863227034", "-0.31"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TableFormatsTest, TheShownValueIsTheDecimalOfTheMarkAndTheErrorsAreMeasuredFromIt) {
   const WorkshopRequest request = Request(Configuration::Chromatic, 24, 64.77, 64.77F, MeasureUnit::Centimetres);

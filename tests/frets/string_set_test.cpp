@@ -10,7 +10,8 @@ namespace {
 TEST(StringSetTest, NotesFrequenciesAndUnitsReadAsTheirValues) {
   const auto read = ReadStringSet(
       "# a comment, and a blank line\n\npitch,gauge,core,tension,modulus\n"
-      "E2, 0.053in, 0.017in, 28lbf, steel\r\nF#3,0.71mm,,7kgf,nylon\nBb2,1mm,0.5mm,70N,5GPa\n329.63Hz,0.254mm,,73N,207GPa\n");
+      "E2, 0.053in, 0.017in, 28lbf, "
+      "steel\r\nF#3,0.71mm,,7kgf,nylon\nBb2,1mm,0.5mm,70N,5GPa\n329.63Hz,0.254mm,,73N,207GPa\n");
   ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(read)) << std::get<LineRefusal>(read).why;
   const auto& set = std::get<std::vector<StringSpec>>(read);
   ASSERT_EQ(set.size(), 4U);
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "the core '1.2mm' is thicker than the gauge"},
         RefusedSetCase{"UnknownNote", "pitch,gauge,core,tension,modulus\nH4,0.254mm,,73N,steel\n", 2,
                        "'H4' is not a note such as E4, F#3 or Bb2, nor a frequency such as 329.63Hz"},
-        RefusedSetCase{"Inaudible", "pitch,gauge,core,tension,modulus\n5Hz,0.254mm,,73N,steel\n", 2, "'5Hz' is not a pitch from 10Hz to 20000Hz"},
+        RefusedSetCase{"Inaudible", "pitch,gauge,core,tension,modulus\n5Hz,0.254mm,,73N,steel\n", 2,
+                       "'5Hz' is not a pitch from 10Hz to 20000Hz"},
         RefusedSetCase{"UnknownModulus", "pitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,gut\n", 2,
                        "the modulus 'gut' is not steel, nylon or a modulus from 0.5GPa to 500GPa such as 200GPa"},
         RefusedSetCase{"NotUtf8", "pitch,gauge,core,tension,modulus\n\xff\n", 0, "the file is not UTF-8 text"}),

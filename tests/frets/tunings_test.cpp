@@ -166,11 +166,13 @@ TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
   RequestTexts divided = Texts("25.5in", "short");
   divided.configuration = "d";
   divided.divisions = "19";
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(divided)).Message(), "--divisions: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(divided)).Message(),
+            "--divisions: the diatonic configurations are 12-tone only");
   RequestTexts tuned = Texts("25.5in", "long");
   tuned.configuration = "m";
   tuned.scala = Fixture("just.scl");
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(tuned)).Message(), "--scala: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(tuned)).Message(),
+            "--scala: the diatonic configurations are 12-tone only");
   RequestTexts outside = Texts("25.5in");
   outside.divisions = "145";
   EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(outside)).Message(),

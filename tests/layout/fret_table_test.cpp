@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "layout/table_layout.h"
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -15,16 +15,19 @@ namespace {
 using testing::RowText;
 using testing::TextAt;
 
-constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic, kC = Configuration::Chromatic;
+constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic,
+                        kC = Configuration::Chromatic;
 
 struct Table {
-  Table(Configuration configuration, int fretCount, float scaleLength) : request{configuration, fretCount, scaleLength, std::nullopt} {
+  Table(Configuration configuration, int fretCount, float scaleLength)
+      : request{configuration, fretCount, scaleLength, std::nullopt} {
     RunFretTable(scripted.console, request);
   }
   const ScreenModel& Screen() const { return scripted.Screen(); }
   int LinesListed() const {
     int lines = 0;
-    for (int row = 3; row <= 22; ++row) lines += (TextAt(Screen(), row, 15, 3) != "   ") + (TextAt(Screen(), row, 45, 3) != "   ");
+    for (int row = 3; row <= 22; ++row)
+      lines += (TextAt(Screen(), row, 15, 3) != "   ") + (TextAt(Screen(), row, 45, 3) != "   ");
     return lines;
   }
   FretRequest request;
@@ -51,24 +54,23 @@ TEST(RunFretTableTest, ExactlyTheFretCountInEveryConfigurationAndUnit) {
 
 TEST(RunFretTableTest, TheOverviewsTracedRequest) {
   Table table(kD, 14, 25.5F);
-  const std::vector<std::string> expected = {
-      "              DIATONIC",
-      "               LEN... 25   1 / 2",
-      "                1 ... 22   23 / 32",
-      "                2 ... 20   1 / 4",
-      "                3 ... 19   3 / 32",
-      "                4 ... 17   1 / 32",
-      "                5 ... 15   5 / 32",
-      "                6 ... 14   5 / 16",
-      "                7 ... 12   3 / 4",
-      "                8 ... 11   11 / 32",
-      "                9 ... 10   1 / 8",
-      "               10 ... 9   9 / 16",
-      "               11 ... 8   1 / 2",
-      "               12 ... 7   19 / 32",
-      "               13 ... 7   5 / 32",
-      "               14 ... 6   3 / 8",
-      ""};
+  const std::vector<std::string> expected = {"              DIATONIC",
+                                             "               LEN... 25   1 / 2",
+                                             "                1 ... 22   23 / 32",
+                                             "                2 ... 20   1 / 4",
+                                             "                3 ... 19   3 / 32",
+                                             "                4 ... 17   1 / 32",
+                                             "                5 ... 15   5 / 32",
+                                             "                6 ... 14   5 / 16",
+                                             "                7 ... 12   3 / 4",
+                                             "                8 ... 11   11 / 32",
+                                             "                9 ... 10   1 / 8",
+                                             "               10 ... 9   9 / 16",
+                                             "               11 ... 8   1 / 2",
+                                             "               12 ... 7   19 / 32",
+                                             "               13 ... 7   5 / 32",
+                                             "               14 ... 6   3 / 8",
+                                             ""};
   EXPECT_EQ(testing::Picture(table.Screen(), 1, 17), expected);
 }
 

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
 
 TEST(TableLayoutTest, RowPlaces) {
-  const std::vector<std::pair<int, ScreenPlace>> places = {
-      {0, {2, 15}}, {1, {3, 16}}, {9, {11, 16}}, {10, {12, 15}}, {20, {22, 15}}, {21, {3, 45}}, {40, {22, 45}}};
+  const std::vector<std::pair<int, ScreenPlace>> places = {{0, {2, 15}},   {1, {3, 16}},  {9, {11, 16}}, {10, {12, 15}},
+                                                           {20, {22, 15}}, {21, {3, 45}}, {40, {22, 45}}};
   for (const auto& [counter, place] : places) EXPECT_EQ(RowPlace(counter), place) << counter;
 }
 
@@ -23,8 +23,8 @@ TEST(TableLayoutTest, HeaderClearsAndShowsTheNameAndScaleInCyan) {
   const FretRequest request{Configuration::ModifiedDiatonic, 12, 650, MeasureUnit::Millimetres};
   PrintTableHeader(scripted.console, "MODIFIED DIATONIC", FretRowsOf(request).front());
   const ScreenModel& screen = scripted.Screen();
-  EXPECT_EQ(testing::Picture(screen, 1, 3),
-            (std::vector<std::string>{std::string(14, ' ') + "MODIFIED DIATONIC", std::string(14, ' ') + " LEN... 650", ""}));
+  EXPECT_EQ(testing::Picture(screen, 1, 3), (std::vector<std::string>{std::string(14, ' ') + "MODIFIED DIATONIC",
+                                                                      std::string(14, ' ') + " LEN... 650", ""}));
   EXPECT_TRUE(testing::AllInColour(screen, 1, 1, 80, 3));
   EXPECT_TRUE(testing::AllInColour(screen, 2, 1, 80, 3));
 }

@@ -31,7 +31,8 @@ TEST(SemitoneStepTest, SixHundredFiftyMillimetres) {
 // Each step is rounded to a single before the next: far up the string the walk stands
 // a few units of the single below the closed form 25.5 * 2^(-s/12) (6.375 at 24).
 TEST(SemitoneStepTest, FarUpTheStringTheStoredSinglesAreKept) {
-  const std::vector<std::pair<int, float>> expected = {{24, 0x1.97fffap+2F}, {40, 0x1.43d46ap+1F}, {69, 0x1.e53246p-2F}};
+  const std::vector<std::pair<int, float>> expected = {
+      {24, 0x1.97fffap+2F}, {40, 0x1.43d46ap+1F}, {69, 0x1.e53246p-2F}};
   float length = 25.5F;
   int semitone = 0;
   for (const auto& [at, value] : expected) {
@@ -41,11 +42,13 @@ TEST(SemitoneStepTest, FarUpTheStringTheStoredSinglesAreKept) {
   EXPECT_EQ(std::nextafter(std::nextafter(std::nextafter(6.375F, 0.0F), 0.0F), 0.0F), 0x1.97fffap+2F);
 }
 
-constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic, kC = Configuration::Chromatic;
+constexpr Configuration kD = Configuration::Diatonic, kM = Configuration::ModifiedDiatonic,
+                        kC = Configuration::Chromatic;
 
 std::vector<int> SemitonesListed(Configuration configuration, int fretCount) {
   std::vector<int> semitones;
-  for (const FretMark& mark : FretMarksOf({configuration, fretCount, 25.5F, MeasureUnit::Inches})) semitones.push_back(mark.semitone);
+  for (const FretMark& mark : FretMarksOf({configuration, fretCount, 25.5F, MeasureUnit::Inches}))
+    semitones.push_back(mark.semitone);
   semitones.erase(semitones.begin());  // the scale-length line
   return semitones;
 }
@@ -59,7 +62,8 @@ TEST(FretWalkTest, SemitonesOfTheListedFrets) {
 }
 
 TEST(FretWalkTest, TheModifiedDiatonicNumbersEachOctavesSeventhFretAHalf) {
-  const std::vector<std::pair<int, std::string>> expected = {{1, "1"}, {6, "6"}, {7, "6.5"}, {8, "7"}, {9, "8"}, {15, "13.5"}, {40, "35"}};
+  const std::vector<std::pair<int, std::string>> expected = {{1, "1"}, {6, "6"},     {7, "6.5"}, {8, "7"},
+                                                             {9, "8"}, {15, "13.5"}, {40, "35"}};
   for (const auto& [counter, number] : expected) {
     const FretNumber fret = ModifiedDiatonicNumber(counter);
     EXPECT_EQ(std::to_string(fret.number) + (fret.half ? ".5" : ""), number) << "counter " << counter;

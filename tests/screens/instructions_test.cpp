@@ -5,8 +5,8 @@
 
 #include "console/pc_keys.h"
 #include "screens/program_flow.h"
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {

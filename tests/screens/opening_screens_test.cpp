@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "screens/program_flow.h"
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -76,15 +76,31 @@ TEST_F(TitleScreenTest, CreditsAndPromptInFortyColumns) {
   EXPECT_EQ(title.mode, 1);
   EXPECT_EQ(title.columns, 40);
   const std::vector<std::string> expected = {
-      "", "", "", "", "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       "             by the TALVO team",
       "",
       "             TALVO Project",
       "",
       "            for luthiers everywhere",
-      "", "", "",
+      "",
+      "",
+      "",
       "           <SPACE> when ready",
-      "", "", "", "",
+      "",
+      "",
+      "",
+      "",
   };
   EXPECT_EQ(testing::Picture(title), expected);
   for (const int row : {13, 15, 17, 21}) EXPECT_TRUE(testing::AllInColour(title, row, 1, 40, 3)) << row;
@@ -139,9 +155,9 @@ TEST_F(TitleScreenTest, AnyKeyTurnsToTheNoticeScreen) {
   };
   expected.resize(kScreenRows);
   EXPECT_EQ(testing::Picture(notice), expected);
-  const std::vector<std::pair<int, int>> colours = {{2, 12}, {3, 9}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10},
-                                                    {10, 12}, {12, 9}, {13, 9}, {14, 9}, {15, 9}, {17, 6},
-                                                    {18, 6}, {19, 6}, {23, 1}};
+  const std::vector<std::pair<int, int>> colours = {{2, 12}, {3, 9},   {4, 10}, {5, 10}, {6, 10}, {7, 10},
+                                                    {8, 10}, {10, 12}, {12, 9}, {13, 9}, {14, 9}, {15, 9},
+                                                    {17, 6}, {18, 6},  {19, 6}, {23, 1}};
   for (const auto& [row, colour] : colours) EXPECT_TRUE(testing::AllInColour(notice, row, 1, 80, colour)) << row;
 }
 

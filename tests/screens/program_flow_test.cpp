@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_console.h"
 #include "support/screen_picture.h"
+#include "support/scripted_console.h"
 
 namespace talvo {
 namespace {
@@ -16,8 +16,8 @@ using testing::TextAt;
 using testing::Typed;
 
 const std::vector<std::string> kMenuPicture = {
-    std::string(35, ' ') + "`D'=DIATONIC", "", std::string(29, ' ') + "`M'=MODIFIED DIATONIC", "",
-    std::string(34, ' ') + "`C'=CHROMATIC", "", std::string(33, ' ') + "`I'=INSTRUCTIONS", "",
+    std::string(35, ' ') + "`D'=DIATONIC",  "", std::string(29, ' ') + "`M'=MODIFIED DIATONIC", "",
+    std::string(34, ' ') + "`C'=CHROMATIC", "", std::string(33, ' ') + "`I'=INSTRUCTIONS",      "",
     std::string(37, ' ') + "`Q'=QUIT"};
 
 // Runs the program from its start with the keys after the opening screens.
@@ -62,7 +62,7 @@ TEST(ProgramFlowTest, InstructionsStillAnswerAfterWhich) {
 
 TEST(ProgramFlowTest, EachConfigurationKeyShowsTheChosenScreen) {
   const std::vector<std::tuple<std::string, int, int, std::string>> choices = {
-      {"d", 1, 40, "DIATONIC"}, {"D", 1, 40, "DIATONIC"}, {"m", 3, 34, "MODIFIED DIATONIC"},
+      {"d", 1, 40, "DIATONIC"},          {"D", 1, 40, "DIATONIC"},  {"m", 3, 34, "MODIFIED DIATONIC"},
       {"M", 3, 34, "MODIFIED DIATONIC"}, {"c", 5, 39, "CHROMATIC"}, {"C", 5, 39, "CHROMATIC"}};
   for (const auto& [key, row, column, name] : choices) {
     ProgramRun run({key});

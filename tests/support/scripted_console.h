@@ -40,7 +40,8 @@ class RecordingDisplay final : public DisplayPort {
 };
 
 struct ScriptedConsole {
-  explicit ScriptedConsole(std::vector<std::string> keys = {}) : keyboard(std::move(keys)), console(keyboard, display) {}
+  explicit ScriptedConsole(std::vector<std::string> keys = {})
+      : keyboard(std::move(keys)), console(keyboard, display) {}
   const ScreenModel& Screen() const { return console.Screen(); }
   // The screen as it stood while the program waited for its last key.
   const ScreenModel& LastWait() const { return display.snapshots.back(); }
