@@ -61,10 +61,15 @@ enum Commands : unsigned {
 // And what makes a board with strings of a plain strip, and asks for intonation.
 enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfPaper, SvgStyle, Board, Intonation };
 
+// The groups of talvo frets's options: the help lists them so, a design file has a comment
+// line a group, and the designer's page a box.
+enum class OptionGroupId { kRequest, kTuning, kBoard, kStrings, kMarkers, kIntonation, kGcode, kTemplates, kPrinting };
+
 struct OptionRow {
   Commands commands;
-  const char* names;               // "--scale", or "-o,--output"
-  const char* label = nullptr;     // as a maker says it, the designer's label: "Scale length"
+  const char* names;            // "--scale", or "-o,--output"
+  const char* label = nullptr;  // as a maker says it, the designer's label: "Scale length"
+  OptionGroupId group = OptionGroupId::kRequest;
   const char* typeName = nullptr;  // "LENGTH"; none for a flag
   const char* help = nullptr;
   const char* defaultText = nullptr;                             // the help's "; default ..."; none where there is none
@@ -87,19 +92,17 @@ std::string LongName(const OptionRow& row);
 // The help beside the row's names: its help and, where it has one, its default.
 std::string HelpOf(const OptionRow& row);
 
-// A group of options: the option it begins with in the table, its title, the word that
-// asks for it alone (talvo frets --help gcode) and a command that shows it in use.
+// A group of options: its title, the word that asks for it alone (talvo frets --help
+// gcode) and a command that shows it in use.
 struct OptionGroup {
-  const char* first;
+  OptionGroupId id;
   const char* title;
   const char* word;
   const char* example;
 };
 std::span<const OptionGroup> OptionGroups();
 
-// The group a row stands in, in the table's order: the request, tuning, the board,
-// strings, markers, intonation, G-code, tables and templates, printing. The help lists
-// them so, a design file has a comment line a group, and the designer's page a box.
+// The group a row stands in, as its row says.
 const OptionGroup& GroupOf(const OptionRow& row);
 
 // Whether any option of the purpose is given.
