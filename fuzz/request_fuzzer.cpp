@@ -15,6 +15,7 @@
 #include "command/option_table.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
+#include "fuzzed_options.h"
 
 namespace {
 

@@ -847,13 +847,4 @@ std::vector<std::string> UnusedOptionWarnings(const CommandTexts& texts, OutputF
   return warnings;
 }
 
-std::vector<const OptionRow*> FuzzedOptions() {
-  std::vector<const OptionRow*> rows;
-  for (const OptionRow& row : kOptions) {
-    if ((row.commands & kFrets) != 0 && !row.file) rows.push_back(&row);
-  }
-  std::stable_partition(rows.begin(), rows.end(), [](const OptionRow* row) { return LongName(*row) == "--scale"; });
-  return rows;
-}
-
 }  // namespace talvo

@@ -1,8 +1,7 @@
 // Every option of talvo frets, calibrate, serve and check, named once: its names, its value's
 // kind, its help and its default, where its text is kept, and which formats have no use
 // for it. The command line's registration, the help, the unused-option warnings, the
-// usage pre-check, the words taken in any case and the fuzzer's lines are all made from
-// this one table.
+// usage pre-check and the words taken in any case are all made from this one table.
 #pragma once
 
 #include <array>
@@ -114,9 +113,5 @@ CommandTexts WithWordsInLowerCase(CommandTexts texts);
 // The warnings for the options given that the format has no use for, one a purpose,
 // naming only the options given.
 std::vector<std::string> UnusedOptionWarnings(const CommandTexts& texts, OutputFormat format);
-
-// The fuzzer's lines: one an option of talvo frets that takes no file, in the table's
-// order, the scale first.
-std::vector<const OptionRow*> FuzzedOptions();
 
 }  // namespace talvo

@@ -122,15 +122,5 @@ TEST(OptionTableTest, TheWarningsNameEveryRowWhereItHasNoUse) {
   }
 }
 
-TEST(OptionTableTest, TheFuzzerHasALineForEveryRowButTheFilesTheScaleFirst) {
-  const std::vector<const OptionRow*> fuzzed = FuzzedOptions();
-  ASSERT_FALSE(fuzzed.empty());
-  EXPECT_EQ(LongName(*fuzzed.front()), "--scale");
-  for (const OptionRow& row : OptionTable()) {
-    const bool lined = std::find(fuzzed.begin(), fuzzed.end(), &row) != fuzzed.end();
-    EXPECT_EQ(lined, (row.commands & kFrets) != 0 && !row.file) << LongName(row);
-  }
-}
-
 }  // namespace
 }  // namespace talvo
