@@ -44,8 +44,7 @@ namespace talvo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kLargestHead = 16 << 10;  // a request's line and headers
-constexpr std::size_t kMostConnections = 256;   // held at once; more are closed as they come
+constexpr std::size_t kMostConnections = 256;  // held at once; more are closed as they come
 // A worker a core, within bounds: an answer is worked out whole on its worker.
 const std::size_t kWorkers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
 constexpr int kBacklog = 512;

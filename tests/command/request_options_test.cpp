@@ -64,8 +64,6 @@ TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
   EXPECT_EQ(std::get<Refusal>(request).Message(), GetParam().message);
 }
 
-const char* const kForms = "give a length above 0 such as 25.5in, 25 1/2in, 64.77cm or 650mm";
-
 RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets,
                    std::optional<std::string> units, std::string scale = "25.5in") {
   RequestTexts texts = Scale(std::move(scale));
