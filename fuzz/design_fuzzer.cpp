@@ -1,5 +1,7 @@
 // Any bytes as a design file: refused in one line naming the file and a line, or taken;
-// a design taken and saved again reads back as the same design, byte for byte.
+// a design taken and saved again reads back as the same design, byte for byte. A design
+// keeps the texts of the files it names, so one naming a file that is not there is
+// refused at saving, by the option that names it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,13 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+bool NamesAFile(const std::string& option) {
+  for (const talvo::OptionRow& row : talvo::OptionTable()) {
+    if (row.file && talvo::LongName(row) == option) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto saved = talvo::DesignFileText(std::get<talvo::CommandTexts>(read));
-  Require(std::holds_alternative<std::string>(saved));  // what was read is UTF-8
+  if (const auto* refusal = std::get_if<talvo::Refusal>(&saved)) {
+    Require(NamesAFile(refusal->option));
+    return 0;
+  }
   const auto again = talvo::WithDesignText({}, std::get<std::string>(saved), "saved.toml");
   Require(std::holds_alternative<talvo::CommandTexts>(again));
   const auto savedAgain = talvo::DesignFileText(std::get<talvo::CommandTexts>(again));
