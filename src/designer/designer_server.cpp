@@ -207,7 +207,8 @@ class Designer : public httplib::Server {
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header(
         "Content-Security-Policy",
-        "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'none'");
+        "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; frame-src blob:; "
+        "frame-ancestors 'none'");
   }
 
   // On httplib's accepting thread: each socket held until it has bytes. Past the most, the

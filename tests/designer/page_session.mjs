@@ -187,6 +187,11 @@ async function fannedSeven(page) {
   step('fanned seven', 'preset "Fanned seven-string" (25.5 to 27 in, neutral fret 8, 24 frets)');
   await typeInto(page, 'tang', '0.58mm');
   step('fanned seven', 'Slot width (tang) 0.58mm');
+  await page.click('#tab-toolpath');  // the slots from above: a cut for every slot, rapids between
+  await page.waitForSelector('#toolpath-view path.cut');
+  const cuts = await page.$eval('#toolpath-view path.cut', (path) => path.getAttribute('d').split('M').length - 1);
+  assert.ok(cuts >= 24, `${cuts} cutting moves`);
+  await page.click('#tab-board');
   const items = await page.evaluate(() => window.talvoDesigner.board.items.filter((item) => item.kind === 'fret'));
   assert.equal(items.length, 25);
   const lengths = (line) => [...line.matchAll(/(-?[\d.]+) in/g)].map((found) => Number(found[1]) * 25.4);
@@ -284,6 +289,16 @@ try {
   assert.equal(await boardDrawing(page), before);
   await typeInto(page, 'frets', '24');
   assert.equal(await shown(page, '#over-refusal'), false);
+
+  // The second and third views: the toolpath refused with the G-code's reason, the template as printed.
+  await page.click('#tab-toolpath');
+  await page.waitForSelector('#toolpath-view .refusal');
+  assert.match(await text(page, '#toolpath-view .refusal'), /^--tool-diameter: give the cutter's diameter/);
+  assert.equal(await shown(page, '#o-feed'), true);  // the G-code's fields, with the G-code view
+  await page.click('#tab-template');
+  await page.waitForSelector('#template-view iframe[src^="blob:"]');
+  await page.click('#tab-board');
+  assert.equal(await shown(page, '#o-feed'), false);
 
   // A download that cannot be made says why beside its button: G-code with no cutter's width.
   await page.click('#download-gcode');

@@ -595,14 +595,20 @@ async function showTab(name) {
   showWhatApplies();
   if (name === 'board') return;
   const shown = document.getElementById(name + '-view');
-  const response = await outputOf(name === 'template' ? 'svg' : 'gcode');
+  const response = await outputOf(name === 'template' ? 'pdf' : 'gcode');
   if (!response.ok) {
     shown.replaceChildren(element('p', {class: 'refusal'}, (await answerOf(response)).message));
     return;
   }
-  const text = await response.text();
-  if (name === 'template') shown.innerHTML = text;
-  else shown.replaceChildren(toolpathOf(text));
+  if (name === 'toolpath') {
+    shown.replaceChildren(toolpathOf(await response.text()));
+    return;
+  }
+  // The PDF's own pages, tiled on the paper as they print, in the browser's viewer.
+  const old = shown.querySelector('iframe');
+  if (old) URL.revokeObjectURL(old.src);
+  shown.replaceChildren(element('iframe', {title: 'the template as printed, page by page',
+                                           src: URL.createObjectURL(await response.blob())}));
 }
 
 function fileName(response, format) {
