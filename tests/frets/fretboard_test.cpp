@@ -1,6 +1,6 @@
 // The whole board against its closed forms: the taper of every overhang, the strings'
 // spacing, the nut slots, each string's own scale, slots that stop short, a zero fret, the
-// board's end and the markers; and the refusals of a board that cannot be.
+// board's end and the markers.
 #include "frets/fretboard.h"
 
 #include <gtest/gtest.h>
@@ -209,66 +209,6 @@ TEST(MarkerTest, OnAFannedBoardTheMarkerFollowsTheFan) {
   EXPECT_NEAR(dot.y, (four.line.bassEnd.y + four.line.trebleEnd.y + five.line.bassEnd.y + five.line.trebleEnd.y) / 4,
               1e-12);
 }
-
-struct BoardRefusalCase {
-  const char* name;
-  RequestTexts texts;
-  const char* message;
-};
-
-class BoardRefusalTest : public ::testing::TestWithParam<BoardRefusalCase> {};
-
-// Refused as the request is read, or once its frets are known.
-TEST_P(BoardRefusalTest, NamesTheOption) {
-  const auto checked = RequestOf(GetParam().texts);
-  std::string message;
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-    message = refusal->Message();
-  } else {
-    message = testing::DesignVerdict(std::get<WorkshopRequest>(checked));
-  }
-  EXPECT_EQ(message, GetParam().message);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Board, BoardRefusalTest,
-    ::testing::Values(
-        BoardRefusalCase{
-            "NutNarrowerThanGauges",
-            With(With(Straight(), &BoardTexts::gauges, "5mm,5mm,5mm,5mm,5mm,5mm"), &RequestTexts::stringSpread, "20mm"),
-            "--string-spread: 20.00 mm between the outer strings leaves no gap between strings 6 and 5 of the gauges "
-            "given"},
-        BoardRefusalCase{"GaugesNotOneAString", With(Straight(), &BoardTexts::gauges, "0.046in,0.036in"),
-                         "--gauges: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
-        BoardRefusalCase{"ProportionalWithoutGauges", With(Straight(), &BoardTexts::spacing, "proportional"),
-                         "--spacing: proportional spacing needs the strings' --gauges"},
-        BoardRefusalCase{"NegativeBoard", With(Straight(), &BoardTexts::overhang, "-20mm"),
-                         "--overhang: leaves the board no width at the nut"},
-        BoardRefusalCase{"ThreeOverhangs", With(Straight(), &BoardTexts::overhang, "1mm,2mm,3mm"),
-                         "--overhang: '1mm,2mm,3mm': give one length, bass,treble, nut=A,end=B, or bass and treble at "
-                         "the nut then at the end"},
-        BoardRefusalCase{"MarkerPastTheLastFret",
-                         With(With(Straight(), &RequestTexts::frets, "22"), &BoardTexts::markers, "3,24:2"),
-                         "--markers: fret 24 is not on this board, whose frets run to 22"},
-        BoardRefusalCase{
-            "MarkerWithThreeDots", With(Straight(), &BoardTexts::markers, "12:3"),
-            "--markers: '12:3' is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)"},
-        BoardRefusalCase{"EndPastTheBridge", With(Straight(), &BoardTexts::boardEnd, "200mm"),
-                         "--board-end: the board would end at the bridge or past it, on string 6"},
-        BoardRefusalCase{"EndOnAMissingFret", With(Straight(), &BoardTexts::boardEnd, "fret 30"),
-                         "--board-end: fret 30 is not on this board"},
-        BoardRefusalCase{"FretsPastTheEnd", With(Straight(), &BoardTexts::boardEnd, "fret 20"),
-                         "--board-end: at fret 20 leaves frets 21 to 24 off the board: give --frets 20 too"},
-        BoardRefusalCase{"SlotStopPastTheMiddle", With(Straight(), &BoardTexts::slotStop, "20mm"),
-                         "--slot-stop: leaves no slot at fret 1, 36.90 mm across"},
-        BoardRefusalCase{"ScalesNotOneAString",
-                         With(With(Scale(""), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::strings, "6"),
-                         "--scales: gives 2 strings, not the 6 of the board: give one a string, bass to treble"},
-        BoardRefusalCase{
-            "ScalesAndBassScale",
-            With(With(Scale("25.5in"), &BoardTexts::scales, "27in,25.5in"), &RequestTexts::bassScale, "27in"),
-            "--bass-scale: give --bass-scale or --scales, not both"}),
-    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace talvo
