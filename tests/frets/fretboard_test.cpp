@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "command/request_options.h"
-#include "support/request_texts.h"
+#include "support/board_refusal.h"
 
 namespace talvo {
 namespace {
@@ -31,9 +31,7 @@ Board BoardOf(const RequestTexts& texts) {
 
 // A 648 mm straight board, six strings 36 mm apart at the nut and 52 mm at the bridge.
 // No margin beyond the outer strings unless a case gives one: the closed forms are the strings'.
-RequestTexts Straight() {
-  return With(With(Scale("648mm"), &RequestTexts::strings, "6"), &BoardTexts::overhang, "0mm");
-}
+using testing::Straight;
 
 double FretX(int fret) { return 648 - 648 * std::exp2(-fret / 12.0); }
 
