@@ -12,7 +12,8 @@
 namespace talvo {
 namespace {
 
-// clang-format off: one function a line, which clang-format would run together
+// One function a line, which clang-format would otherwise run together:
+// clang-format off
 #define TALVO_CUPS_FUNCTIONS(X) \
   X(cupsAddOption)              \
   X(cupsCancelJob2)             \

@@ -140,9 +140,7 @@ DesignerAnswer PreviewOf(const CommandTexts& given) {
   texts.format = "svg";
   Checked<FretsJob> checked = FretsJobOf(texts);
   if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
-  FretsJob& job = std::get<FretsJob>(checked);
-  const Checked<std::string> drawing = OutputBytesOf(job);  // the template's own refusals: its pages, its paper
-  if (const auto* refusal = std::get_if<Refusal>(&drawing)) return Refused(*refusal);
+  FretsJob& job = std::get<FretsJob>(checked);  // asked as an SVG, which refuses nothing more, for its warnings
   job.format = OutputFormat::Text;
   const Checked<std::string> table = OutputBytesOf(job);
   if (const auto* refusal = std::get_if<Refusal>(&table)) return Refused(*refusal);

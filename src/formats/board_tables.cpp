@@ -1,6 +1,6 @@
 // A board's own tables: its strings and nut slots, its slots and fretlets, its markers;
 // the board as a whole in JSON and in text.
-#include "formats/table_parts.h"
+#include "formats/table_rows.h"
 
 #include "formats/table_formats.h"
 #include "frets/fret_slots.h"

@@ -9,7 +9,8 @@
 
 namespace talvo {
 
-// clang-format off: one function a line, which clang-format would run together
+// One function a line, which clang-format would otherwise run together:
+// clang-format off
 #define TALVO_CAIRO_FUNCTIONS(X)           \
   X(cairo_arc)                             \
   X(cairo_clip)                            \

@@ -1,5 +1,5 @@
 // The frets' table: a row a fret, each column named once for the CSV and the JSON.
-#include "formats/table_parts.h"
+#include "formats/table_rows.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The intonation's tables: each string's setbacks, what every fret plays, each
 // compensated fret's offsets; in CSV, JSON and text.
-#include "formats/table_parts.h"
+#include "formats/table_rows.h"
 
 #include "formats/table_formats.h"
 

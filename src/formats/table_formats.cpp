@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formats/table_parts.h"
+#include "formats/table_rows.h"
 #include "frets/compensation.h"
 #include "frets/dulcimer_frets.h"
 #include "frets/fret_slots.h"

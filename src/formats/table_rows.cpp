@@ -1,5 +1,5 @@
 // A table's cells in CSV and JSON, and columns aligned for a terminal.
-#include "formats/table_parts.h"
+#include "formats/table_rows.h"
 
 #include <algorithm>
 

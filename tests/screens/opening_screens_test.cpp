@@ -75,33 +75,20 @@ TEST_F(TitleScreenTest, CreditsAndPromptInFortyColumns) {
   const ScreenModel& title = Title();
   EXPECT_EQ(title.mode, 1);
   EXPECT_EQ(title.columns, 40);
+  // The screen's rows as they stand, blank ones run together:
+  // clang-format off
   const std::vector<std::string> expected = {
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
+      "", "", "", "", "", "", "", "", "", "", "", "",
       "             by the TALVO team",
       "",
       "             TALVO Project",
       "",
       "            for luthiers everywhere",
-      "",
-      "",
-      "",
+      "", "", "",
       "           <SPACE> when ready",
-      "",
-      "",
-      "",
-      "",
+      "", "", "", "",
   };
+  // clang-format on
   EXPECT_EQ(testing::Picture(title), expected);
   for (const int row : {13, 15, 17, 21}) EXPECT_TRUE(testing::AllInColour(title, row, 1, 40, 3)) << row;
 }

@@ -271,15 +271,15 @@ async function answerOf(response) {
 function drawBoard(board) {
   const svg = document.getElementById('board-svg');
   const points = (list) => list.map(([x, y]) => x + ',' + y).join(' ');
-  const parts = [drawn('polygon', {class: 'outline', points: points(board.outline)})];
+  const shapes = [drawn('polygon', {class: 'outline', points: points(board.outline)})];
   for (const path of board.paths) {
-    parts.push(drawn('polyline', {class: 'layer-' + path.layer, points: points(path.points)}));
+    shapes.push(drawn('polyline', {class: 'layer-' + path.layer, points: points(path.points)}));
   }
-  for (const marker of board.markers) parts.push(drawn('circle', {class: 'marker', cx: marker.x, cy: marker.y, r: marker.r}));
+  for (const marker of board.markers) shapes.push(drawn('circle', {class: 'marker', cx: marker.x, cy: marker.y, r: marker.r}));
   const highlight = drawn('polyline', {id: 'highlight', points: ''});
   const labels = drawn('g', {id: 'fret-numbers'});
   const dimensions = drawn('g', {id: 'dimensions'});
-  svg.replaceChildren(...parts, highlight, labels, dimensions);
+  svg.replaceChildren(...shapes, highlight, labels, dimensions);
   page.board = board;
   page.chosen = -1;
   if (!page.view) fitView();

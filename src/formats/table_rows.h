@@ -1,4 +1,4 @@
-// The tables' parts, shared by the files that write them: a table as rows of named cells
+// What the tables share and what each table file gives: a table as rows of named cells
 // (its CSV and its JSON made from the same cells), the text layout, and each table's rows,
 // JSON and text by the file of its own.
 #pragma once
