@@ -28,10 +28,10 @@ void RequireFinite(const nlohmann::json& value) {
 
 template <typename Read>
 bool RefusedOnALine(const Read& read, std::size_t size) {
-  const auto* refusal = std::get_if<talvo::LineRefusal>(&read);
-  if (refusal != nullptr)
-    Require(refusal->line >= 0 && refusal->line <= static_cast<int>(size) + 1 && !refusal->why.empty());
-  return refusal != nullptr;
+  if (read) return false;
+  const talvo::Refusal& refusal = read.refusal();
+  Require(refusal.line >= 0 && refusal.line <= static_cast<int>(size) + 1 && !refusal.why.empty());
+  return true;
 }
 
 // No figure printed as nan or inf: the text and the CSV print every figure the JSON has.
@@ -74,11 +74,11 @@ void CheckReadings(std::string_view text) {
                    Steel(196, 0.432, 73),  Steel(246.94, 0.33, 68), Steel(329.63, 0.254, 73)};
   setup.scaleMm = 648;
   setup.action = {0.5, 3.5};
-  const auto checked = talvo::CheckIntonation(std::get<std::vector<talvo::TunerReading>>(read), setup);
-  if (std::holds_alternative<talvo::Refusal>(checked)) return;
+  const auto checked = talvo::CheckIntonation(*read, setup);
+  if (!checked) return;
   RequireWholeReports([&](talvo::CheckFormat format) {
-    return talvo::IntonationReportOf(std::get<talvo::IntonationCheck>(checked), setup, talvo::MeasureUnit::Millimetres,
-                                     format, talvo::PaperSizeOf(talvo::Paper::A4));
+    return talvo::IntonationReportOf(*checked, setup, talvo::MeasureUnit::Millimetres, format,
+                                     talvo::PaperSizeOf(talvo::Paper::A4));
   });
 }
 
@@ -92,11 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto read = talvo::ReadMeasuredBoard(text, talvo::MeasureUnit::Millimetres);
   if (RefusedOnALine(read, size)) return 0;
-  const auto checked = talvo::CheckBoards(std::get<talvo::MeasuredBoard>(read), nullptr, 3);
-  if (std::holds_alternative<talvo::Refusal>(checked)) return 0;
+  const auto checked = talvo::CheckBoards(*read, nullptr, 3);
+  if (!checked) return 0;
   RequireWholeReports([&](talvo::CheckFormat format) {
-    return talvo::CheckReportOf(std::get<std::vector<talvo::BoardCheck>>(checked), talvo::MeasureUnit::Inches, 3,
-                                format, talvo::PaperSizeOf(talvo::Paper::A4));
+    return talvo::CheckReportOf(*checked, talvo::MeasureUnit::Inches, 3, format, talvo::PaperSizeOf(talvo::Paper::A4));
   });
   return 0;
 }

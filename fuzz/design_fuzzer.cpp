@@ -27,20 +27,19 @@ bool NamesAFile(const std::string& option) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto read = talvo::WithDesignText({}, text, "fuzz.toml");
-  if (const auto* refusal = std::get_if<talvo::Refusal>(&read)) {
-    const std::string message = refusal->Message();
+  if (!read) {
+    const std::string message = read.refusal().Message();
     Require(message.rfind("--design: fuzz.toml:", 0) == 0 && message.find('\n') == std::string::npos);
     return 0;
   }
-  const auto saved = talvo::DesignFileText(std::get<talvo::CommandTexts>(read));
-  if (const auto* refusal = std::get_if<talvo::Refusal>(&saved)) {
-    Require(NamesAFile(refusal->option));
+  const auto saved = talvo::DesignFileText(*read);
+  if (!saved) {
+    Require(NamesAFile(saved.refusal().option));
     return 0;
   }
-  const auto again = talvo::WithDesignText({}, std::get<std::string>(saved), "saved.toml");
-  Require(std::holds_alternative<talvo::CommandTexts>(again));
-  const auto savedAgain = talvo::DesignFileText(std::get<talvo::CommandTexts>(again));
-  Require(std::holds_alternative<std::string>(savedAgain) &&
-          std::get<std::string>(savedAgain) == std::get<std::string>(saved));
+  const auto again = talvo::WithDesignText({}, *saved, "saved.toml");
+  Require(again);
+  const auto savedAgain = talvo::DesignFileText(*again);
+  Require(savedAgain && *savedAgain == *saved);
   return 0;
 }

@@ -104,26 +104,25 @@ void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const talvo::CommandTexts texts = TextsOf(LinesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
   const auto checked = talvo::RequestOf(texts.request);
-  if (const auto* refusal = std::get_if<talvo::Refusal>(&checked)) {
-    Require(!refusal->option.empty() && !refusal->why.empty());
+  if (!checked) {
+    Require(!checked.refusal().option.empty() && !checked.refusal().why.empty());
     return 0;
   }
-  const auto worked = talvo::DesignOf(std::get<talvo::WorkshopRequest>(checked));
-  if (std::holds_alternative<talvo::Refusal>(worked)) return 0;
-  const talvo::Design& design = std::get<talvo::Design>(worked);
+  const auto worked = talvo::DesignOf(*checked);
+  if (!worked) return 0;
+  const talvo::Design& design = *worked;
   for (const std::string& table : {talvo::TextOf(design), talvo::CsvOf(design), talvo::JsonOf(design)}) {
     RequireNoInfiniteNumbers(table, texts.request);
     RequireNoNegativeZero(WithoutGivenTexts(table, texts.request));
   }
   const auto options = talvo::TemplateOptionsOf(texts.drawing, design);
-  if (std::holds_alternative<talvo::Refusal>(options)) return 0;
-  const auto& drawingOptions = std::get<talvo::TemplateOptions>(options);
+  if (!options) return 0;
+  const auto& drawingOptions = *options;
   const talvo::BoardDrawing board = talvo::BoardDrawingOf(design, drawingOptions);
   RequireFiniteDrawing(board);
   RequireNoInfiniteNumbers(talvo::SvgOf(board, drawingOptions), texts.request);
   RequireNoInfiniteNumbers(talvo::DxfOf(board, design.Unit()), texts.request);
   const auto gcode = talvo::GcodeOptionsOf(texts.gcode, design, drawingOptions);
-  if (const auto* cut = std::get_if<talvo::GcodeOptions>(&gcode))
-    RequireNoInfiniteNumbers(talvo::GcodeOf(design, *cut), texts.request);
+  if (gcode) RequireNoInfiniteNumbers(talvo::GcodeOf(design, *gcode), texts.request);
   return 0;
 }

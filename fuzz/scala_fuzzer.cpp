@@ -18,18 +18,17 @@ void Require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = talvo::ReadScala(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto* tuning = std::get_if<talvo::ScalaTuning>(&result);
-  if (tuning == nullptr) {
-    Require(!std::get<talvo::LineRefusal>(result).why.empty());
+  if (!result) {
+    Require(!result.refusal().why.empty());
     return 0;
   }
-  Require(!tuning->ratios.empty());
+  Require(!result->ratios.empty());
   double before = 1;
-  for (const double ratio : tuning->ratios) {
+  for (const double ratio : result->ratios) {
     Require(std::isfinite(ratio) && ratio > before);
     before = ratio;
   }
-  const int steps = static_cast<int>(tuning->ratios.size()) * 3;
+  const int steps = static_cast<int>(result->ratios.size()) * 3;
   double previous = 1;
   for (int step = 1; step <= steps && step <= 400; ++step) {
     const double ratio = talvo::RatioOfStep(*tuning, step);

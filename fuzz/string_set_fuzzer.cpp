@@ -19,13 +19,12 @@ void Require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = talvo::ReadStringSet(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto* set = std::get_if<std::vector<talvo::StringSpec>>(&result);
-  if (set == nullptr) {
-    Require(!std::get<talvo::LineRefusal>(result).why.empty());
+  if (!result) {
+    Require(!result.refusal().why.empty());
     return 0;
   }
-  Require(!set->empty() && set->size() <= 18);
-  for (const talvo::StringSpec& string : *set) {
+  Require(!result->empty() && result->size() <= 18);
+  for (const talvo::StringSpec& string : *result) {
     Require(string.frequencyHz > 0 && string.gaugeMm > 0 && string.coreMm > 0 && string.coreMm <= string.gaugeMm);
     Require(string.tensionN > 0 && string.modulusGPa > 0 &&
             std::isfinite(string.frequencyHz + string.tensionN + string.modulusGPa));

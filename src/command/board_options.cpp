@@ -32,24 +32,24 @@ std::optional<std::string> TooManyStrings(std::string_view text, const char* ite
          " strings at most";
 }
 
-Parsed<std::vector<Length>> Gauges(std::string_view text) {
-  if (auto refusal = TooManyStrings(text, "gauges")) return *refusal;
+Checked<std::vector<Length>> Gauges(std::string_view text) {
+  if (auto refusal = TooManyStrings(text, "gauges")) return Refusal{.why = *refusal};
   std::vector<Length> gauges;
   for (const std::string_view item : ListItems(text)) {
     const auto gauge = BoundedLength(item, kGaugeRange);
-    if (Refused(gauge)) return std::get<std::string>(gauge);
-    gauges.push_back(std::get<Length>(gauge));
+    if (!gauge) return gauge.refusal();
+    gauges.push_back(*gauge);
   }
   return gauges;
 }
 
-Parsed<std::vector<GivenLength>> Scales(std::string_view text) {
-  if (auto refusal = TooManyStrings(text, "scales")) return *refusal;
+Checked<std::vector<GivenLength>> Scales(std::string_view text) {
+  if (auto refusal = TooManyStrings(text, "scales")) return Refusal{.why = *refusal};
   std::vector<GivenLength> scales;
   for (const std::string_view item : ListItems(text)) {
     const auto scale = ScaleOption(item);
-    if (Refused(scale)) return std::get<std::string>(scale);
-    scales.push_back(std::get<GivenLength>(scale));
+    if (!scale) return scale.refusal();
+    scales.push_back(*scale);
   }
   return scales;
 }
@@ -101,14 +101,14 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
                                             std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacing}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, {0, kSpreadRange.mostMm, set.count == 1});
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<Length>(length);
+    if (!length) return length.refusal().For(option);
+    *value = *length;
   }
   if (set.count == 1) set.nutSpread = set.bridgeSpacing = Length();
   if (texts.board.spacing) {
     const auto spacing = WordOption(kSpacingWords, *texts.board.spacing);
-    if (Refused(spacing)) return Refusal{"--spacing", std::get<std::string>(spacing)};
-    set.spacing = std::get<StringSpacing>(spacing);
+    if (!spacing) return spacing.refusal().For("--spacing");
+    set.spacing = *spacing;
     if (set.spacing == StringSpacing::Proportional && set.gauges.empty()) {
       return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
     }
@@ -125,15 +125,15 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   StringSet set;
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);
-    if (Refused(gauges)) return Refusal{"--gauges", std::get<std::string>(gauges)};
-    set.gauges = std::get<std::vector<Length>>(gauges);
+    if (!gauges) return gauges.refusal().For("--gauges");
+    set.gauges = *gauges;
   } else if (stringSet != nullptr) {
     for (const StringSpec& string : *stringSet) set.gauges.push_back(Length::Millimetres(string.gaugeMm));
   }
   if (texts.board.scales) {
     const auto scales = Scales(*texts.board.scales);
-    if (Refused(scales)) return Refusal{"--scales", std::get<std::string>(scales)};
-    set.scales = std::get<std::vector<GivenLength>>(scales);
+    if (!scales) return scales.refusal().For("--scales");
+    set.scales = *scales;
     const double treble = LengthIn(set.scales.back(), MeasureUnit::Millimetres);
     if (std::abs(treble - LengthIn(request.scale, MeasureUnit::Millimetres)) >= 1e-6) {
       return Refusal{"--scales",
@@ -144,8 +144,8 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   if (texts.board.tuning) {
     if (auto refusal = TooManyStrings(*texts.board.tuning, "strings' notes")) return Refusal{"--tuning", *refusal};
     const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
-    if (Refused(steps)) return Refusal{"--tuning", std::get<std::string>(steps)};
-    set.openSteps = std::get<std::vector<int>>(steps);
+    if (!steps) return steps.refusal().For("--tuning");
+    set.openSteps = *steps;
   }
   if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(),
                                 set.openSteps.size(), stringSet))
@@ -159,7 +159,7 @@ namespace {
 
 // "3mm" all round; "4mm,3mm" bass and treble; "nut=3mm,end=5mm"; or four: bass and
 // treble at the nut, then at the end.
-Parsed<Overhang> OverhangOption(std::string_view text) {
+Checked<Overhang> OverhangOption(std::string_view text) {
   const std::vector<std::string_view> items = ListItems(text);
   const std::string forms =
       ": give one length, bass,treble, nut=A,end=B, or bass and treble at the nut then at the end";
@@ -168,25 +168,26 @@ Parsed<Overhang> OverhangOption(std::string_view text) {
   for (std::string_view item : items) {
     const bool nutKey = item.substr(0, 4) == "nut=", endKey = item.substr(0, 4) == "end=";
     if (nutKey || endKey) {
-      if (keyed != (values.size() == 1) || (values.size() == 1) != endKey) return QuotedText(text) + forms;
+      if (keyed != (values.size() == 1) || (values.size() == 1) != endKey)
+        return Refusal{.why = QuotedText(text) + forms};
       keyed = true;
       item.remove_prefix(4);
     }
     const auto length = BoundedLength(item, kOverhangRange);
-    if (Refused(length)) return std::get<std::string>(length);
-    values.push_back(std::get<Length>(length));
+    if (!length) return length.refusal();
+    values.push_back(*length);
   }
   if (keyed)
-    return values.size() == 2 ? Parsed<Overhang>(Overhang{values[0], values[0], values[1], values[1]})
-                              : QuotedText(text) + forms;
+    return values.size() == 2 ? Checked<Overhang>(Overhang{values[0], values[0], values[1], values[1]})
+                              : Checked<Overhang>(Refusal{.why = QuotedText(text) + forms});
   if (values.size() == 1) return Overhang{values[0], values[0], values[0], values[0]};
   if (values.size() == 2) return Overhang{values[0], values[1], values[0], values[1]};
   if (values.size() == 4) return Overhang{values[0], values[1], values[2], values[3]};
-  return QuotedText(text) + forms;
+  return Refusal{.why = QuotedText(text) + forms};
 }
 
 // "bridge", a length past the last fret, or "fret N" ("at fret N", "fretN").
-Parsed<BoardEnd> BoardEndOption(std::string_view text) {
+Checked<BoardEnd> BoardEndOption(std::string_view text) {
   if (text == "bridge") return BoardEnd{};
   std::string_view fret = text;
   if (fret.substr(0, 3) == "at ") fret.remove_prefix(3);
@@ -194,16 +195,16 @@ Parsed<BoardEnd> BoardEndOption(std::string_view text) {
     fret.remove_prefix(4);
     if (!fret.empty() && fret.front() == ' ') fret.remove_prefix(1);
     const auto number = WholeNumberOf(fret);
-    if (!number || *number < 1) return QuotedText(text) + " is not \"fret N\" for a fret of the board";
+    if (!number || *number < 1) return Refusal{.why = QuotedText(text) + " is not \"fret N\" for a fret of the board"};
     return BoardEnd{BoardEnd::Kind::AtFret, Length(), *number};
   }
   const auto past = BoundedLength(text, {0, 10000, true});
-  if (Refused(past)) return std::get<std::string>(past) + "; or give \"fret N\" or bridge";
-  return BoardEnd{BoardEnd::Kind::PastLastFret, std::get<Length>(past), 0};
+  if (!past) return Refusal{.why = past.refusal().why + "; or give \"fret N\" or bridge"};
+  return BoardEnd{BoardEnd::Kind::PastLastFret, *past, 0};
 }
 
 // "3,5,7,12:2": frets with their dots, ":2" for a double; or a preset.
-Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std::vector<FretPosition>& positions) {
+Checked<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std::vector<FretPosition>& positions) {
   std::vector<MarkerPlace> places;
   if (text == "guitar" || text == "dulcimer") {
     const int last = static_cast<int>(positions.size());
@@ -217,13 +218,15 @@ Parsed<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std:
     const auto fret = WholeNumberOf(item.substr(0, colon));
     const auto dots = colon == std::string_view::npos ? std::optional<int>(1) : WholeNumberOf(item.substr(colon + 1));
     if (!fret || !dots || (*dots != 1 && *dots != 2)) {
-      return QuotedText(item) + " is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)";
+      return Refusal{.why = QuotedText(item) +
+                            " is not a fret with its dots, such as 7 or 12:2 (or give guitar or dulcimer)"};
     }
     if (!FretLabelled(positions, *fret)) {
-      return "fret " + std::to_string(*fret) + " is not on this board, whose frets run to " + positions.back().label;
+      return Refusal{.why = "fret " + std::to_string(*fret) + " is not on this board, whose frets run to " +
+                            positions.back().label};
     }
     if (std::any_of(places.begin(), places.end(), [&](const MarkerPlace& place) { return place.fret == *fret; })) {
-      return "fret " + std::to_string(*fret) + " is given twice: give each fret's marker once";
+      return Refusal{.why = "fret " + std::to_string(*fret) + " is given twice: give each fret's marker once"};
     }
     places.push_back({*fret, *dots == 2});
   }
@@ -236,14 +239,14 @@ constexpr double kMostMergeCents = 100;  // a semitone: past it, joined fretlets
 std::optional<Refusal> ApplyFretlets(const BoardTexts& texts, BoardShape& board) {
   if (texts.fretlets) {
     const auto style = WordOption(kFretletWords, *texts.fretlets);
-    if (Refused(style)) return Refusal{"--fretlets", std::get<std::string>(style)};
-    board.fretlets = std::get<FretletStyle>(style);
+    if (!style) return style.refusal().For("--fretlets");
+    board.fretlets = *style;
   }
   if (!texts.mergeCents) return std::nullopt;
   if (!texts.fretlets) board.fretlets = FretletStyle::Merge;
   if (board.fretlets != FretletStyle::Merge) return Refusal{"--merge-cents", "is for --fretlets merge"};
   const auto cents = NumberOf(*texts.mergeCents);
-  const double value = Refused(cents) ? -1 : std::get<ReadNumber>(cents).value;
+  const double value = cents ? cents->value : -1;
   if (!(value >= 0 && value <= kMostMergeCents)) {
     return Refusal{"--merge-cents", QuotedText(*texts.mergeCents) + " is not a tolerance from 0 to 100 cents"};
   }
@@ -257,13 +260,13 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
   BoardShape& board = request.board;
   if (texts.overhang) {
     const auto overhang = OverhangOption(*texts.overhang);
-    if (Refused(overhang)) return Refusal{"--overhang", std::get<std::string>(overhang)};
-    board.overhang = std::get<Overhang>(overhang);
+    if (!overhang) return overhang.refusal().For("--overhang");
+    board.overhang = *overhang;
   }
   if (texts.boardEnd) {
     const auto end = BoardEndOption(*texts.boardEnd);
-    if (Refused(end)) return Refusal{"--board-end", std::get<std::string>(end)};
-    board.end = std::get<BoardEnd>(end);
+    if (!end) return end.refusal().For("--board-end");
+    board.end = *end;
     board.endGiven = true;
   }
   for (const auto& [text, option, value, range] :
@@ -273,19 +276,19 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
         std::tuple{&texts.markerSize, "--marker-size", &board.markerSize, kMarkerRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<Length>(length);
+    if (!length) return length.refusal().For(option);
+    *value = *length;
   }
   if (texts.zeroFret) {
     const auto setback = BoundedLength(*texts.zeroFret, kZeroFretRange);
-    if (Refused(setback)) return Refusal{"--zero-fret", std::get<std::string>(setback)};
-    board.zeroFret = std::get<Length>(setback);
+    if (!setback) return setback.refusal().For("--zero-fret");
+    board.zeroFret = *setback;
   }
   if (auto refusal = ApplyFretlets(texts, board)) return refusal;
   if (texts.markers) {
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
-    if (Refused(markers)) return Refusal{"--markers", std::get<std::string>(markers)};
-    board.markers = std::get<std::vector<MarkerPlace>>(markers);
+    if (!markers) return markers.refusal().For("--markers");
+    board.markers = *markers;
   }
   return std::nullopt;
 }
@@ -297,12 +300,12 @@ constexpr Length kDefaultEdgeMargin = 3_mm, kUnknownGauge = 1_mm;
 
 // The margins from the outer strings' centres to the board's edges: --edge-margin (or its
 // default) from each outer string's edge, the string's half gauge added.
-Parsed<Overhang> MarginsFromEdges(const std::optional<std::string>& text, const StringSet& set) {
+Checked<Overhang> MarginsFromEdges(const std::optional<std::string>& text, const StringSet& set) {
   Length edge = kDefaultEdgeMargin;
   if (text) {
     const auto given = BoundedLength(*text, kEdgeMarginRange);
-    if (Refused(given)) return std::get<std::string>(given);
-    edge = std::get<Length>(given);
+    if (!given) return given.refusal();
+    edge = *given;
   }
   const Length bass = edge + (set.gauges.empty() ? kUnknownGauge : set.gauges.front()) / 2;
   const Length treble = edge + (set.gauges.empty() ? kUnknownGauge : set.gauges.back()) / 2;
@@ -338,8 +341,8 @@ TypicalSpreads TypicalSpreadsOf(const WorkshopRequest& request, int count) {
 std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, Overhang& margins, bool marginsGiven) {
   if (!texts.nutWidth) return std::nullopt;
   const auto read = BoundedLength(*texts.nutWidth, kWidthRange);
-  if (Refused(read)) return Refusal{"--nut-width", std::get<std::string>(read)};
-  const Length width = std::get<Length>(read), both = margins.bassNut + margins.trebleNut;
+  if (!read) return read.refusal().For("--nut-width");
+  const Length width = *read, both = margins.bassNut + margins.trebleNut;
   if (texts.stringSpread || set.count == 1) {
     if (marginsGiven && std::abs((width - set.nutSpread - both).Mm()) > kWidthToleranceMm) {
       return Refusal{"--nut-width", MmText(width) + " is not the strings' spread, " + MmText(set.nutSpread) +
@@ -374,8 +377,8 @@ std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& r
   const bool marginsGiven = texts.board.overhang || texts.board.edgeMargin;
   if (!texts.board.overhang) {
     const auto margins = MarginsFromEdges(texts.board.edgeMargin, set);
-    if (Refused(margins)) return Refusal{"--edge-margin", std::get<std::string>(margins)};
-    board.overhang = std::get<Overhang>(margins);
+    if (!margins) return margins.refusal().For("--edge-margin");
+    board.overhang = *margins;
   }
   const TypicalSpreads typical = TypicalSpreadsOf(request, set.count);
   if (set.count > 1 && !texts.stringSpread) set.nutSpread = typical.nut;
@@ -383,12 +386,12 @@ std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& r
   if (auto refusal = ApplyNutWidth(texts, set, board.overhang, marginsGiven)) return refusal;
   if (texts.endWidth) {
     const auto read = BoundedLength(*texts.endWidth, kWidthRange);
-    if (Refused(read)) return Refusal{"--end-width", std::get<std::string>(read)};
+    if (!read) return read.refusal().For("--end-width");
     using Sets = EndWidth::Sets;
     const Sets sets = !texts.bridgeSpacing && set.count > 1 ? Sets::BridgeSpacing
                       : marginsGiven                        ? Sets::Nothing
                                                             : Sets::Margins;
-    board.endWidth = EndWidth{std::get<Length>(read), sets};
+    board.endWidth = EndWidth{*read, sets};
   }
   const char* nutOption = texts.nutWidth && !texts.stringSpread ? "--nut-width" : "--string-spread";
   if (auto refusal = GaugesRefusal(set, nutOption)) return refusal;

@@ -29,26 +29,26 @@ struct CommonTexts {
 Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   CommonTexts common;
   const auto format = WordOption(kCheckFormatWords, texts.format.value_or("text"));
-  if (Refused(format)) return Refusal{"--format", std::get<std::string>(format)};
-  common.format = std::get<CheckFormat>(format);
+  if (!format) return format.refusal().For("--format");
+  common.format = *format;
   if (texts.drawing.paper) {
     const auto paper = PaperOption(*texts.drawing.paper);
-    if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
-    common.paper = PaperSizeOf(std::get<Paper>(paper));
+    if (!paper) return paper.refusal().For("--paper");
+    common.paper = PaperSizeOf(*paper);
   } else if (common.format == CheckFormat::Pdf) {
     common.paper = PaperSizeOf(SystemPaper().paper.value_or(Paper::Letter));
   }
   if (texts.tolerance) {
     const auto number = NumberOf(*texts.tolerance);
-    common.toleranceCents = Refused(number) ? -1 : std::get<ReadNumber>(number).value;
+    common.toleranceCents = number ? number->value : -1;
     if (!(common.toleranceCents >= 0 && common.toleranceCents <= 100)) {
       return Refusal{"--tolerance", QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100"};
     }
   }
   if (texts.request.units) {
     const auto named = UnitsOption(*texts.request.units);
-    if (Refused(named)) return Refusal{"--units", std::get<std::string>(named)};
-    common.unit = std::get<MeasureUnit>(named);
+    if (!named) return named.refusal().For("--units");
+    common.unit = *named;
   }
   if (!texts.measured) {
     return Refusal{"check",
@@ -56,13 +56,13 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   }
   if (texts.request.scala) {
     auto tuning = ScalaFileOption(*texts.request.scala);
-    if (Refused(tuning)) return Refusal{"--scala", std::get<std::string>(tuning)};
-    common.scala = std::get<ScalaTuning>(std::move(tuning));
+    if (!tuning) return tuning.refusal().For("--scala");
+    common.scala = *std::move(tuning);
   }
   common.path = *texts.measured;
   auto text = WholeFile("--measured", common.path, kLargestMeasuredFile, "a measured file");
-  if (const auto* refusal = std::get_if<Refusal>(&text)) return *refusal;
-  common.text = std::get<std::string>(std::move(text));
+  if (!text) return text.refusal();
+  common.text = *std::move(text);
   return common;
 }
 
@@ -86,13 +86,11 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
                                 " measures distances"};
   }
   const auto board = MeasuredBoardOf(common.path, common.text, common.unit);
-  if (Refused(board)) return Refusal{"--measured", std::get<std::string>(board)};
-  const auto checked =
-      CheckBoards(std::get<MeasuredBoard>(board), common.scala ? &*common.scala : nullptr, common.toleranceCents);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
-  const MeasureUnit shown = common.unit.value_or(std::get<MeasuredBoard>(board).unit);
-  return CheckReportOf(std::get<std::vector<BoardCheck>>(checked), shown, common.toleranceCents, common.format,
-                       common.paper);
+  if (!board) return board.refusal().For("--measured");
+  const auto checked = CheckBoards(*board, common.scala ? &*common.scala : nullptr, common.toleranceCents);
+  if (!checked) return checked.refusal();
+  const MeasureUnit shown = common.unit.value_or(board->unit);
+  return CheckReportOf(*checked, shown, common.toleranceCents, common.format, common.paper);
 }
 
 Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const CommonTexts& common, MeasureUnit& unit) {
@@ -103,20 +101,20 @@ Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const Comm
   if (!texts.request.scale) return Refusal{"--scale", "a tuner's readings need the instrument's scale"};
   InstrumentSetup setup;
   const auto scale = ScaleOption(*texts.request.scale);
-  if (Refused(scale)) return Refusal{"--scale", std::get<std::string>(scale)};
-  const GivenLength& given = std::get<GivenLength>(scale);
+  if (!scale) return scale.refusal().For("--scale");
+  const GivenLength& given = *scale;
   setup.scaleMm = InMillimetres(given.value, given.unit);
   unit = common.unit.value_or(given.unit);
   auto set = StringSetFileOption(*intonation.stringSet);
-  if (Refused(set)) return Refusal{"--string-set", std::get<std::string>(set)};
-  setup.strings = std::get<std::vector<StringSpec>>(std::move(set));
+  if (!set) return set.refusal().For("--string-set");
+  setup.strings = *std::move(set);
   Intonation action;
   if (auto refusal = ApplyAction(intonation, action, setup.scaleMm)) return *refusal;
   setup.action = {action.actionNut.Mm(), action.saddleHeight.Mm()};
   if (texts.against) {
     const auto against = WordOption(kAgainstWords, *texts.against);
-    if (Refused(against)) return Refusal{"--against", std::get<std::string>(against)};
-    setup.against = std::get<TunedAgainst>(against);
+    if (!against) return against.refusal().For("--against");
+    setup.against = *against;
   }
   setup.scala = common.scala ? &*common.scala : nullptr;
   setup.toleranceCents = common.toleranceCents;
@@ -126,24 +124,24 @@ Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const Comm
 Checked<std::string> ReadingsReport(const CommandTexts& texts, const CommonTexts& common) {
   MeasureUnit unit = MeasureUnit::Millimetres;
   auto setup = InstrumentSetupOf(texts, common, unit);
-  if (const auto* refusal = std::get_if<Refusal>(&setup)) return *refusal;
-  const InstrumentSetup& instrument = std::get<InstrumentSetup>(setup);
+  if (!setup) return setup.refusal();
+  const InstrumentSetup& instrument = *setup;
   std::vector<std::string> pitches;
   for (const StringSpec& string : instrument.strings) pitches.push_back(string.pitch);
   const auto readings = TunerReadingsOf(common.path, common.text, pitches);
-  if (Refused(readings)) return Refusal{"--measured", std::get<std::string>(readings)};
-  const auto checked = CheckIntonation(std::get<std::vector<TunerReading>>(readings), instrument);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
-  return IntonationReportOf(std::get<IntonationCheck>(checked), instrument, unit, common.format, common.paper);
+  if (!readings) return readings.refusal().For("--measured");
+  const auto checked = CheckIntonation(*readings, instrument);
+  if (!checked) return checked.refusal();
+  return IntonationReportOf(*checked, instrument, unit, common.format, common.paper);
 }
 
 }  // namespace
 
 Checked<std::string> CheckReportBytes(const CommandTexts& texts) {
   const auto common = CommonTextsOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&common)) return *refusal;
-  if (NamesCents(std::get<CommonTexts>(common).text)) return ReadingsReport(texts, std::get<CommonTexts>(common));
-  return BoardReport(texts, std::get<CommonTexts>(common));
+  if (!common) return common.refusal();
+  if (NamesCents(common->text)) return ReadingsReport(texts, *common);
+  return BoardReport(texts, *common);
 }
 
 }  // namespace talvo

@@ -154,26 +154,23 @@ int RunFrets(const CommandTexts& texts) {
                   " is the file -o writes, which would keep one of the two: give the design a name of its own");
   }
   Checked<FretsJob> checked = FretsJobOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refuse(refusal->Message());
-  const FretsJob& job = std::get<FretsJob>(checked);
+  if (!checked) return Refuse(checked.refusal().Message());
+  const FretsJob& job = *checked;
   // As gzip does: binary data is not for a terminal's screen.
   if (job.format == OutputFormat::Pdf && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
-  const Checked<std::string> designText = texts.saveDesign ? DesignBytesOf(job) : Checked<std::string>();
-  if (const auto* refusal = std::get_if<Refusal>(&designText)) return Refuse(refusal->Message());
+  const Checked<std::string> designText = texts.saveDesign ? DesignBytesOf(job) : Checked<std::string>(std::string());
+  if (!designText) return Refuse(designText.refusal().Message());
   for (const std::string& warning : job.warnings) Warn(warning);
   const Checked<std::string> bytes = OutputBytesOf(job);
-  if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
-  if (!texts.saveDesign) return PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes));
+  if (!bytes) return Refuse(bytes.refusal().Message());
+  if (!texts.saveDesign) return PrintedOrWritten(job.print, job.output, *bytes);
   // Only a request that gives its output is kept, and only with it: the design is put in
   // place after the output, and not at all when the output fails.
-  if (!job.print)
-    return Written(
-        {{job.output, std::get<std::string>(bytes)}, {*texts.saveDesign, std::get<std::string>(designText)}});
-  if (const int status = PrintedOrWritten(job.print, job.output, std::get<std::string>(bytes)); status != 0)
-    return status;
-  return Written(*texts.saveDesign, std::get<std::string>(designText));
+  if (!job.print) return Written({{job.output, *bytes}, {*texts.saveDesign, *designText}});
+  if (const int status = PrintedOrWritten(job.print, job.output, *bytes); status != 0) return status;
+  return Written(*texts.saveDesign, *designText);
 }
 
 // The calibration page, written or printed.
@@ -185,21 +182,21 @@ int RunCalibrate(const CommandTexts& texts) {
   Paper paper = *system.paper;
   if (paperText) {
     const auto named = PaperOption(*paperText);
-    if (const auto* why = std::get_if<std::string>(&named)) return Refuse("--paper: " + *why);
-    paper = std::get<Paper>(named);
+    if (!named) return Refuse(named.refusal().For("--paper").Message());
+    paper = *named;
   }
   Correction correction;
   if (texts.drawing.correction) {
     const auto given = CorrectionOption(*texts.drawing.correction);
-    if (const auto* why = std::get_if<std::string>(&given)) return Refuse("--correction: " + *why);
-    correction = std::get<Correction>(given);
+    if (!given) return Refuse(given.refusal().For("--correction").Message());
+    correction = *given;
   }
   const auto print = PrintRequestOf(texts.print, true, output, paper, "TALVO printer calibration");
-  if (const auto* refusal = std::get_if<Refusal>(&print)) return Refuse(refusal->Message());
+  if (!print) return Refuse(print.refusal().Message());
   if (!texts.print.print && output == "-" && isatty(STDOUT_FILENO)) {
     return Refuse("calibrate: will not write a PDF to a terminal; give --print, -o FILE or redirect the output");
   }
-  return PrintedOrWritten(std::get<std::optional<PrintRequest>>(print), output, CalibrationPdfOf(paper, correction));
+  return PrintedOrWritten(*print, output, CalibrationPdfOf(paper, correction));
 }
 
 // The designer's server is a program of its own beside this one (or where it is
@@ -251,8 +248,8 @@ int RunServe(const CommandTexts& texts) {
 // string model, and reported.
 int RunCheck(const CommandTexts& texts) {
   const Checked<std::string> bytes = CheckReportBytes(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refuse(refusal->Message());
-  return Written(texts.output.value_or("-"), std::get<std::string>(bytes));
+  if (!bytes) return Refuse(bytes.refusal().Message());
+  return Written(texts.output.value_or("-"), *bytes);
 }
 
 // The options' names, "--scale" and "-o", each with whether it takes a value.
@@ -411,8 +408,8 @@ int ParsedAndRun(int argc, char** argv) {
         "give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo --help");
   if (fretsTexts.design) {
     auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
-    if (const auto* refusal = std::get_if<Refusal>(&designed)) return Refuse(refusal->Message());
-    fretsTexts = std::get<CommandTexts>(std::move(designed));
+    if (!designed) return Refuse(designed.refusal().Message());
+    fretsTexts = *std::move(designed);
     if (!fretsTexts.request.scale && !fretsTexts.request.board.scales) {
       return Refuse("--design: " + *fretsTexts.design +
                     " gives no scale: give scale = \"25.5in\" or scales in it, or --scale");

@@ -56,17 +56,12 @@ std::optional<std::string> TextOf(const toml::node& node) {
   return joined;
 }
 
-struct DesignRefusal {
-  std::size_t line;
-  std::string why;
-};
-
 // What a design never needs and the TOML reader of Debian 12 (toml++ 3.3.0) cannot be
 // given safely, as its known faults on such input reach undefined behaviour rather than an
 // error: a byte past ASCII (a design writes other characters as \uXXXX in its strings), a
 // control character, a multi-line string, a table header.
-std::optional<DesignRefusal> OutsideDesignsRefusal(std::string_view design) {
-  std::size_t line = 1;
+std::optional<Refusal> OutsideDesignsRefusal(std::string_view design) {
+  int line = 1;
   bool lineStart = true;
   for (std::size_t i = 0; i < design.size(); ++i) {
     const auto byte = static_cast<unsigned char>(design[i]);
@@ -75,34 +70,32 @@ std::optional<DesignRefusal> OutsideDesignsRefusal(std::string_view design) {
       lineStart = true;
       continue;
     }
-    if (byte >= 0x80)
-      return DesignRefusal{line, "a design file is ASCII: give other characters as \\uXXXX in a string"};
-    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F)
-      return DesignRefusal{line, "a control character"};
+    if (byte >= 0x80) return AtLine(line, "a design file is ASCII: give other characters as \\uXXXX in a string");
+    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) return AtLine(line, "a control character");
     const std::string_view three = design.substr(i, 3);
-    if (three == R"(""")" || three == "'''") return DesignRefusal{line, "a design has no multi-line strings"};
-    if (lineStart && byte == '[') return DesignRefusal{line, "a design has no tables: its keys are the options'"};
+    if (three == R"(""")" || three == "'''") return AtLine(line, "a design has no multi-line strings");
+    if (lineStart && byte == '[') return AtLine(line, "a design has no tables: its keys are the options'");
     if (byte != ' ' && byte != '\t' && byte != '\r') lineStart = false;
   }
   return std::nullopt;
 }
 
 // The design's format, or why it has none this TALVO reads.
-std::variant<int, DesignRefusal> FormatOf(const toml::table& design) {
+Checked<int> FormatOf(const toml::table& design) {
   const toml::node* format = design.get("talvo");
   if (format == nullptr) {
-    return DesignRefusal{1, "no 'talvo = " + std::to_string(kDesignFormat) + "' key: a design file names its format"};
+    return AtLine(1, "no 'talvo = " + std::to_string(kDesignFormat) + "' key: a design file names its format");
   }
-  const std::size_t line = format->source().begin.line;
+  const int line = static_cast<int>(format->source().begin.line);
   // Only a whole number is asked for its value: toml++ would convert a float out of range.
   const auto* whole = format->as_integer();
   const std::optional<std::int64_t> version = whole != nullptr ? std::optional(whole->get()) : std::nullopt;
   if (!version || *version < 1) {
-    return DesignRefusal{line, "'talvo' is the format's number, 1 to " + std::to_string(kDesignFormat)};
+    return AtLine(line, "'talvo' is the format's number, 1 to " + std::to_string(kDesignFormat));
   }
   if (*version > kDesignFormat) {
-    return DesignRefusal{line, "format " + std::to_string(*version) + " is newer than this TALVO reads (" +
-                                   std::to_string(kDesignFormat) + ")"};
+    return AtLine(line, "format " + std::to_string(*version) + " is newer than this TALVO reads (" +
+                            std::to_string(kDesignFormat) + ")");
   }
   return static_cast<int>(*version);
 }
@@ -136,38 +129,37 @@ const OptionRow* FileRowOfTextKey(std::string_view key) {
 
 // The file's text under the name the design gives it, so that a name given on the
 // command line in its place is still read from the disk.
-std::optional<DesignRefusal> KeptText(const toml::table& design, std::string_view key, const toml::node& node,
-                                      CommandTexts& texts) {
-  const std::size_t line = node.source().begin.line;
+std::optional<Refusal> KeptText(const toml::table& design, std::string_view key, const toml::node& node,
+                                CommandTexts& texts) {
+  const int line = static_cast<int>(node.source().begin.line);
   const std::string_view option = key.substr(0, key.size() - kTextSuffix.size());
   const toml::node* named = design.get(option);
   const auto* fileName = named != nullptr ? named->as_string() : nullptr;
   if (fileName == nullptr)
-    return DesignRefusal{line, QuotedText(std::string(key)) + " keeps the text of a file that '" + std::string(option) +
-                                   "' does not name"};
+    return AtLine(line, QuotedText(std::string(key)) + " keeps the text of a file that '" + std::string(option) +
+                            "' does not name");
   const auto* text = node.as_string();
-  if (text == nullptr) return DesignRefusal{line, QuotedText(std::string(key)) + " takes the file's text"};
+  if (text == nullptr) return AtLine(line, QuotedText(std::string(key)) + " takes the file's text");
   texts.request.givenFiles.texts[fileName->get()] = text->get();
   return std::nullopt;
 }
 
 // Each key's value where the command line left the option out, with its line.
-std::optional<DesignRefusal> Merged(const toml::table& design, const std::string& name, int format,
-                                    CommandTexts& texts) {
+std::optional<Refusal> Merged(const toml::table& design, const std::string& name, int format, CommandTexts& texts) {
   for (const auto& [key, node] : design) {
     if (key.str() == "talvo") continue;
     if (FileRowOfTextKey(key.str()) != nullptr) {
       if (auto refusal = KeptText(design, key.str(), node, texts)) return refusal;
       continue;
     }
-    const std::size_t line = node.source().begin.line;
+    const int line = static_cast<int>(node.source().begin.line);
     const OptionRow* row = RowOfKey(KeyOf(key.str(), format));
     if (row == nullptr) {
-      return DesignRefusal{line, QuotedText(key.str()) + " is not an option a design keeps"};
+      return AtLine(line, QuotedText(key.str()) + " is not an option a design keeps");
     }
     if (row->flag != nullptr) {
       const auto* on = node.as_boolean();
-      if (on == nullptr) return DesignRefusal{line, QuotedText(key.str()) + " takes true or false"};
+      if (on == nullptr) return AtLine(line, QuotedText(key.str()) + " takes true or false");
       if (on->get() && !row->flag(texts)) {
         row->flag(texts) = true;
         texts.designLines[LongName(*row)] = name + ":" + std::to_string(line);
@@ -176,7 +168,7 @@ std::optional<DesignRefusal> Merged(const toml::table& design, const std::string
     }
     const auto text = TextOf(node);
     if (!text) {
-      return DesignRefusal{line, QuotedText(key.str()) + " takes a text, a number or a list of them"};
+      return AtLine(line, QuotedText(key.str()) + " takes a text, a number or a list of them");
     }
     if (!row->text(texts)) {
       row->text(texts) = *text;
@@ -241,8 +233,8 @@ std::optional<std::string> ValueText(const OptionRow& row, const std::string& te
 // The line that keeps a file's text in the design: "string-set-text = \"pitch,gauge...\"".
 Checked<std::string> KeptFileLine(const OptionRow& row, const std::string& name, const GivenFiles& given) {
   auto text = GivenFileOf(given, LongName(row).c_str(), name, kLargestDesignFile);
-  if (const auto* refusal = std::get_if<Refusal>(&text)) return *refusal;
-  const auto quoted = Quoted(std::get<std::string>(text));
+  if (!text) return text.refusal();
+  const auto quoted = Quoted(*text);
   if (!quoted) return Refusal{"--save-design", LongName(row) + "'s file is not UTF-8, which a design file cannot keep"};
   return LongName(row).substr(2) + std::string(kTextSuffix) + " = " + *quoted + "\n";
 }
@@ -269,25 +261,25 @@ CommandTexts WithFilesBesideTheDesign(CommandTexts texts, const std::string& pat
 
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path) {
   const auto whole = WholeFile("--design", path, kLargestDesignFile, "a design file");
-  if (const auto* refusal = std::get_if<Refusal>(&whole)) return *refusal;
-  auto read = WithDesignText(std::move(texts), std::get<std::string>(whole), ScalaSourceName(path));
-  if (const auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
-  return WithFilesBesideTheDesign(std::get<CommandTexts>(std::move(read)), path);
+  if (!whole) return whole.refusal();
+  auto read = WithDesignText(std::move(texts), *whole, ScalaSourceName(path));
+  if (!read) return read.refusal();
+  return WithFilesBesideTheDesign(*std::move(read), path);
 }
 
 Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name) {
-  const auto refused = [&](const DesignRefusal& refusal) {
+  const auto refused = [&](const Refusal& refusal) {
     return Refusal{"--design", name + ":" + std::to_string(refusal.line) + ": " + PrintableText(refusal.why)};
   };
   if (const auto refusal = OutsideDesignsRefusal(design)) return refused(*refusal);
   try {
     const toml::table table = toml::parse(design, std::string_view(name));
     const auto format = FormatOf(table);
-    if (const auto* refusal = std::get_if<DesignRefusal>(&format)) return refused(*refusal);
-    if (const auto refusal = Merged(table, name, std::get<int>(format), texts)) return refused(*refusal);
-    if (std::get<int>(format) == 1) texts = WithFirstFormatsDefaults(std::move(texts));
+    if (!format) return refused(format.refusal());
+    if (const auto refusal = Merged(table, name, *format, texts)) return refused(*refusal);
+    if (*format == 1) texts = WithFirstFormatsDefaults(std::move(texts));
   } catch (const toml::parse_error& error) {
-    return refused({error.source().begin.line, std::string(error.description())});
+    return refused(AtLine(static_cast<int>(error.source().begin.line), std::string(error.description())));
   }
   return texts;
 }
@@ -310,8 +302,8 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     design += LongName(row).substr(2) + " = " + *value + "\n";
     if (row.file && *row.text(given) != "-") {
       auto kept = KeptFileLine(row, *row.text(given), given.request.givenFiles);
-      if (const auto* refusal = std::get_if<Refusal>(&kept)) return *refusal;
-      design += std::get<std::string>(kept);
+      if (!kept) return kept.refusal();
+      design += *kept;
     }
   }
   if (design.size() > kLargestDesignFile)

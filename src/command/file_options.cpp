@@ -18,14 +18,14 @@ namespace {
 
 // The whole of a file, or of standard input for "-", up to one byte past the largest
 // its kind may be; or why it cannot be read.
-std::variant<std::string, LineRefusal> FileText(const std::string& path, std::size_t largest, const char* kind) {
+Checked<std::string> FileText(const std::string& path, std::size_t largest, const char* kind) {
   const bool standardInput = path == "-";
   const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LineRefusal{0, std::strerror(errno)};
+  if (fd < 0) return AtLine(0, std::strerror(errno));
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     if (!standardInput) close(fd);
-    return LineRefusal{0, std::string("is a folder, not ") + kind};
+    return AtLine(0, std::string("is a folder, not ") + kind);
   }
   std::string text;
   char buffer[65536];
@@ -37,7 +37,7 @@ std::variant<std::string, LineRefusal> FileText(const std::string& path, std::si
   }
   const int error = errno;
   if (!standardInput) close(fd);
-  if (count < 0) return LineRefusal{0, std::strerror(error)};
+  if (count < 0) return AtLine(0, std::strerror(error));
   return text;
 }
 
@@ -49,35 +49,36 @@ namespace {
 
 // A file that came with the request, cut one byte past the largest its kind may be, as
 // one read from the disk is; or the file read from the disk, where the request may.
-std::variant<std::string, LineRefusal> GivenFileText(const GivenFiles& given, const std::string& name,
-                                                     std::size_t largest, const char* kind) {
+Checked<std::string> GivenFileText(const GivenFiles& given, const std::string& name, std::size_t largest,
+                                   const char* kind) {
   const auto file = given.texts.find(name);
   if (file != given.texts.end()) return file->second.substr(0, largest + 1);
   if (given.readsTheDisk) return FileText(name, largest, kind);
-  return LineRefusal{0, std::string("did not come with the request: choose ") + kind + " to send"};
+  return AtLine(0, std::string("did not come with the request: choose ") + kind + " to send");
 }
 
-// "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole.
-std::string FileRefusal(const std::string& path, const LineRefusal& refusal) {
-  return ScalaSourceName(path) + (refusal.line > 0 ? ":" + std::to_string(refusal.line) : std::string()) + ": " +
-         PrintableText(refusal.why);
+// "FILE:LINE: what is wrong", or "FILE: what is wrong" of the file as a whole; of the
+// option that named the file, where one is given.
+Refusal FileRefusal(const std::string& path, const Refusal& refusal, const char* option = "") {
+  return {option, ScalaSourceName(path) + (refusal.line > 0 ? ":" + std::to_string(refusal.line) : std::string()) +
+                      ": " + PrintableText(refusal.why)};
 }
 
 // A file's text read by its reader, each refusal named with the file.
 template <typename Value, typename Reader>
-Parsed<Value> TextOption(const std::string& path, std::string_view text, Reader read) {
+Checked<Value> TextOption(const std::string& path, std::string_view text, Reader read) {
   auto value = read(text);
-  if (const auto* refusal = std::get_if<LineRefusal>(&value)) return FileRefusal(path, *refusal);
-  return std::get<Value>(std::move(value));
+  if (!value) return FileRefusal(path, value.refusal());
+  return *std::move(value);
 }
 
 // A file read whole and then by its reader, each refusal named with the file.
 template <typename Value, typename Reader>
-Parsed<Value> FileOption(const std::string& path, const GivenFiles& given, std::size_t largest, const char* kind,
-                         Reader read) {
+Checked<Value> FileOption(const std::string& path, const GivenFiles& given, std::size_t largest, const char* kind,
+                          Reader read) {
   const auto text = GivenFileText(given, path, largest, kind);
-  if (const auto* unread = std::get_if<LineRefusal>(&text)) return FileRefusal(path, *unread);
-  return TextOption<Value>(path, std::get<std::string>(text), read);
+  if (!text) return FileRefusal(path, text.refusal());
+  return TextOption<Value>(path, *text, read);
 }
 
 }  // namespace
@@ -85,44 +86,45 @@ Parsed<Value> FileOption(const std::string& path, const GivenFiles& given, std::
 Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, const std::string& name,
                                  std::size_t largest) {
   auto text = GivenFileText(given, name, largest, "a file");
-  if (const auto* unread = std::get_if<LineRefusal>(&text)) return Refusal{option, FileRefusal(name, *unread)};
-  return std::get<std::string>(std::move(text));
+  if (!text) return FileRefusal(name, text.refusal(), option);
+  return *std::move(text);
 }
 
 Checked<std::string> WholeFile(const char* option, const std::string& path, std::size_t largest, const char* kind) {
   auto text = FileText(path, largest, kind);
-  if (const auto* unread = std::get_if<LineRefusal>(&text)) return Refusal{option, FileRefusal(path, *unread)};
-  if (std::get<std::string>(text).size() > largest) {
-    return Refusal{option, FileRefusal(path, {0, std::string("is larger than ") + kind + " may be"})};
+  if (!text) return FileRefusal(path, text.refusal(), option);
+  if (text->size() > largest) {
+    return FileRefusal(path, AtLine(0, std::string("is larger than ") + kind + " may be"), option);
   }
-  return std::get<std::string>(std::move(text));
+  return *std::move(text);
 }
 
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given) {
+Checked<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<ScalaTuning>(path, given, kLargestScalaFile, "a Scala file", ReadScala);
 }
 
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given) {
+Checked<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }
 
-Parsed<Temperament> TemperamentFileOption(const std::string& path, const GivenFiles& given) {
+Checked<Temperament> TemperamentFileOption(const std::string& path, const GivenFiles& given) {
   if (path.size() > 4 && path.substr(path.size() - 4) == ".scl") {
     auto scala = ScalaFileOption(path, given);
-    if (Refused(scala)) return std::get<std::string>(scala);
-    auto temperament = TemperamentOfScala(std::get<ScalaTuning>(scala));
-    if (const auto* refusal = std::get_if<LineRefusal>(&temperament)) return FileRefusal(path, *refusal);
-    return std::get<Temperament>(temperament);
+    if (!scala) return scala.refusal();
+    auto temperament = TemperamentOfScala(*scala);
+    if (!temperament) return FileRefusal(path, temperament.refusal());
+    return *temperament;
   }
   return FileOption<Temperament>(path, given, kLargestTemperamentFile, "a temperament", ReadTemperament);
 }
 
-Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit) {
+Checked<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text,
+                                       std::optional<MeasureUnit> unit) {
   return TextOption<MeasuredBoard>(path, text, [unit](std::string_view read) { return ReadMeasuredBoard(read, unit); });
 }
 
-Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
-                                                  const std::vector<std::string>& pitches) {
+Checked<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
+                                                   const std::vector<std::string>& pitches) {
   return TextOption<std::vector<TunerReading>>(
       path, text, [&pitches](std::string_view read) { return ReadTunerReadings(read, pitches); });
 }

@@ -19,8 +19,8 @@ namespace {
 Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
   const WorkshopRequest& request = design.request;
   const auto named = WordOption(kTableWords, text.value_or("frets"));
-  if (Refused(named)) return Refusal{"--table", std::get<std::string>(named)};
-  const TableKind table = std::get<TableKind>(named);
+  if (!named) return named.refusal().For("--table");
+  const TableKind table = *named;
   if (table != TableKind::Frets && !design.board)
     return Refusal{"--table", "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
@@ -112,35 +112,35 @@ Refusal WhereGiven(const Refusal& refusal, const CommandTexts& texts) {
 
 template <typename Value>
 Checked<Value> WhereGiven(Checked<Value> checked, const CommandTexts& texts) {
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return WhereGiven(*refusal, texts);
+  if (!checked) return WhereGiven(checked.refusal(), texts);
   return checked;
 }
 
 Checked<FretsJob> JobOf(const CommandTexts& texts) {
   const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
   const auto named = WordOption(kFormatWords, formatWord);
-  if (Refused(named)) return Refusal{"--format", std::get<std::string>(named)};
+  if (!named) return named.refusal().For("--format");
   FretsJob job;
-  job.format = std::get<OutputFormat>(named);
+  job.format = *named;
   job.output = texts.output.value_or("-");
   job.texts = texts;
   Checked<WorkshopRequest> checked = RequestOf(texts.request);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
-  Checked<Design> worked = DesignOf(std::move(std::get<WorkshopRequest>(checked)));
-  if (const auto* refusal = std::get_if<Refusal>(&worked)) return *refusal;
-  job.design = std::get<Design>(std::move(worked));
+  if (!checked) return checked.refusal();
+  Checked<Design> worked = DesignOf(std::move(*checked));
+  if (!worked) return worked.refusal();
+  job.design = *std::move(worked);
   const Checked<TableKind> table = TableOption(texts.table, job.design);
-  if (const auto* refusal = std::get_if<Refusal>(&table)) return *refusal;
-  job.table = std::get<TableKind>(table);
+  if (!table) return table.refusal();
+  job.table = *table;
   TemplateTexts drawingTexts = texts.drawing;
   drawingTexts.onPaper = job.format == OutputFormat::Pdf;
   const Checked<TemplateOptions> drawing = TemplateOptionsOf(drawingTexts, job.design);
-  if (const auto* refusal = std::get_if<Refusal>(&drawing)) return *refusal;
-  job.drawing = std::get<TemplateOptions>(drawing);
+  if (!drawing) return drawing.refusal();
+  job.drawing = *drawing;
   const auto print = PrintRequestOf(texts.print, job.format == OutputFormat::Pdf, job.output, job.drawing.paper,
                                     "TALVO fret template: " + RequestTitle(job.design.request));
-  if (const auto* refusal = std::get_if<Refusal>(&print)) return *refusal;
-  job.print = std::get<std::optional<PrintRequest>>(print);
+  if (!print) return print.refusal();
+  job.print = *print;
   // An office queue has no page the board's size: it would crop the template, not scale it.
   if (job.print && job.drawing.paperOfTheBoard) {
     return Refusal{"--print",
@@ -161,8 +161,8 @@ Checked<std::string> BytesOf(const FretsJob& job) {
     case OutputFormat::Json: return JsonOf(design);
     case OutputFormat::Gcode: {
       const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
-      if (const auto* refusal = std::get_if<Refusal>(&gcode)) return *refusal;
-      return GcodeOf(design, std::get<GcodeOptions>(gcode));
+      if (!gcode) return gcode.refusal();
+      return GcodeOf(design, *gcode);
     }
     case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
     case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());

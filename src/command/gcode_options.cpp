@@ -20,14 +20,14 @@ constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSa
 constexpr std::size_t kMostProgramLines = 1000000;
 
 // A feed in the program's unit a minute, from a crawl to a fast router's rapid speed.
-Parsed<double> Feed(std::string_view text, MeasureUnit unit) {
+Checked<double> Feed(std::string_view text, MeasureUnit unit) {
   const bool inches = unit == MeasureUnit::Inches;
   const double least = inches ? 0.04 : 1, most = inches ? 1200 : 30000;
   const CheckedNumber number = NumberOf(text);
-  const double value = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
+  const double value = number ? number->value : 0;
   if (!(value >= least && value <= most)) {
-    return QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) +
-           (inches ? " in" : " mm") + " a minute";
+    return Refusal{.why = QuotedText(text) + " is not a feed from " + ExactNumber(least) + " to " + ExactNumber(most) +
+                          (inches ? " in" : " mm") + " a minute"};
   }
   return InMillimetres(value, unit);
 }
@@ -38,8 +38,8 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
         std::tuple{&texts.plungeFeed, "--plunge-feed", &options.plungeMmPerMinute}}) {
     if (!*text) continue;
     const auto feed = Feed(**text, unit);
-    if (Refused(feed)) return Refusal{option, std::get<std::string>(feed)};
-    *value = std::get<double>(feed);
+    if (!feed) return feed.refusal().For(option);
+    *value = *feed;
   }
   for (const auto& [text, option, value, range] :
        {std::tuple{&texts.tool, "--tool-diameter", &options.tool, kToolRange},
@@ -48,8 +48,8 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
         std::tuple{&texts.clearance, "--clearance", &options.clearance, kClearanceRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
-    *value = std::get<Length>(length);
+    if (!length) return length.refusal().For(option);
+    *value = *length;
   }
   if (!(options.clearance.Mm() < options.safeHeight.Mm())) {
     return Refusal{texts.clearance ? "--clearance" : "--safe-height",
@@ -58,19 +58,19 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
   }
   if (texts.maxTravel) {
     const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
-    if (Refused(travel)) return Refusal{"--max-travel", std::get<std::string>(travel)};
-    options.maxTravel = std::get<Length>(travel);
+    if (!travel) return travel.refusal().For("--max-travel");
+    options.maxTravel = *travel;
   }
   if (texts.radius) {
     const std::string& text = *texts.radius;
     const auto comma = text.find(',');
     const auto nut = BoundedLength(text.substr(0, comma), kRadiusRange);
-    if (Refused(nut)) return Refusal{"--radius", std::get<std::string>(nut)};
-    options.radiusAtNut = std::get<Length>(nut);
+    if (!nut) return nut.refusal().For("--radius");
+    options.radiusAtNut = *nut;
     if (comma != std::string::npos) {
       const auto end = BoundedLength(text.substr(comma + 1), kRadiusRange);
-      if (Refused(end)) return Refusal{"--radius", std::get<std::string>(end)};
-      options.radiusAtEnd = std::get<Length>(end);
+      if (!end) return end.refusal().For("--radius");
+      options.radiusAtEnd = *end;
     }
   }
   return std::nullopt;
@@ -144,8 +144,8 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
 std::optional<Refusal> ApplyTexts(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
   if (texts.dialect) {
     const auto dialect = WordOption(kDialectWords, *texts.dialect);
-    if (Refused(dialect)) return Refusal{"--dialect", std::get<std::string>(dialect)};
-    options.dialect = std::get<GcodeDialect>(dialect);
+    if (!dialect) return dialect.refusal().For("--dialect");
+    options.dialect = *dialect;
   }
   return ApplyLengths(texts, options, ProgramUnit(unit));
 }

@@ -21,8 +21,8 @@ namespace {
 // "+3", "-1.5", "4": cents.
 std::optional<double> Cents(std::string_view text) {
   const CheckedNumber cents = NumberOf(text);
-  if (Refused(cents)) return std::nullopt;
-  return std::get<ReadNumber>(cents).value;
+  if (!cents) return std::nullopt;
+  return cents->value;
 }
 
 std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& intonation, int strings) {
@@ -33,10 +33,9 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
     std::vector<Length> values;
     for (const std::string_view item : items) {
       const auto length = LengthOption(item);
-      if (Refused(length)) return Refusal{"--saddle-setback", std::get<std::string>(length)};
-      if (std::abs(std::get<Length>(length).Mm()) >= 50)
-        return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
-      values.push_back(std::get<Length>(length));
+      if (!length) return length.refusal().For("--saddle-setback");
+      if (std::abs(length->Mm()) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
+      values.push_back(*length);
     }
     intonation.givenSetback = std::pair{values.front(), values.back()};
   }
@@ -68,14 +67,14 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
         std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
     if (!*text) continue;
     const auto length = LengthOption(**text);
-    if (Refused(length)) return Refusal{option, std::get<std::string>(length)};
+    if (!length) return length.refusal().For(option);
     const double most = shortestScaleMm / 20;  // a string a twentieth of its length above the frets plays nothing
-    const double millimetres = std::get<Length>(length).Mm();
+    const double millimetres = length->Mm();
     if (!(millimetres >= 0 && millimetres < most)) {
       return Refusal{option, QuotedText(**text) + " is not from 0 to under " + FixedNumber(most, 1) +
                                  " mm, a twentieth of the shortest scale"};
     }
-    *value = std::get<Length>(length);
+    *value = *length;
   }
   if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
   if (!(intonation.saddleHeight.Mm() > 0)) {
@@ -89,13 +88,13 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
 namespace {
 
 // Each string's open pitch class, from --tuning's notes or else the string set's.
-Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuning,
-                                          const std::vector<StringSpec>& set) {
+Checked<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuning,
+                                           const std::vector<StringSpec>& set) {
   std::vector<int> classes;
   if (tuning) {
     for (const std::string_view item : ListItems(*tuning)) {
       const auto note = SemitonesOfNote(item);
-      if (!note) return std::string("needs the strings' notes: give --tuning as notes, such as E2,A2,D3,G3,B3,E4");
+      if (!note) return Refusal{.why = "needs the strings' notes: give --tuning as notes, such as E2,A2,D3,G3,B3,E4"};
       classes.push_back(*note % 12);
     }
     return classes;
@@ -103,7 +102,8 @@ Parsed<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tuni
   for (const StringSpec& string : set) {
     const auto note = SemitonesOfNote(string.pitch);
     if (!note)
-      return std::string("needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes");
+      return Refusal{.why = std::string(
+                         "needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes")};
     classes.push_back(*note % 12);
   }
   return classes;
@@ -120,11 +120,11 @@ std::optional<Refusal> ApplyTemperament(const RequestTexts& texts, WorkshopReque
                    "offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"};
   }
   auto temperament = TemperamentFileOption(*texts.intonation.temper, texts.givenFiles);
-  if (Refused(temperament)) return Refusal{"--temper", std::get<std::string>(temperament)};
+  if (!temperament) return temperament.refusal().For("--temper");
   auto classes = OpenPitchClasses(texts.board.tuning, intonation.strings);
-  if (Refused(classes)) return Refusal{"--temper", std::get<std::string>(classes)};
-  intonation.temperament = std::get<Temperament>(temperament);
-  intonation.openPitchClasses = std::get<std::vector<int>>(std::move(classes));
+  if (!classes) return classes.refusal().For("--temper");
+  intonation.temperament = *temperament;
+  intonation.openPitchClasses = *std::move(classes);
   return std::nullopt;
 }
 

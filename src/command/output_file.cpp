@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "measure/refusal.h"
+
 namespace talvo {
 namespace {
 
@@ -216,7 +218,7 @@ struct PreparedWrite {
 };
 
 // Where the file goes, and its new bytes beside it where it is replaced.
-std::variant<PreparedWrite, WriteFailure> Prepare(const std::string& path, const std::string& bytes, std::size_t slot) {
+Checked<PreparedWrite, WriteFailure> Prepare(const std::string& path, const std::string& bytes, std::size_t slot) {
   PreparedWrite write{path, path, slot};
   if (path == "-") {
     write.inPlace = true;
@@ -323,11 +325,11 @@ std::optional<WriteFailure> WriteOutputs(const std::vector<OutputFile>& files) {
   if (files.size() > kMostPending) return WriteFailure{EINVAL, "more files at once than a request writes"};
   for (std::size_t slot = 0; slot < files.size(); ++slot) {
     auto prepared = Prepare(files[slot].path, files[slot].bytes, slot);
-    if (const auto* failure = std::get_if<WriteFailure>(&prepared)) {
+    if (!prepared) {
       discardAll();
-      return *failure;
+      return prepared.refusal();
     }
-    writes.push_back(std::get<PreparedWrite>(prepared));
+    writes.push_back(*prepared);
   }
   for (std::size_t next = 0; next < writes.size();) {
     std::optional<WriteFailure> failure;

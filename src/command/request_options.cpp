@@ -36,60 +36,66 @@ constexpr double kMostCorrection = 1.1;
 
 }  // namespace
 
-Parsed<Paper> PaperOption(std::string_view text) { return WordOption(kPapers, text); }
+Checked<Paper> PaperOption(std::string_view text) { return WordOption(kPapers, text); }
 
-Parsed<Correction> CorrectionOption(std::string_view text) {
+Checked<Correction> CorrectionOption(std::string_view text) {
   const auto comma = text.find(',');
   std::vector<double> factors;
   for (const std::string_view part :
        {text.substr(0, comma), comma == std::string_view::npos ? text : text.substr(comma + 1)}) {
     const auto factor = FactorOf(part);
-    const double value = Refused(factor) ? 0 : std::get<double>(factor);
+    const double value = factor ? *factor : 0;
     if (!(value >= kLeastCorrection && value <= kMostCorrection)) {
-      return QuotedText(part) +
-             " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2";
+      return Refusal{.why =
+                         QuotedText(part) +
+                         " is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2"};
     }
     factors.push_back(value);
   }
   return Correction{factors[0], factors[1]};
 }
 
-Parsed<Configuration> ConfigurationOption(std::string_view text) {
+Checked<Configuration> ConfigurationOption(std::string_view text) {
   for (const auto& named : kConfigurationWords) {
     if (text == named.word || (text.size() == 1 && text[0] == named.word[0])) return named.value;  // or its initial
   }
   std::string initials;
   for (const auto& named : kConfigurationWords)
     initials += (initials.empty() ? "" : ", ") + std::string(1, named.word[0]);
-  return QuotedText(text) + " is not " + WordsOf(kConfigurationWords) + " (or " + initials + ")";
+  return Refusal{.why = QuotedText(text) + " is not " + WordsOf(kConfigurationWords) + " (or " + initials + ")"};
 }
 
-Parsed<MeasureUnit> UnitsOption(std::string_view text) { return WordOption(kUnitWords, text); }
+Checked<MeasureUnit> UnitsOption(std::string_view text) { return WordOption(kUnitWords, text); }
 
-Parsed<GivenLength> ScaleOption(std::string_view text) {
+Checked<GivenLength> ScaleOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
-  if (split.number.find_first_not_of(" \t") == std::string_view::npos) return QuotedText(text) + ": " + kScaleForms;
+  if (split.number.find_first_not_of(" \t") == std::string_view::npos)
+    return Refusal{.why = QuotedText(text) + ": " + kScaleForms};
   const bool fraction = split.number.find('/') != std::string_view::npos;
   const CheckedNumber number = fraction ? FractionOf(split.number) : NumberOf(split.number);
-  if (const auto* refusal = std::get_if<NumberRefusal>(&number)) {
-    return refusal->notANumber ? QuotedText(text) + " is not a length: " + kScaleForms : refusal->why;
+  if (!number) {
+    const NumberRefusal& refusal = number.refusal();
+    return Refusal{.why = refusal.notANumber ? QuotedText(text) + " is not a length: " + kScaleForms : refusal.why};
   }
-  const ReadNumber value = std::get<ReadNumber>(number);
-  if (!(value.value > 0) || !(value.single > 0)) return QuotedText(text) + " is not above 0: " + kScaleForms;
+  const ReadNumber value = *number;
+  if (!(value.value > 0) || !(value.single > 0))
+    return Refusal{.why = QuotedText(text) + " is not above 0: " + kScaleForms};
   const MeasureUnit unit = split.unit.value_or(MeasureUnitOf(value.single));
   if (InMillimetres(value.value, unit) > kLongestScaleMm)
-    return QuotedText(text) + " is longer than 10 m, the longest scale";
+    return Refusal{.why = QuotedText(text) + " is longer than 10 m, the longest scale"};
   return GivenLength{value.value, value.single, unit, std::string(text)};
 }
 
-Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
+Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration) {
   const bool dulcimer = configuration != Configuration::Chromatic;
   if (!text) {
     if (!dulcimer) return FretCountOption{24, DulcimerScale::None};
     return FretCountOption{*DulcimerFrets(configuration, DulcimerScale::Long), DulcimerScale::Long};
   }
   if (const auto scale = ValueNamed(kDulcimerScaleWords, *text)) {
-    if (!dulcimer) return QuotedText(*text) + " is a dulcimer scale, for the diatonic and modified configurations only";
+    if (!dulcimer)
+      return Refusal{.why =
+                         QuotedText(*text) + " is a dulcimer scale, for the diatonic and modified configurations only"};
     return FretCountOption{*DulcimerFrets(configuration, *scale), *scale};
   }
   const std::optional<int> whole = WholeNumberOf(*text);
@@ -97,8 +103,9 @@ Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Config
   const int fewest = dulcimer ? kFewestFrets : 1, most = dulcimer ? kMostFrets : kMostBoardFrets;
   const std::string range = std::to_string(fewest) + " to " + std::to_string(most);
   if (!whole)
-    return QuotedText(*text) + " is not a number of frets: give " + range + (dulcimer ? ", short or long" : "");
-  if (count < fewest || count > most) return std::string(*text) + " is outside " + range;
+    return Refusal{.why = QuotedText(*text) + " is not a number of frets: give " + range +
+                          (dulcimer ? ", short or long" : "")};
+  if (count < fewest || count > most) return Refusal{.why = std::string(*text) + " is outside " + range};
   return FretCountOption{count, DulcimerScale::None};
 }
 
@@ -107,30 +114,30 @@ namespace {
 constexpr double kFewestDivisions = 5, kMostDivisions = 144, kLargestPeriod = 16;
 
 // A period as a ratio, "3/1" or "3:1", or a number: above 1, at most 16.
-Parsed<EqualDivisions> PeriodOption(std::string_view text, EqualDivisions divisions) {
+Checked<EqualDivisions> PeriodOption(std::string_view text, EqualDivisions divisions) {
   std::string ratio(text);
   std::replace(ratio.begin(), ratio.end(), ':', '/');
   const auto period = FactorOf(ratio);
-  if (Refused(period) || !(std::get<double>(period) > 1) || std::get<double>(period) > kLargestPeriod) {
-    return QuotedText(text) + " is not a period such as 3/1 or 3:1, a ratio above 1 and at most 16";
+  if (!period || !(*period > 1) || *period > kLargestPeriod) {
+    return Refusal{.why = QuotedText(text) + " is not a period such as 3/1 or 3:1, a ratio above 1 and at most 16"};
   }
-  divisions.period = std::get<double>(period);
+  divisions.period = *period;
   divisions.periodText = std::string(text);
   return divisions;
 }
 
 // "19", "12.1" (a stretched octave), "13/3:1" (13 divisions of the tritave), with the
 // period of --period where given.
-Parsed<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std::string_view> periodText) {
+Checked<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std::string_view> periodText) {
   const std::size_t slash = text.find('/');
   const bool withPeriod = slash != std::string_view::npos && text.find(':') != std::string_view::npos;
   const std::string_view count = withPeriod ? text.substr(0, slash) : text;
   const auto number = NumberOf(count);
-  const double steps = Refused(number) ? 0 : std::get<ReadNumber>(number).value;
+  const double steps = number ? number->value : 0;
   if (!(steps >= kFewestDivisions && steps <= kMostDivisions)) {
-    return QuotedText(text) + " is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1";
+    return Refusal{.why = QuotedText(text) + " is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1"};
   }
-  if (withPeriod && periodText) return std::string("give the period in --divisions or with --period, not both");
+  if (withPeriod && periodText) return Refusal{.why = "give the period in --divisions or with --period, not both"};
   EqualDivisions divisions{steps};
   if (withPeriod) return PeriodOption(text.substr(slash + 1), divisions);
   if (periodText) return PeriodOption(*periodText, divisions);
@@ -145,19 +152,19 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
   const bool dulcimer = request.configuration != Configuration::Chromatic;
   if (texts.divisions) {
     const auto divisions = DivisionsOption(*texts.divisions, texts.period);
-    if (Refused(divisions)) {
-      const std::string& why = std::get<std::string>(divisions);
+    if (!divisions) {
+      const std::string& why = divisions.refusal().why;
       return Refusal{texts.period && why.find("period such") != std::string::npos ? "--period" : "--divisions", why};
     }
-    request.tuning = std::get<EqualDivisions>(divisions);
+    request.tuning = *divisions;
     if (dulcimer && !IsTwelveTone(request.tuning))
       return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
   }
   if (texts.scala) {
     if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};
     auto tuning = ScalaFileOption(*texts.scala, texts.givenFiles);
-    if (Refused(tuning)) return Refusal{"--scala", std::get<std::string>(tuning)};
-    request.tuning = ScalaFile{std::move(std::get<ScalaTuning>(tuning)), ScalaSourceName(*texts.scala)};
+    if (!tuning) return tuning.refusal().For("--scala");
+    request.tuning = ScalaFile{std::move(*tuning), ScalaSourceName(*texts.scala)};
   }
   return std::nullopt;
 }
@@ -167,8 +174,8 @@ std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRe
   bool just = false;
   if (texts.temperament) {
     const auto word = WordOption(kIntonationWords, *texts.temperament);
-    if (Refused(word)) return Refusal{"--intonation", std::get<std::string>(word)};
-    just = std::get<bool>(word);
+    if (!word) return word.refusal().For("--intonation");
+    just = *word;
   }
   if (texts.mode && !just) return Refusal{"--mode", "is for --intonation just"};
   if (!just) return std::nullopt;
@@ -179,8 +186,8 @@ std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRe
   request.justMode = DulcimerMode::Ionian;
   if (texts.mode) {
     const auto mode = WordOption(kModeWords, *texts.mode);
-    if (Refused(mode)) return Refusal{"--mode", std::get<std::string>(mode)};
-    request.justMode = std::get<DulcimerMode>(mode);
+    if (!mode) return mode.refusal().For("--mode");
+    request.justMode = *mode;
   }
   return std::nullopt;
 }
@@ -188,7 +195,7 @@ std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRe
 constexpr int kDiatonicFretsOfTheLongestBoard = kMostFrets;
 
 // "1+,6+,8½": each an added fret a semitone above diatonic fret N; the same twice is one.
-Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
+Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
   std::vector<int> added;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find(',', start), text.size());
@@ -203,14 +210,15 @@ Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
     } else if (endsWith(kHalfSign)) {
       number.remove_suffix(kHalfSign.size());
     } else {
-      return QuotedText(item) + " is not an added fret such as 6+ or 6½";
+      return Refusal{.why = QuotedText(item) + " is not an added fret such as 6+ or 6½"};
     }
     const int fret = WholeNumberOf(number).value_or(-1);
     if (fret < 0) {
-      return QuotedText(item) + " is not an added fret such as 6+ or 6½";
+      return Refusal{.why = QuotedText(item) + " is not an added fret such as 6+ or 6½"};
     }
-    if (fret >= kDiatonicFretsOfTheLongestBoard) return QuotedText(item) + " is past the last fret of any board, 40";
-    if (const auto why = WhyNotAdded(fret)) return QuotedText(item) + ": " + *why;
+    if (fret >= kDiatonicFretsOfTheLongestBoard)
+      return Refusal{.why = QuotedText(item) + " is past the last fret of any board, 40"};
+    if (const auto why = WhyNotAdded(fret)) return Refusal{.why = QuotedText(item) + ": " + *why};
     if (std::find(added.begin(), added.end(), fret) == added.end()) added.push_back(fret);
   }
   std::sort(added.begin(), added.end());
@@ -222,16 +230,16 @@ Parsed<std::vector<int>> AddedFretsOption(std::string_view text) {
 std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.labels) {
     const auto plus = WordOption(kLabelWords, *texts.labels);
-    if (Refused(plus)) return Refusal{"--labels", std::get<std::string>(plus)};
-    request.plusLabels = std::get<bool>(plus);
+    if (!plus) return plus.refusal().For("--labels");
+    request.plusLabels = *plus;
   }
   if (!texts.added) return std::nullopt;
   if (request.configuration == Configuration::Chromatic)
     return Refusal{"--add", "added frets are for the diatonic configurations"};
   if (!IsTwelveTone(request.tuning)) return Refusal{"--add", "added frets are for the 12-tone octave only"};
   const auto added = AddedFretsOption(*texts.added);
-  if (Refused(added)) return Refusal{"--add", std::get<std::string>(added)};
-  request.addedFrets = std::get<std::vector<int>>(added);
+  if (!added) return added.refusal().For("--add");
+  request.addedFrets = *added;
   if (request.configuration == Configuration::ModifiedDiatonic) {
     for (int fret = 6; fret < kDiatonicFretsOfTheLongestBoard; fret += 7) request.addedFrets.push_back(fret);
     std::sort(request.addedFrets.begin(), request.addedFrets.end());
@@ -259,8 +267,8 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
   Fanning fanning;
   if (texts.bassScale) {
     const auto bass = ScaleOption(*texts.bassScale);
-    if (Refused(bass)) return Refusal{"--bass-scale", std::get<std::string>(bass)};
-    fanning.bassScale = std::get<GivenLength>(bass);
+    if (!bass) return bass.refusal().For("--bass-scale");
+    fanning.bassScale = *bass;
     // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
     if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) -
                  LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
@@ -272,7 +280,7 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     fanning.squareAtBridge = true;
   } else if (texts.perpendicular) {
     const auto at = NumberOf(*texts.perpendicular);
-    const double fret = Refused(at) ? -1 : std::get<ReadNumber>(at).value;
+    const double fret = at ? at->value : -1;
     if (!(fret >= 0 && fret <= request.fretCount)) {
       return Refusal{"--perpendicular", QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " +
                                             std::to_string(request.fretCount) + ", such as 7.5, or bridge"};
@@ -299,22 +307,22 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   WorkshopRequest request;
   if (texts.configuration) {
     const auto configuration = ConfigurationOption(*texts.configuration);
-    if (Refused(configuration)) return Refusal{"--config", std::get<std::string>(configuration)};
-    request.configuration = std::get<Configuration>(configuration);
+    if (!configuration) return configuration.refusal().For("--config");
+    request.configuration = *configuration;
   }
   const auto frets = FretsOption(texts.frets, request.configuration);
-  if (Refused(frets)) return Refusal{"--frets", std::get<std::string>(frets)};
-  request.fretCount = std::get<FretCountOption>(frets).count;
-  request.dulcimerScale = std::get<FretCountOption>(frets).dulcimerScale;
+  if (!frets) return frets.refusal().For("--frets");
+  request.fretCount = frets->count;
+  request.dulcimerScale = frets->dulcimerScale;
   const std::string given = texts.scale.value_or("");
   const auto scale = ScaleOption(given.empty() && texts.board.scales ? TrebleScaleText(*texts.board.scales) : given);
-  if (Refused(scale)) return Refusal{"--scale", std::get<std::string>(scale)};
-  request.scale = std::get<GivenLength>(scale);
+  if (!scale) return scale.refusal().For("--scale");
+  request.scale = *scale;
   request.outputUnit = request.scale.unit;
   if (texts.units) {
     const auto units = UnitsOption(*texts.units);
-    if (Refused(units)) return Refusal{"--units", std::get<std::string>(units)};
-    request.outputUnit = std::get<MeasureUnit>(units);
+    if (!units) return units.refusal().For("--units");
+    request.outputUnit = *units;
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
@@ -323,8 +331,8 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   std::vector<StringSpec> stringSet;  // read once: it may be standard input
   if (texts.intonation.stringSet) {
     auto set = StringSetFileOption(*texts.intonation.stringSet, texts.givenFiles);
-    if (Refused(set)) return Refusal{"--string-set", std::get<std::string>(set)};
-    stringSet = std::move(std::get<std::vector<StringSpec>>(set));
+    if (!set) return set.refusal().For("--string-set");
+    stringSet = std::move(*set);
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
@@ -396,7 +404,7 @@ std::optional<Paper> PaperNamed(std::string word) {
   std::transform(word.begin(), word.end(), word.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const auto paper = PaperOption(word);
-  return Refused(paper) ? std::nullopt : std::optional<Paper>(std::get<Paper>(paper));
+  return !paper ? std::nullopt : std::optional<Paper>(*paper);
 }
 
 // The file libpaper would read is read only where it is a plain file: a FIFO there would
@@ -417,7 +425,7 @@ SystemPaperChoice LibpaperPaper() {
   if (variable != nullptr && *variable != '\0') {
     choice.paper = PaperNamed(variable);
     if (choice.paper) return choice;
-    choice.warning = "PAPERSIZE " + std::get<std::string>(WordOption(kPapers, variable)) + "; it is passed over";
+    choice.warning = "PAPERSIZE " + WordOption(kPapers, variable).refusal().why + "; it is passed over";
   }
   if (!PaperFileReadable()) return choice;
   const std::string kept = variable != nullptr ? variable : "";
@@ -445,32 +453,32 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
   }
   if (texts.width) {
     const auto width = BoundedLength(*texts.width, {0, 1000});
-    if (Refused(width)) return Refusal{"--width", std::get<std::string>(width)};
-    options.stripWidth = std::get<Length>(width);
+    if (!width) return width.refusal().For("--width");
+    options.stripWidth = *width;
   }
   if (texts.kerf) {
     const auto kerf = BoundedLength(*texts.kerf, {0, 100, true});
-    if (Refused(kerf)) return Refusal{"--kerf", std::get<std::string>(kerf)};
+    if (!kerf) return kerf.refusal().For("--kerf");
     const double smallest = SmallestSpacingMm(design.positions);
-    if (std::get<Length>(kerf).Mm() >= smallest) {
+    if (kerf->Mm() >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
       return Refusal{"--kerf",
                      QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
-    options.kerf = std::get<Length>(kerf);
+    options.kerf = *kerf;
   }
   if (texts.extend) {
     const auto extend = BoundedLength(*texts.extend, {0, 50, true});
-    if (Refused(extend)) return Refusal{"--extend", std::get<std::string>(extend)};
-    options.extend = std::get<Length>(extend);
+    if (!extend) return extend.refusal().For("--extend");
+    options.extend = *extend;
   }
   if (texts.paper && *texts.paper == "board") {
     options.paperOfTheBoard = true;
   } else if (texts.paper) {
     const auto paper = PaperOption(*texts.paper);
-    if (Refused(paper)) return Refusal{"--paper", std::get<std::string>(paper)};
-    options.paper = std::get<Paper>(paper);
+    if (!paper) return paper.refusal().For("--paper");
+    options.paper = *paper;
   } else if (texts.onPaper) {
     const SystemPaperChoice system = SystemPaper();
     options.paper = *system.paper;
@@ -478,8 +486,8 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
   }
   if (texts.correction) {
     const auto correction = CorrectionOption(*texts.correction);
-    if (Refused(correction)) return Refusal{"--correction", std::get<std::string>(correction)};
-    options.correction = std::get<Correction>(correction);
+    if (!correction) return correction.refusal().For("--correction");
+    options.correction = *correction;
   }
   options.cut = texts.cut;
   options.leftHanded = texts.leftHanded;

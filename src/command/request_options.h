@@ -18,11 +18,11 @@
 
 namespace talvo {
 
-Parsed<Configuration> ConfigurationOption(std::string_view text);
-Parsed<MeasureUnit> UnitsOption(std::string_view text);
+Checked<Configuration> ConfigurationOption(std::string_view text);
+Checked<MeasureUnit> UnitsOption(std::string_view text);
 // "25.5in", "25.5\"", "25-1/2in", "25 1/2in", "64.77cm", "650mm", or a bare number that
 // takes the full-screen program's unit rule.
-Parsed<GivenLength> ScaleOption(std::string_view text);
+Checked<GivenLength> ScaleOption(std::string_view text);
 
 struct FretCountOption {
   int count = 0;
@@ -32,7 +32,7 @@ struct FretCountOption {
 // in the chromatic; none given: 24 frets for the chromatic configuration and the long
 // dulcimer scale for the others. The frets a tuning puts at the bridge are refused with
 // the design.
-Parsed<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
+Checked<FretCountOption> FretsOption(std::optional<std::string_view> text, Configuration configuration);
 
 // The board beyond its frets: each option's text, or none.
 struct BoardTexts {
@@ -129,28 +129,28 @@ Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, co
                                  std::size_t largest);
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
-Parsed<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given = {});
+Checked<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given = {});
 // The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".
-Parsed<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given = {});
+Checked<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given = {});
 
 // A temperament by note, "-" for standard input: a Scala tuning where the name ends in
 // .scl, else note,cents: "FILE:LINE: what is wrong".
-Parsed<std::array<double, 12>> TemperamentFileOption(const std::string& path, const GivenFiles& given);
+Checked<std::array<double, 12>> TemperamentFileOption(const std::string& path, const GivenFiles& given);
 
 // A measured file's text (read whole by WholeFile) as a board, its bare distances in `unit` where the file gives none,
 // or as a tuner's readings on the strings of `pitches` (bass first): "FILE:LINE: what is wrong".
-Parsed<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit);
-Parsed<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
-                                                  const std::vector<std::string>& pitches);
+Checked<MeasuredBoard> MeasuredBoardOf(const std::string& path, std::string_view text, std::optional<MeasureUnit> unit);
+Checked<std::vector<TunerReading>> TunerReadingsOf(const std::string& path, std::string_view text,
+                                                   const std::vector<std::string>& pitches);
 
 // "letter", "a4", "legal" or "a3".
-Parsed<Paper> PaperOption(std::string_view text);
+Checked<Paper> PaperOption(std::string_view text);
 
 // A printer's correction: one factor, or two, across and along the paper ("1.02,0.99"),
 // each 0.9 to 1.1, as a number or as the division a maker writes ("100/98.2").
-Parsed<Correction> CorrectionOption(std::string_view text);
+Checked<Correction> CorrectionOption(std::string_view text);
 
 // The template's options; every length with its unit. Without --paper, the system's
 // paper.

@@ -139,14 +139,14 @@ DesignerAnswer PreviewOf(const CommandTexts& given) {
   CommandTexts texts = given;
   texts.format = "svg";
   Checked<FretsJob> checked = FretsJobOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
-  FretsJob& job = std::get<FretsJob>(checked);  // asked as an SVG, which refuses nothing more, for its warnings
+  if (!checked) return Refused(checked.refusal());
+  FretsJob& job = *checked;  // asked as an SVG, which refuses nothing more, for its warnings
   job.format = OutputFormat::Text;
   const Checked<std::string> table = OutputBytesOf(job);
-  if (const auto* refusal = std::get_if<Refusal>(&table)) return Refused(*refusal);
+  if (!table) return Refused(table.refusal());
   return JsonAnswer(200, {{"view", BoardViewOf(job.design, BoardDrawingOf(job.design, job.drawing))},
                           {"tables", TablesOf(job.design)},
-                          {"table", std::get<std::string>(table)},
+                          {"table", *table},
                           {"warnings", job.warnings}});
 }
 
@@ -173,18 +173,17 @@ DesignerAnswer OutputOf(CommandTexts texts, const std::string& formatWord) {
   const bool design = formatWord == "design";
   if (!design) texts.format = formatWord;
   const Checked<FretsJob> checked = FretsJobOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
-  const FretsJob& job = std::get<FretsJob>(checked);
+  if (!checked) return Refused(checked.refusal());
+  const FretsJob& job = *checked;
   if (design) {
     const Checked<std::string> text = DesignBytesOf(job);
-    if (const auto* refusal = std::get_if<Refusal>(&text)) return Refused(*refusal);
-    return {200, "application/toml", std::get<std::string>(text), "talvo-design.toml"};
+    if (!text) return Refused(text.refusal());
+    return {200, "application/toml", *text, "talvo-design.toml"};
   }
   const Checked<std::string> bytes = OutputBytesOf(job);
-  if (const auto* refusal = std::get_if<Refusal>(&bytes)) return Refused(*refusal);
+  if (!bytes) return Refused(bytes.refusal());
   for (const auto& [format, type] : kContentTypes) {
-    if (format == job.format)
-      return {200, type, std::get<std::string>(bytes), std::string("talvo-frets.") + ExtensionOf(format)};
+    if (format == job.format) return {200, type, *bytes, std::string("talvo-frets.") + ExtensionOf(format)};
   }
   return Refused({"--format", "has no download"});
 }
@@ -193,11 +192,11 @@ DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
   texts.print.print = true;
   texts.format = "pdf";
   const Checked<FretsJob> checked = FretsJobOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) return Refused(*refusal);
-  const FretsJob& job = std::get<FretsJob>(checked);
+  if (!checked) return Refused(checked.refusal());
+  const FretsJob& job = *checked;
   const Checked<std::string> pdf = OutputBytesOf(job);
-  if (const auto* refusal = std::get_if<Refusal>(&pdf)) return Refused(*refusal);
-  if (const auto failure = print(std::get<std::string>(pdf), *job.print)) {
+  if (!pdf) return Refused(pdf.refusal());
+  if (const auto failure = print(*pdf, *job.print)) {
     return JsonAnswer(502, {{"option", "--print"}, {"message", "--print: " + *failure}});
   }
   return JsonAnswer(200, {{"message", "sent to " + job.print->printer.value_or("the default queue")}});
@@ -207,8 +206,8 @@ DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
 // file it names but does not keep is refused, as the server reads none.
 DesignerAnswer DesignFieldsOf(const std::string& design) {
   const Checked<CommandTexts> read = WithDesignText(CommandTexts(), design, "the design");
-  if (const auto* refusal = std::get_if<Refusal>(&read)) return Refused(*refusal);
-  CommandTexts texts = std::get<CommandTexts>(read);
+  if (!read) return Refused(read.refusal());
+  CommandTexts texts = *read;
   Json fields = Json::object(), files = Json::object();
   for (const OptionRow& row : OptionTable()) {
     if (!InForm(row)) continue;
@@ -245,12 +244,12 @@ DesignerAnswer AnswerOf(const std::string& method, const std::string& path, cons
   if (path == "/design") return DesignFieldsOf(body);
   const bool printing = path == "/print";
   const Checked<CommandTexts> texts = TextsOfFields(FieldsOfBody(body), printing);
-  if (const auto* refusal = std::get_if<Refusal>(&texts)) return Refused(*refusal);
-  if (path == "/preview") return PreviewOf(std::get<CommandTexts>(texts));
-  if (printing) return PrintOf(std::get<CommandTexts>(texts), print);
+  if (!texts) return Refused(texts.refusal());
+  if (path == "/preview") return PreviewOf(*texts);
+  if (printing) return PrintOf(*texts, print);
   if (path == "/output") {
     const auto format = query.find("format");
-    return OutputOf(std::get<CommandTexts>(texts), format == query.end() ? "text" : format->second);
+    return OutputOf(*texts, format == query.end() ? "text" : format->second);
   }
   return PageOf(path);
 }

@@ -44,7 +44,7 @@ inline constexpr std::size_t kLargestMeasuredFile = 1 << 16;
 // column where its distances are bare numbers; "#" lines are comments. A distance is a
 // length with its unit, or a bare number in the row's unit or in `unit` (none: refused).
 // At least three frets a string, each once, 1 to 240.
-std::variant<MeasuredBoard, LineRefusal> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit);
+Checked<MeasuredBoard> ReadMeasuredBoard(std::string_view text, std::optional<MeasureUnit> unit);
 
 // The rules a board may have been laid out by: equal temperament, each fret a fixed part
 // of the string left (18, 17.817, 17.835), or a Scala tuning's ratios.

@@ -24,7 +24,7 @@ struct ReadingColumns {
   int string = -1, fret = -1, cents = -1;
 };
 
-std::variant<ReadingColumns, std::string> ReadingColumnsOf(std::string_view header) {
+Checked<ReadingColumns> ReadingColumnsOf(std::string_view header) {
   ReadingColumns columns;
   const std::vector<std::string_view> names = TrimmedItems(header);
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -33,14 +33,14 @@ std::variant<ReadingColumns, std::string> ReadingColumnsOf(std::string_view head
                   : names[i] == "cents" ? &columns.cents
                                         : nullptr;
     if (column == nullptr) {
-      return "the header's '" + PrintableText(names[i]) +
-             "' is no column of a tuner's readings: string, fret and cents";
+      return Refusal{.why = "the header's '" + PrintableText(names[i]) +
+                            "' is no column of a tuner's readings: string, fret and cents"};
     }
-    if (*column != -1) return "the header names '" + PrintableText(names[i]) + "' twice";
+    if (*column != -1) return Refusal{.why = "the header names '" + PrintableText(names[i]) + "' twice"};
     *column = static_cast<int>(i);
   }
   if (columns.string == -1 || columns.fret == -1 || columns.cents == -1)
-    return "a tuner's readings name string, fret and cents";
+    return Refusal{.why = "a tuner's readings name string, fret and cents"};
   return columns;
 }
 
@@ -53,26 +53,28 @@ std::optional<int> PlayersNumberOf(std::string_view text, const std::vector<std:
   return strings - static_cast<int>(named - pitches.begin());
 }
 
-std::variant<TunerReading, std::string> ReadingOf(std::string_view line, const ReadingColumns& columns,
-                                                  const std::vector<std::string>& pitches) {
+Checked<TunerReading> ReadingOf(std::string_view line, const ReadingColumns& columns,
+                                const std::vector<std::string>& pitches) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
   const auto last = static_cast<std::size_t>(std::max({columns.string, columns.fret, columns.cents}));
   if (fields.size() <= last)
-    return "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns";
+    return Refusal{.why = "the row has " + std::to_string(fields.size()) + " fields, fewer than the header's columns"};
   const auto field = [&fields](int column) { return fields[static_cast<std::size_t>(column)]; };
   const auto string = PlayersNumberOf(field(columns.string), pitches);
   if (!string) {
-    return QuotedText(field(columns.string)) + " is not a string of the string set: give 1 (the highest) to " +
-           std::to_string(pitches.size()) + ", or a note one string has, such as " + pitches.front();
+    return Refusal{.why = QuotedText(field(columns.string)) +
+                          " is not a string of the string set: give 1 (the highest) to " +
+                          std::to_string(pitches.size()) + ", or a note one string has, such as " + pitches.front()};
   }
   const auto fret = WholeNumberOf(field(columns.fret));
   if (!fret || *fret < 1 || *fret > kMostBoardFrets)
-    return QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240";
+    return Refusal{.why = QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240"};
   const auto cents = NumberOf(field(columns.cents));
-  if (Refused(cents) || !(std::abs(std::get<ReadNumber>(cents).value) <= kMostCents)) {
-    return QuotedText(field(columns.cents)) + " is not a tuner's reading: give cents from -100 to +100, such as +3";
+  if (!cents || !(std::abs(cents->value) <= kMostCents)) {
+    return Refusal{.why = QuotedText(field(columns.cents)) +
+                          " is not a tuner's reading: give cents from -100 to +100, such as +3"};
   }
-  return TunerReading{*string, *fret, std::get<ReadNumber>(cents).value, 0};
+  return TunerReading{*string, *fret, cents->value, 0};
 }
 
 double RatioOf(int fret, const ScalaTuning* scala) {
@@ -210,39 +212,36 @@ StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& 
 
 bool NamesCents(std::string_view text) {
   const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
-  const auto* read = std::get_if<std::vector<CsvLine>>(&lines);
-  if (read == nullptr || read->empty()) return false;
-  const auto names = TrimmedItems(read->front().text);
+  if (!lines || lines->empty()) return false;
+  const auto names = TrimmedItems(lines->front().text);
   return std::find(names.begin(), names.end(), "cents") != names.end();
 }
 
-std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text,
-                                                                       const std::vector<std::string>& pitches) {
+Checked<std::vector<TunerReading>> ReadTunerReadings(std::string_view text, const std::vector<std::string>& pitches) {
   const auto lines = CsvLinesOf(text, kLargestMeasuredFile);
-  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
+  if (!lines) return lines.refusal();
   std::optional<ReadingColumns> columns;
   std::vector<TunerReading> readings;
   std::map<std::pair<int, int>, int> lineOf;
-  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
+  for (const auto& [number, line] : *lines) {
     if (!columns) {
       auto read = ReadingColumnsOf(line);
-      if (const auto* why = std::get_if<std::string>(&read)) return LineRefusal{number, *why};
-      columns = std::get<ReadingColumns>(read);
+      if (!read) return AtLine(number, read.refusal().why);
+      columns = *read;
       continue;
     }
     auto row = ReadingOf(line, *columns, pitches);
-    if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
-    TunerReading reading = std::get<TunerReading>(row);
+    if (!row) return AtLine(number, row.refusal().why);
+    TunerReading reading = *row;
     reading.line = number;
     if (const auto [first, fresh] = lineOf.emplace(std::pair{reading.string, reading.fret}, number); !fresh) {
-      return LineRefusal{number, "string " + std::to_string(reading.string) + " at fret " +
-                                     std::to_string(reading.fret) + " is read twice, first on line " +
-                                     std::to_string(first->second)};
+      return AtLine(number, "string " + std::to_string(reading.string) + " at fret " + std::to_string(reading.fret) +
+                                " is read twice, first on line " + std::to_string(first->second));
     }
     readings.push_back(reading);
   }
-  if (!columns) return LineRefusal{0, "the file has no header: string, fret and cents"};
-  if (readings.empty()) return LineRefusal{0, "the file has no readings"};
+  if (!columns) return AtLine(0, "the file has no header: string, fret and cents");
+  if (readings.empty()) return AtLine(0, "the file has no readings");
   return readings;
 }
 
@@ -378,8 +377,8 @@ Checked<IntonationCheck> CheckIntonation(const std::vector<TunerReading>& readin
   std::set<int> flagged;
   for (const auto& [string, its] : byString) {
     auto cure = CheckedString(its, setup);
-    if (const auto* refusal = std::get_if<Refusal>(&cure)) return *refusal;
-    check.strings.push_back(std::get<StringCure>(std::move(cure)));
+    if (!cure) return cure.refusal();
+    check.strings.push_back(*std::move(cure));
     for (const CheckedReading& reading : check.strings.back().readings) {
       if (reading.refret) flagged.insert(reading.fret);
     }

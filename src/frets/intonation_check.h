@@ -32,8 +32,7 @@ bool NamesCents(std::string_view text);
 // strings 1 to `strings`, frets 1 to 240, readings within a semitone.
 // A tuner's readings on the strings of these pitches (bass first, as a string set lists
 // them): each string by its number as players give it (1 the highest) or by its note.
-std::variant<std::vector<TunerReading>, LineRefusal> ReadTunerReadings(std::string_view text,
-                                                                       const std::vector<std::string>& pitches);
+Checked<std::vector<TunerReading>> ReadTunerReadings(std::string_view text, const std::vector<std::string>& pitches);
 
 struct InstrumentSetup {
   std::vector<StringSpec> strings;  // the string set, bass first

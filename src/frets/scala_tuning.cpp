@@ -39,34 +39,36 @@ bool WholeNumber(std::string_view text, long long& value) {
 }
 
 // One pitch: "701.955" cents, "3/2", or "2"; a refusal text when it is none.
-std::variant<double, std::string> PitchOf(std::string_view line) {
+Checked<double> PitchOf(std::string_view line) {
   const std::string_view value = FirstWord(line);
-  if (value.empty()) return std::string("a pitch is missing");
+  if (value.empty()) return Refusal{.why = "a pitch is missing"};
   if (value.find('.') != std::string_view::npos) {
     double cents = 0;
     const auto result = std::from_chars(value.data(), value.data() + value.size(), cents);
     if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || !std::isfinite(cents)) {
-      return QuotedText(value) + " is not a number of cents";
+      return Refusal{.why = QuotedText(value) + " is not a number of cents"};
     }
     const double ratio = std::exp2(cents / 1200);
-    if (!std::isfinite(ratio)) return QuotedText(value) + " cents is past the range of the program's numbers";
+    if (!std::isfinite(ratio))
+      return Refusal{.why = QuotedText(value) + " cents is past the range of the program's numbers"};
     return ratio;
   }
   const auto slash = value.find('/');
   long long numerator = 0, denominator = 1;
   if (!WholeNumber(value.substr(0, slash), numerator) ||
       (slash != std::string_view::npos && !WholeNumber(value.substr(slash + 1), denominator))) {
-    return QuotedText(value) + " is not a ratio a/b, a whole number or cents";
+    return Refusal{.why = QuotedText(value) + " is not a ratio a/b, a whole number or cents"};
   }
-  if (numerator <= 0 || denominator <= 0) return "the ratio '" + std::string(value) + "' has a zero or a negative";
+  if (numerator <= 0 || denominator <= 0)
+    return Refusal{.why = "the ratio '" + std::string(value) + "' has a zero or a negative"};
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 
 }  // namespace
 
-std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
-  if (file.size() > kLargestScalaFile) return LineRefusal{0, "the file is over 1 MiB"};
-  if (!IsText(file)) return LineRefusal{0, "the file is not text"};
+Checked<ScalaTuning> ReadScala(std::string_view file) {
+  if (file.size() > kLargestScalaFile) return AtLine(0, "the file is over 1 MiB");
+  if (!IsText(file)) return AtLine(0, "the file is not text");
   const std::string utf8 = Utf8TextOf(file);
   const std::string_view text = utf8;
   ScalaTuning tuning;
@@ -85,29 +87,29 @@ std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view file) {
       stage = 1;
     } else if (stage == 1) {
       if (!WholeNumber(FirstWord(line), count) || count < 1) {
-        return LineRefusal{lineNumber, QuotedText(FirstWord(line)) + " is not a number of notes"};
+        return AtLine(lineNumber, QuotedText(FirstWord(line)) + " is not a number of notes");
       }
       countLine = lineNumber;
       stage = 2;
     } else if (!Trimmed(line).empty()) {
       if (static_cast<long long>(tuning.ratios.size()) == count) {
-        return LineRefusal{lineNumber, "more pitches than the " + std::to_string(count) + " the file counts"};
+        return AtLine(lineNumber, "more pitches than the " + std::to_string(count) + " the file counts");
       }
       const auto pitch = PitchOf(line);
-      if (const auto* why = std::get_if<std::string>(&pitch)) return LineRefusal{lineNumber, *why};
-      const double ratio = std::get<double>(pitch);
+      if (!pitch) return AtLine(lineNumber, pitch.refusal().why);
+      const double ratio = *pitch;
       const double before = tuning.ratios.empty() ? 1.0 : tuning.ratios.back();
       if (!(ratio > before)) {
-        return LineRefusal{lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
-                                                             : "the pitch is not above the one before it"};
+        return AtLine(lineNumber, tuning.ratios.empty() ? "the pitch is not above 1/1"
+                                                        : "the pitch is not above the one before it");
       }
       tuning.ratios.push_back(ratio);
     }
   }
-  if (stage < 2) return LineRefusal{lineNumber, "the number of notes is missing"};
+  if (stage < 2) return AtLine(lineNumber, "the number of notes is missing");
   if (static_cast<long long>(tuning.ratios.size()) != count) {
-    return LineRefusal{countLine, "the file counts " + std::to_string(count) + " notes but has " +
-                                      std::to_string(tuning.ratios.size())};
+    return AtLine(countLine, "the file counts " + std::to_string(count) + " notes but has " +
+                                 std::to_string(tuning.ratios.size()));
   }
   return tuning;
 }

@@ -22,7 +22,7 @@ struct ScalaTuning {
 inline constexpr std::size_t kLargestScalaFile = 1 << 20;
 
 // A valid tuning for frets, or the first line that keeps it from being one.
-std::variant<ScalaTuning, LineRefusal> ReadScala(std::string_view text);
+Checked<ScalaTuning> ReadScala(std::string_view text);
 
 // The pitch of step k (0 the open string, 1/1): the tuning's notes again in every further
 // period.

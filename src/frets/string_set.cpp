@@ -29,10 +29,10 @@ std::optional<double> WithUnit(std::string_view text, std::initializer_list<Unit
   return std::nullopt;
 }
 
-std::variant<double, std::string> Pitch(std::string_view text) {
+Checked<double> Pitch(std::string_view text) {
   if (const auto hertz = WithUnit(text, {{"Hz", 1}})) {
     if (*hertz >= 10 && *hertz <= 20000) return *hertz;
-    return Quoted(text) + " is not a pitch from 10Hz to 20000Hz";
+    return Refusal{.why = Quoted(text) + " is not a pitch from 10Hz to 20000Hz"};
   }
   return NoteFrequency(text);
 }
@@ -45,8 +45,7 @@ constexpr double kLeastModulusGPa = 0.5, kMostModulusGPa = 500;
 
 std::optional<std::string> GaugeOf(std::string_view text, const char* what, double& millimetres) {
   const auto length = LengthOption(text);
-  const std::optional<double> value =
-      Refused(length) ? std::nullopt : std::optional(std::get<talvo::Length>(length).Mm());
+  const std::optional<double> value = length ? std::optional(length->Mm()) : std::nullopt;
   if (!value)
     return std::string(what) + " " + Quoted(text) + " is not a length with its unit, such as 0.010in or 0.25mm";
   if (!(*value >= kThinnestMm && *value <= kThickestMm))
@@ -79,64 +78,65 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
   return std::nullopt;
 }
 
-std::variant<StringSpec, std::string> RowOf(std::string_view line) {
+Checked<StringSpec> RowOf(std::string_view line) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
   if (fields.size() != 5)
-    return "has " + std::to_string(fields.size()) + " fields, not the 5 of pitch,gauge,core,tension,modulus";
+    return Refusal{.why = "has " + std::to_string(fields.size()) +
+                          " fields, not the 5 of pitch,gauge,core,tension,modulus"};
   StringSpec spec;
   spec.pitch = PrintableText(fields[0]);
   const auto pitch = Pitch(fields[0]);
-  if (const auto* why = std::get_if<std::string>(&pitch)) return *why;
-  spec.frequencyHz = std::get<double>(pitch);
-  if (fields[1].empty()) return "the gauge is missing";
-  if (auto why = GaugeOf(fields[1], "the gauge", spec.gaugeMm)) return *why;
+  if (!pitch) return pitch.refusal();
+  spec.frequencyHz = *pitch;
+  if (fields[1].empty()) return Refusal{.why = "the gauge is missing"};
+  if (auto why = GaugeOf(fields[1], "the gauge", spec.gaugeMm)) return Refusal{.why = *why};
   spec.coreMm = spec.gaugeMm;
   spec.wound = !fields[2].empty();
   if (spec.wound) {
-    if (auto why = GaugeOf(fields[2], "the core", spec.coreMm)) return *why;
-    if (spec.coreMm > spec.gaugeMm) return "the core " + Quoted(fields[2]) + " is thicker than the gauge";
+    if (auto why = GaugeOf(fields[2], "the core", spec.coreMm)) return Refusal{.why = *why};
+    if (spec.coreMm > spec.gaugeMm)
+      return Refusal{.why = "the core " + Quoted(fields[2]) + " is thicker than the gauge"};
   }
-  if (auto why = Tension(fields[3], spec.tensionN)) return *why;
-  if (auto why = Modulus(fields[4], spec)) return *why;
+  if (auto why = Tension(fields[3], spec.tensionN)) return Refusal{.why = *why};
+  if (auto why = Modulus(fields[4], spec)) return Refusal{.why = *why};
   return spec;
 }
 
 }  // namespace
 
-std::variant<double, std::string> NoteFrequency(std::string_view note) {
+Checked<double> NoteFrequency(std::string_view note) {
   static constexpr int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
   const std::string why = Quoted(note) + " is not a note such as E4, F#3 or Bb2, nor a frequency such as 329.63Hz";
-  if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') return why;
+  if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') return Refusal{.why = why};
   int semitone = kSemitones[note[0] - 'A'];
   std::size_t at = 1;
   if (note[at] == '#' || note[at] == 'b') semitone += note[at++] == '#' ? 1 : -1;
-  if (note.size() != at + 1 || note[at] < '0' || note[at] > '9') return why;  // one digit: "A04" is no octave
+  if (note.size() != at + 1 || note[at] < '0' || note[at] > '9')
+    return Refusal{.why = why};  // one digit: "A04" is no octave
   const int octave = note[at] - '0';
   const int midi = 12 * (octave + 1) + semitone;
   return 440 * std::exp2((midi - 69) / 12.0);
 }
 
-std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text) {
+Checked<std::vector<StringSpec>> ReadStringSet(std::string_view text) {
   const auto lines = CsvLinesOf(text, kLargestStringSetFile);
-  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
+  if (!lines) return lines.refusal();
   std::vector<StringSpec> strings;
   bool header = false;
-  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
+  for (const auto& [number, line] : *lines) {
     if (!header) {
       if (line != "pitch,gauge,core,tension,modulus")
-        return LineRefusal{number, "the header is not pitch,gauge,core,tension,modulus"};
+        return AtLine(number, "the header is not pitch,gauge,core,tension,modulus");
       header = true;
       continue;
     }
     const auto row = RowOf(line);
-    if (const auto* why = std::get_if<std::string>(&row)) return LineRefusal{number, *why};
-    if (strings.size() == static_cast<std::size_t>(kMostStrings))
-      return LineRefusal{number, "a set has 18 strings at most"};
-    strings.push_back(std::get<StringSpec>(row));
+    if (!row) return AtLine(number, row.refusal().why);
+    if (strings.size() == static_cast<std::size_t>(kMostStrings)) return AtLine(number, "a set has 18 strings at most");
+    strings.push_back(*row);
   }
   if (strings.empty())
-    return LineRefusal{0,
-                       header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus"};
+    return AtLine(0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus");
   return strings;
 }
 

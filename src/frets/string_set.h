@@ -34,9 +34,9 @@ inline constexpr int kMostStrings = 18;
 // that runs bass first as the strings lie across the board (a string set, a board's).
 inline int PlayersNumber(std::size_t bassFirst, std::size_t count) { return static_cast<int>(count - bassFirst); }
 
-std::variant<std::vector<StringSpec>, LineRefusal> ReadStringSet(std::string_view text);
+Checked<std::vector<StringSpec>> ReadStringSet(std::string_view text);
 
 // A note's frequency, A4 = 440 Hz: "E4", "F#3", "Bb2"; none for anything else.
-std::variant<double, std::string> NoteFrequency(std::string_view note);
+Checked<double> NoteFrequency(std::string_view note);
 
 }  // namespace talvo

@@ -40,28 +40,29 @@ std::optional<int> SemitonesOfNote(std::string_view text) {
   return semitones + 12 * (*octave + 1);
 }
 
-Parsed<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tuning) {
+Checked<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tuning) {
   const int most = DegreesOf(tuning) * kTuningPeriods;
   std::vector<int> steps, notes;
   for (const std::string_view item : ListItems(text)) {
     if (const auto step = WholeNumberOf(item)) {
       if (*step < 0 || *step > most) {
-        return "step " + std::string(item) + " is past the tuning's " + std::to_string(most) + " steps (" +
-               std::to_string(kTuningPeriods) + " periods of " + std::to_string(DegreesOf(tuning)) + ")";
+        return Refusal{.why = "step " + std::string(item) + " is past the tuning's " + std::to_string(most) +
+                              " steps (" + std::to_string(kTuningPeriods) + " periods of " +
+                              std::to_string(DegreesOf(tuning)) + ")"};
       }
       steps.push_back(*step);
     } else if (const auto note = SemitonesOfNote(item)) {
       notes.push_back(*note);
     } else {
-      return QuotedText(item) + " is not a note such as E2 or F#3, nor a step of the tuning such as 5";
+      return Refusal{.why = QuotedText(item) + " is not a note such as E2 or F#3, nor a step of the tuning such as 5"};
     }
   }
-  if (!steps.empty() && !notes.empty()) return std::string("give every string as a note or every one as a step");
+  if (!steps.empty() && !notes.empty()) return Refusal{.why = "give every string as a note or every one as a step"};
   if (notes.empty()) return steps;
   const int lowest = *std::min_element(notes.begin(), notes.end());
   for (const int note : notes) {
     if (note - lowest > 1200 * kTuningPeriods / 100) {
-      return "the notes span more than " + std::to_string(kTuningPeriods) + " octaves";
+      return Refusal{.why = "the notes span more than " + std::to_string(kTuningPeriods) + " octaves"};
     }
     steps.push_back(NearestStep(tuning, 100.0 * (note - lowest)));
   }

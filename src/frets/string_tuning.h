@@ -20,7 +20,7 @@ std::optional<int> SemitonesOfNote(std::string_view text);
 
 // The steps, one a string, from the tuning's first degree: a note's is the step nearest
 // its equal-tempered pitch above the lowest of the notes.
-Parsed<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tuning);
+Checked<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tuning);
 
 // The pitch ratio of the fret `steps` above a string's open step `open`.
 double RatioAbove(const Tuning& tuning, int open, int steps);

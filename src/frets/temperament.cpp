@@ -30,54 +30,53 @@ std::optional<int> PitchClassOf(std::string_view note) {
   return ((pitch % 12) + 12) % 12;
 }
 
-std::variant<Temperament, LineRefusal> ReadTemperament(std::string_view text) {
+Checked<Temperament> ReadTemperament(std::string_view text) {
   const auto lines = CsvLinesOf(text, kLargestTemperamentFile);
-  if (const auto* refusal = std::get_if<LineRefusal>(&lines)) return *refusal;
+  if (!lines) return lines.refusal();
   Temperament temperament{};
   std::array<int, 12> lineOf{};
   bool header = false;
-  for (const auto& [number, line] : std::get<std::vector<CsvLine>>(lines)) {
+  for (const auto& [number, line] : *lines) {
     const std::vector<std::string_view> fields = TrimmedItems(line);
     if (!header) {
       if (fields.size() != 2 || fields[0] != "note" || fields[1] != "cents")
-        return LineRefusal{number, "the header is note,cents"};
+        return AtLine(number, "the header is note,cents");
       header = true;
       continue;
     }
-    if (fields.size() != 2) return LineRefusal{number, "a row is a note and its cents, such as F#,-2.0"};
+    if (fields.size() != 2) return AtLine(number, "a row is a note and its cents, such as F#,-2.0");
     const auto pitch = PitchClassOf(fields[0]);
-    if (!pitch) return LineRefusal{number, QuotedText(fields[0]) + " is not a note such as C, F# or Bb"};
+    if (!pitch) return AtLine(number, QuotedText(fields[0]) + " is not a note such as C, F# or Bb");
     const auto cents = NumberOf(fields[1]);
-    if (Refused(cents) || !(std::abs(std::get<ReadNumber>(cents).value) <= kMostCents)) {
-      return LineRefusal{number, QuotedText(fields[1]) + " is not cents from -100 to +100, such as -2.0"};
+    if (!cents || !(std::abs(cents->value) <= kMostCents)) {
+      return AtLine(number, QuotedText(fields[1]) + " is not cents from -100 to +100, such as -2.0");
     }
     if (lineOf[static_cast<std::size_t>(*pitch)] != 0) {
-      return LineRefusal{number, std::string(kClassNames[*pitch]) + " is given twice, first on line " +
-                                     std::to_string(lineOf[static_cast<std::size_t>(*pitch)])};
+      return AtLine(number, std::string(kClassNames[*pitch]) + " is given twice, first on line " +
+                                std::to_string(lineOf[static_cast<std::size_t>(*pitch)]));
     }
     lineOf[static_cast<std::size_t>(*pitch)] = number;
-    temperament[static_cast<std::size_t>(*pitch)] = std::get<ReadNumber>(cents).value;
+    temperament[static_cast<std::size_t>(*pitch)] = cents->value;
   }
-  if (!header) return LineRefusal{0, "the file has no header: note,cents"};
+  if (!header) return AtLine(0, "the file has no header: note,cents");
   for (std::size_t pitch = 0; pitch < 12; ++pitch) {
     if (lineOf[pitch] == 0)
-      return LineRefusal{0, std::string("gives no cents for ") + kClassNames[pitch] + ": give all twelve notes"};
+      return AtLine(0, std::string("gives no cents for ") + kClassNames[pitch] + ": give all twelve notes");
   }
   return temperament;
 }
 
-std::variant<Temperament, LineRefusal> TemperamentOfScala(const ScalaTuning& tuning) {
+Checked<Temperament> TemperamentOfScala(const ScalaTuning& tuning) {
   if (tuning.ratios.size() != 12 || std::abs(tuning.ratios.back() - 2) > 1e-9) {
-    return LineRefusal{0, "a temperament is twelve notes to the octave; this tuning has " +
-                              std::to_string(tuning.ratios.size()) + " to its period"};
+    return AtLine(0, "a temperament is twelve notes to the octave; this tuning has " +
+                         std::to_string(tuning.ratios.size()) + " to its period");
   }
   Temperament temperament{};
   for (int step = 1; step < 12; ++step) {
     const double cents = 1200 * std::log2(RatioOfStep(tuning, step)) - 100.0 * step;
     if (!(std::abs(cents) <= kMostCents)) {
-      return LineRefusal{0, std::string(kClassNames[step]) + " is " +
-                                std::to_string(static_cast<int>(std::lround(cents))) +
-                                " cents from equal temperament, past a semitone"};
+      return AtLine(0, std::string(kClassNames[step]) + " is " + std::to_string(static_cast<int>(std::lround(cents))) +
+                           " cents from equal temperament, past a semitone");
     }
     temperament[static_cast<std::size_t>(step)] = cents;
   }

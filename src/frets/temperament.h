@@ -18,9 +18,9 @@ using Temperament = std::array<double, 12>;  // C first
 inline constexpr std::size_t kLargestTemperamentFile = 1 << 16;
 
 // Every pitch class once, each within a semitone of equal temperament.
-std::variant<Temperament, LineRefusal> ReadTemperament(std::string_view text);
+Checked<Temperament> ReadTemperament(std::string_view text);
 // A Scala tuning of twelve notes to the octave, its 1/1 taken as C.
-std::variant<Temperament, LineRefusal> TemperamentOfScala(const ScalaTuning& tuning);
+Checked<Temperament> TemperamentOfScala(const ScalaTuning& tuning);
 
 // "C", "F#", "Bb": the pitch class, C 0 to B 11; none for anything else.
 std::optional<int> PitchClassOf(std::string_view note);

@@ -29,8 +29,6 @@ std::string QuotedText(std::string_view text) {
   return "'" + PrintableText(text.substr(0, end)) + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
-bool Refused(const CheckedNumber& checked) { return std::holds_alternative<NumberRefusal>(checked); }
-
 CheckedNumber NumberOf(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   const auto last = text.find_last_not_of(" \t");
@@ -72,33 +70,35 @@ CheckedNumber FractionOf(std::string_view text) {
   const auto numerator = NumberOf(text.substr(gap + 1, slash - gap - 1));
   const auto denominator = NumberOf(text.substr(slash + 1));
   for (const auto* part : {&whole, &numerator, &denominator}) {
-    if (Refused(*part)) return NotANumber(text);
+    if (!*part) return NotANumber(text);
   }
-  const ReadNumber w = std::get<ReadNumber>(whole), n = std::get<ReadNumber>(numerator),
-                   d = std::get<ReadNumber>(denominator);
+  const ReadNumber w = *whole, n = *numerator, d = *denominator;
   if (d.single == 0) return NumberRefusal{false, QuotedText(text) + " has a fraction with denominator 0"};
   const auto single = NearestSingle(static_cast<double>(n.single) / d.single + w.single);
   if (!single) return PastTheRange(text);
   return ReadNumber{w.value + n.value / d.value, *single};
 }
 
-Parsed<Length> LengthOption(std::string_view text) {
+Checked<Length> LengthOption(std::string_view text) {
   const SplitLength split = WithoutUnit(text);
   const auto number = NumberOf(split.number);
-  if (Refused(number)) return QuotedText(text) + " is not a length such as 0.6mm or 0.023in";
-  if (!split.unit)
-    return QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) + "in";
-  return Length::Of(std::get<ReadNumber>(number).value, *split.unit);
+  if (!number) return Refusal{.why = QuotedText(text) + " is not a length such as 0.6mm or 0.023in"};
+  if (!split.unit) {
+    return Refusal{.why = QuotedText(text) + " has no unit: give " + std::string(text) + "mm or " + std::string(text) +
+                          "in"};
+  }
+  return Length::Of(number->value, *split.unit);
 }
 
-Parsed<Length> BoundedLength(std::string_view text, LengthRange range) {
+Checked<Length> BoundedLength(std::string_view text, LengthRange range) {
   const auto length = LengthOption(text);
-  if (Refused(length)) return length;
-  const double value = std::get<Length>(length).Mm();
+  if (!length) return length;
+  const double value = length->Mm();
   const bool aboveLeast = range.leastTaken ? value >= range.leastMm : value > range.leastMm;
-  if (aboveLeast && value <= range.mostMm) return std::get<Length>(length);
-  return QuotedText(text) + " is not a length " + (range.leastTaken ? "from " : "above ") + ExactNumber(range.leastMm) +
-         (range.leastTaken ? " to " : " and up to ") + ExactNumber(range.mostMm) + " mm";
+  if (aboveLeast && value <= range.mostMm) return length;
+  return Refusal{.why = QuotedText(text) + " is not a length " + (range.leastTaken ? "from " : "above ") +
+                        ExactNumber(range.leastMm) + (range.leastTaken ? " to " : " and up to ") +
+                        ExactNumber(range.mostMm) + " mm"};
 }
 
 std::vector<std::string_view> ListItems(std::string_view text) {
@@ -123,17 +123,17 @@ std::vector<std::string_view> TrimmedItems(std::string_view line) {
   return items;
 }
 
-Parsed<double> FactorOf(std::string_view text) {
+Checked<double> FactorOf(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) {
     const auto number = NumberOf(text);
-    if (Refused(number)) return std::get<NumberRefusal>(number).why;
-    return std::get<ReadNumber>(number).value;
+    if (!number) return Refusal{.why = number.refusal().why};
+    return number->value;
   }
   const auto dividend = NumberOf(text.substr(0, slash));
   const auto divisor = NumberOf(text.substr(slash + 1));
-  if (Refused(dividend) || Refused(divisor)) return QuotedText(text) + " is not a number";
-  return std::get<ReadNumber>(dividend).value / std::get<ReadNumber>(divisor).value;
+  if (!dividend || !divisor) return Refusal{.why = QuotedText(text) + " is not a number"};
+  return dividend->value / divisor->value;
 }
 
 std::optional<int> WholeNumberOf(std::string_view text) {
@@ -146,8 +146,8 @@ std::optional<int> WholeNumberOf(std::string_view text) {
 std::optional<double> NumberBefore(std::string_view text, std::string_view suffix) {
   if (text.size() <= suffix.size() || text.substr(text.size() - suffix.size()) != suffix) return std::nullopt;
   const CheckedNumber number = NumberOf(text.substr(0, text.size() - suffix.size()));
-  if (Refused(number)) return std::nullopt;
-  return std::get<ReadNumber>(number).value;
+  if (!number) return std::nullopt;
+  return number->value;
 }
 
 }  // namespace talvo

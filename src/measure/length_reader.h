@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "measure/refusal.h"
@@ -35,8 +34,7 @@ struct NumberRefusal {
   bool notANumber;
   std::string why;
 };
-using CheckedNumber = std::variant<ReadNumber, NumberRefusal>;
-bool Refused(const CheckedNumber& checked);
+using CheckedNumber = Checked<ReadNumber, NumberRefusal>;
 
 // The full-screen program's numbers ("1.5", "+.5", "6d-1", "2E3") with blanks around but,
 // unlike a typed line, none inside: "25 5" is not 255.
@@ -54,7 +52,7 @@ SplitLength WithoutUnit(std::string_view text);
 
 // A length with its unit, "0.6mm" or "0.023in"; a bare number is refused: on an inch
 // board 0.6 would be 15 mm.
-Parsed<Length> LengthOption(std::string_view text);
+Checked<Length> LengthOption(std::string_view text);
 // The lengths an option takes, in millimetres: from the least (itself taken where
 // `leastTaken`, as 0 for "none") to the most.
 struct LengthRange {
@@ -63,10 +61,10 @@ struct LengthRange {
   bool leastTaken = false;
 };
 // A length with its unit within its range.
-Parsed<Length> BoundedLength(std::string_view text, LengthRange range);
+Checked<Length> BoundedLength(std::string_view text, LengthRange range);
 
 // A factor as a number or as the division a maker writes it in: "1.0183" or "100/98.2".
-Parsed<double> FactorOf(std::string_view text);
+Checked<double> FactorOf(std::string_view text);
 // A count: digits, with a minus for a negative one, and nothing else.
 std::optional<int> WholeNumberOf(std::string_view text);
 // A number with its unit's symbol after it: "73N", "82.41Hz"; none for anything else.

@@ -54,9 +54,9 @@ std::string WordsOf(const Table& table) {
 
 // The value a word names, or the refusal that lists the words: "'x' is not equal or proportional".
 template <typename Table>
-Parsed<ValueOf<Table>> WordOption(const Table& table, std::string_view text) {
+Checked<ValueOf<Table>> WordOption(const Table& table, std::string_view text) {
   if (const auto value = ValueNamed(table, text)) return *value;
-  return "'" + PrintableText(text) + "' is not " + WordsOf(table);
+  return Refusal{.why = "'" + PrintableText(text) + "' is not " + WordsOf(table)};
 }
 
 }  // namespace talvo

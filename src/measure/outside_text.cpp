@@ -82,9 +82,9 @@ std::string Utf8OfLatin1(std::string_view text) {
   return out;
 }
 
-std::variant<std::vector<CsvLine>, LineRefusal> CsvLinesOf(std::string_view text, std::size_t largest) {
-  if (text.size() > largest) return LineRefusal{0, "the file is over " + std::to_string(largest >> 10) + " KiB"};
-  if (!IsUtf8(text)) return LineRefusal{0, "the file is not UTF-8 text"};
+Checked<std::vector<CsvLine>> CsvLinesOf(std::string_view text, std::size_t largest) {
+  if (text.size() > largest) return AtLine(0, "the file is over " + std::to_string(largest >> 10) + " KiB");
+  if (!IsUtf8(text)) return AtLine(0, "the file is not UTF-8 text");
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<CsvLine> lines;
   int number = 0;

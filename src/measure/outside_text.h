@@ -24,7 +24,7 @@ struct CsvLine {
   int number = 0;
   std::string_view text;
 };
-std::variant<std::vector<CsvLine>, LineRefusal> CsvLinesOf(std::string_view text, std::size_t largest);
+Checked<std::vector<CsvLine>> CsvLinesOf(std::string_view text, std::size_t largest);
 
 // ISO 8859-1 text in UTF-8: each byte is the code point of its value.
 std::string Utf8OfLatin1(std::string_view text);

@@ -15,8 +15,8 @@ class BoardOptionsRefusalTest : public ::testing::TestWithParam<BoardRefusalCase
 
 TEST_P(BoardOptionsRefusalTest, NamesTheOption) {
   const auto checked = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<Refusal>(checked));
-  EXPECT_EQ(std::get<Refusal>(checked).Message(), GetParam().message);
+  ASSERT_FALSE(checked);
+  EXPECT_EQ(checked.refusal().Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

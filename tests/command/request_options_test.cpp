@@ -25,8 +25,8 @@ class ScaleFormTest : public ::testing::TestWithParam<ScaleFormCase> {};
 
 TEST_P(ScaleFormTest, ReadsTheLengthAndItsUnit) {
   const auto scale = ScaleOption(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<GivenLength>(scale)) << std::get<std::string>(scale);
-  const GivenLength& length = std::get<GivenLength>(scale);
+  ASSERT_TRUE(scale) << scale.refusal().why;
+  const GivenLength& length = *scale;
   EXPECT_EQ(length.value, GetParam().value);
   EXPECT_EQ(length.single, GetParam().single);
   EXPECT_EQ(length.unit, GetParam().unit);
@@ -60,8 +60,8 @@ class RequestRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RequestRefusalTest, NamesTheOptionAndWhatItTakes) {
   const auto request = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<Refusal>(request));
-  EXPECT_EQ(std::get<Refusal>(request).Message(), GetParam().message);
+  ASSERT_FALSE(request);
+  EXPECT_EQ(request.refusal().Message(), GetParam().message);
 }
 
 RequestTexts Texts(std::optional<std::string> config, std::optional<std::string> frets,
@@ -157,8 +157,8 @@ class PositionsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PositionsRefusalTest, NoFretAtTheBridge) {
   const auto request = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << std::get<Refusal>(request).Message();
-  EXPECT_EQ(testing::DesignVerdict(std::get<WorkshopRequest>(request)), GetParam().message);
+  ASSERT_TRUE(request) << request.refusal().Message();
+  EXPECT_EQ(testing::DesignVerdict(*request), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,27 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) {
-  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(Scale("25.5in"))));
+  const Design design = testing::DesignFor(*(RequestOf(Scale("25.5in"))));
   TemplateTexts bare;
   bare.kerf = "0.6";
-  EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(bare, design)).Message(),
-            "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(TemplateOptionsOf(bare, design).refusal().Message(), "--kerf: '0.6' has no unit: give 0.6mm or 0.6in");
   TemplateTexts given;
   given.kerf = "0.023in";
   given.width = "2.25in";
   given.correction = "100/98.2";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(given, design));
+  const auto options = *(TemplateOptionsOf(given, design));
   EXPECT_DOUBLE_EQ(options.kerf.Mm(), 0.5842);
   EXPECT_DOUBLE_EQ(options.stripWidth.Mm(), 57.15);
   EXPECT_DOUBLE_EQ(options.correction.across, 100 / 98.2);
   EXPECT_DOUBLE_EQ(options.correction.along, 100 / 98.2);
   given.correction = "150/148.5,1.02";  // across and along the paper
-  const auto both = std::get<TemplateOptions>(TemplateOptionsOf(given, design));
+  const auto both = *(TemplateOptionsOf(given, design));
   EXPECT_DOUBLE_EQ(both.correction.across, 150 / 148.5);
   EXPECT_DOUBLE_EQ(both.correction.along, 1.02);
   for (const auto& [text, part] : {std::pair{"100/0", "100/0"}, std::pair{"1.02,1.2", "1.2"}, std::pair{"1,", ""}}) {
     given.correction = text;
-    EXPECT_EQ(std::get<Refusal>(TemplateOptionsOf(given, design)).Message(),
+    EXPECT_EQ(TemplateOptionsOf(given, design).refusal().Message(),
               std::string("--correction: '") + part +
                   "' is not a factor from 0.9 to 1.1: the bar's length over what it measures, such as 100/98.2");
   }
@@ -200,7 +199,7 @@ TEST(TemplateOptionsTest, LengthsCarryTheirUnitsAndTheCorrectionMayBeADivision) 
 
 TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {
   const auto count = [](std::optional<std::string_view> text, Configuration configuration) {
-    return std::get<FretCountOption>(FretsOption(text, configuration)).count;
+    return FretsOption(text, configuration)->count;
   };
   EXPECT_EQ(count(std::nullopt, Configuration::Chromatic), 24);
   EXPECT_EQ(count(std::nullopt, Configuration::Diatonic), 17);
@@ -212,11 +211,11 @@ TEST(FretsOptionTest, DefaultsAndPresetsFollowTheConfiguration) {
 }
 
 TEST(RequestOfTest, TheOutputUnitIsTheScalesUnlessTheUnitsSayOtherwise) {
-  const auto request = std::get<WorkshopRequest>(RequestOf(Texts("d", "short", {}, "64.77cm")));
+  const auto request = *(RequestOf(Texts("d", "short", {}, "64.77cm")));
   EXPECT_EQ(request.configuration, Configuration::Diatonic);
   EXPECT_EQ(request.fretCount, 14);
   EXPECT_EQ(request.outputUnit, MeasureUnit::Centimetres);
-  const auto converted = std::get<WorkshopRequest>(RequestOf(Texts({}, {}, "mm")));
+  const auto converted = *(RequestOf(Texts({}, {}, "mm")));
   EXPECT_EQ(converted.scale.unit, MeasureUnit::Inches);
   EXPECT_EQ(converted.outputUnit, MeasureUnit::Millimetres);
   EXPECT_DOUBLE_EQ(ScaleInOutputUnit(converted), 647.7);

@@ -20,7 +20,7 @@ namespace {
 Design Board(const std::string& markers) {
   RequestTexts texts = With(With(Scale("650mm"), &RequestTexts::strings, "6"), &RequestTexts::frets, "12");
   if (!markers.empty()) texts.board.markers = markers;
-  return testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
+  return testing::DesignFor(*(RequestOf(texts)));
 }
 
 TEST(BoardTablesTest, TheStringsTableGivesEachNutSlotAndBridgePoint) {

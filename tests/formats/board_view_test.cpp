@@ -18,8 +18,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json ViewOf(const RequestTexts& texts) {
-  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(TemplateTexts(), design));
+  const Design design = testing::DesignFor(*(RequestOf(texts)));
+  const auto options = *(TemplateOptionsOf(TemplateTexts(), design));
   return BoardViewOf(design, BoardDrawingOf(design, options));
 }
 

@@ -17,9 +17,7 @@
 namespace talvo {
 namespace {
 
-Design DesignOfTexts(const RequestTexts& texts) {
-  return testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
-}
+Design DesignOfTexts(const RequestTexts& texts) { return testing::DesignFor(*(RequestOf(texts))); }
 
 TEST(FretTableTest, ItsCsvHasTheColumnsInOrderAndTheClosedFormsFigures) {
   const Design design = DesignOfTexts(With(Scale("25.5in"), &RequestTexts::frets, "12"));

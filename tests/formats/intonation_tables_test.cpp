@@ -25,7 +25,7 @@ Design Compensated(const std::string& units) {
   texts.intonation.stringSet = "two.csv";
   texts.givenFiles.texts["two.csv"] = kTwoStrings;
   texts.givenFiles.readsTheDisk = false;
-  return testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
+  return testing::DesignFor(*(RequestOf(texts)));
 }
 
 TEST(IntonationTablesTest, TheSetbacksAreInTheRequestsUnitInTheirColumns) {

@@ -25,12 +25,12 @@ Board BoardOf(const std::string& scale, const std::string& frets, const std::str
   texts.scale = scale;
   texts.frets = frets;
   if (fanned) texts.bassScale = std::to_string(std::stod(scale) * 27 / 25.5) + "in";  // a guitar's fan
-  const auto request = std::get<WorkshopRequest>(RequestOf(texts));
+  const auto request = *(RequestOf(texts));
   const Design design = testing::DesignFor(request);
   TemplateTexts drawingTexts;
   drawingTexts.paper = paper;
   drawingTexts.kerf = "0.6mm";
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, design));
+  const auto options = *(TemplateOptionsOf(drawingTexts, design));
   return {BoardDrawingOf(design, options), options};
 }
 

@@ -22,11 +22,11 @@ struct Template {
 };
 
 Template TemplateOf(const RequestTexts& texts, const std::string& kerf) {
-  const auto request = std::get<WorkshopRequest>(RequestOf(texts));
+  const auto request = *(RequestOf(texts));
   const Design design = testing::DesignFor(request);
   TemplateTexts drawingTexts;
   drawingTexts.kerf = kerf;
-  const auto options = std::get<TemplateOptions>(TemplateOptionsOf(drawingTexts, design));
+  const auto options = *(TemplateOptionsOf(drawingTexts, design));
   return {request, design.positions, BoardDrawingOf(design, options)};
 }
 

@@ -46,7 +46,7 @@ TEST(BoardCheckTest, TheScaleAndTheNutAreWithinTheStatedIntervalInNinetyFivePerc
     const FretRule rule = rules[static_cast<std::size_t>(trial) % rules.size()];
     const double scaleMm = scale(random), offsetMm = offset(random);
     const auto check = CheckBoard(LaidOut(rule, scaleMm, offsetMm, frets(random), random), nullptr, 3);
-    const RuleFit& fit = FitFor(std::get<BoardCheck>(check), rule);
+    const RuleFit& fit = FitFor(*check, rule);
     scaleWithin += std::abs(fit.scaleMm - scaleMm) <= fit.interval * fit.scaleError;
     offsetWithin += std::abs(fit.offsetMm - offsetMm) <= fit.interval * fit.offsetError;
   }
@@ -59,9 +59,9 @@ TEST(BoardCheckTest, TheRuleIsToldWhereTheRulesDifferAndNotWhereTheyDoNot) {
   int eighteenTold = 0, equalTold = 0, equalUntold = 0;
   constexpr int kTrials = 200;
   for (int trial = 0; trial < kTrials; ++trial) {
-    const auto eighteen = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Eighteen, 650, 0, 20, random), nullptr, 3));
+    const auto eighteen = *(CheckBoard(LaidOut(FretRule::Eighteen, 650, 0, 20, random), nullptr, 3));
     eighteenTold += eighteen.rule == FretRule::Eighteen;
-    const auto equal = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 20, random), nullptr, 3));
+    const auto equal = *(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 20, random), nullptr, 3));
     EXPECT_NE(equal.rule, FretRule::Eighteen);
     equalTold += equal.rule == FretRule::Equal;
     equalUntold += !equal.rule.has_value();
@@ -69,7 +69,7 @@ TEST(BoardCheckTest, TheRuleIsToldWhereTheRulesDifferAndNotWhereTheyDoNot) {
   EXPECT_GE(eighteenTold, kTrials * 99 / 100);
   EXPECT_EQ(equalTold + equalUntold, kTrials);  // never another rule: equal, or it cannot tell (17.835 is close)
   // Three frets measured to a tenth of a millimetre cannot tell 18 from the twelfth root of 2.
-  const auto few = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 3, random, 0.1), nullptr, 3));
+  const auto few = *(CheckBoard(LaidOut(FretRule::Equal, 650, 0, 3, random, 0.1), nullptr, 3));
   EXPECT_FALSE(few.rule.has_value());
   EXPECT_FALSE(few.tiedWith.empty());
 }
@@ -78,14 +78,14 @@ TEST(BoardCheckTest, AFretMovedIsTheOneFlaggedAndANutCutShortIsFound) {
   std::mt19937 random(11);
   MeasuredBoard moved = LaidOut(FretRule::Equal, 650, 0, 22, random, 0);
   moved.frets[19].mm += 0.4;  // fret 20, 0.4 mm toward the bridge: its string 0.4 mm short of 204.7, 3.4 cents sharp
-  const auto check = std::get<BoardCheck>(CheckBoard(moved, nullptr, 3));
+  const auto check = *(CheckBoard(moved, nullptr, 3));
   const RuleFit& fit = FitFor(check, FretRule::Equal);
   for (const CheckedFret& fret : fit.frets)
     EXPECT_EQ(fret.worthMoving, fret.fret == 20) << fret.fret << ": " << fret.errorCents;
   EXPECT_NEAR(fit.frets[19].errorMm, 0.4, 0.02);  // against the other frets' fit: not hidden by its own pull
   EXPECT_NEAR(fit.frets[19].errorCents, 1200 * std::log2(204.7 / 204.3), 0.05);
 
-  const auto shortNut = std::get<BoardCheck>(CheckBoard(LaidOut(FretRule::Equal, 650, -0.5, 22, random), nullptr, 3));
+  const auto shortNut = *(CheckBoard(LaidOut(FretRule::Equal, 650, -0.5, 22, random), nullptr, 3));
   const RuleFit& nut = FitFor(shortNut, FretRule::Equal);
   EXPECT_LE(std::abs(nut.offsetMm + 0.5), nut.interval * nut.offsetError);
   EXPECT_LT(nut.offsetError, 0.1);
@@ -116,8 +116,8 @@ TEST(BoardCheckTest, AFileFromTheBridgeOrOfGapsGivesTheSameFit) {
   }
   for (const std::string& text : {fromNut, fromBridge, gaps}) {
     const auto board = ReadMeasuredBoard(text, std::nullopt);
-    ASSERT_TRUE(std::holds_alternative<MeasuredBoard>(board)) << std::get<LineRefusal>(board).why;
-    const auto check = std::get<BoardCheck>(CheckBoard(std::get<MeasuredBoard>(board), nullptr, 3));
+    ASSERT_TRUE(board) << board.refusal().why;
+    const auto check = *(CheckBoard(*board, nullptr, 3));
     const RuleFit& fit = FitFor(check, FretRule::Equal);
     EXPECT_NEAR(fit.scaleMm, 650, 0.001) << text;
     EXPECT_NEAR(fit.offsetMm, 0, 0.001) << text;
@@ -135,8 +135,8 @@ TEST(BoardCheckTest, EachStringIsFittedOnItsOwnAndTheNotesAreSetAgainstEqualTemp
     }
   }
   const auto read = ReadMeasuredBoard(text, std::nullopt);
-  ASSERT_TRUE(std::holds_alternative<MeasuredBoard>(read));
-  const auto checks = std::get<std::vector<BoardCheck>>(CheckBoards(std::get<MeasuredBoard>(read), nullptr, 3));
+  ASSERT_TRUE(read);
+  const auto checks = *(CheckBoards(*read, nullptr, 3));
   ASSERT_EQ(checks.size(), 2U);
   for (const auto& [index, scale] : {std::pair{0, 686.0}, std::pair{1, 648.0}}) {
     const BoardCheck& check = checks[static_cast<std::size_t>(index)];
@@ -178,9 +178,9 @@ TEST(BoardCheckTest, EachBadFileIsRefusedOnItsLine) {
   };
   for (const Case& c : cases) {
     const auto read = ReadMeasuredBoard(c.text, std::nullopt);
-    ASSERT_TRUE(std::holds_alternative<LineRefusal>(read)) << c.text;
-    EXPECT_EQ(std::get<LineRefusal>(read).line, c.line) << c.text;
-    EXPECT_EQ(std::get<LineRefusal>(read).why, c.why) << c.text;
+    ASSERT_FALSE(read) << c.text;
+    EXPECT_EQ(read.refusal().line, c.line) << c.text;
+    EXPECT_EQ(read.refusal().why, c.why) << c.text;
   }
 }
 

@@ -19,8 +19,8 @@ class DesignRefusalTest : public ::testing::TestWithParam<BoardRefusalCase> {};
 
 TEST_P(DesignRefusalTest, NamesTheOption) {
   const auto checked = RequestOf(GetParam().texts);
-  ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(checked)) << std::get<Refusal>(checked).Message();
-  EXPECT_EQ(testing::DesignVerdict(std::get<WorkshopRequest>(checked)), GetParam().message);
+  ASSERT_TRUE(checked) << checked.refusal().Message();
+  EXPECT_EQ(testing::DesignVerdict(*checked), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,8 +25,8 @@ RequestTexts Texts(std::string config, std::string frets, std::string scale, std
 
 std::string CsvFor(const RequestTexts& texts) {
   const auto request = RequestOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&request)) return "refused: " + refusal->Message();
-  return CsvOf(testing::DesignFor(std::get<WorkshopRequest>(request)));
+  if (!request) return "refused: " + request.refusal().Message();
+  return CsvOf(testing::DesignFor(*request));
 }
 
 TEST(AddedFretsTest, SixPlusInEveryOctaveIsTheModifiedDiatonicRowForRow) {
@@ -49,7 +49,7 @@ TEST(AddedFretsTest, TheCommonPatternStandsAtItsSemitonesByTheClosedForm) {
                                       16, 17, 19, 21, 22, 23, 24, 26, 27, 28, 29};
   for (const double scale : {25.0, 28.5}) {
     const std::string text = (scale == 25 ? "25" : "28.5") + std::string("in");
-    const auto request = std::get<WorkshopRequest>(RequestOf(Texts("d", "long", text, "1+,6+,8+,13+,15+")));
+    const auto request = *(RequestOf(Texts("d", "long", text, "1+,6+,8+,13+,15+")));
     const auto positions = FretPositionsOf(request);
     ASSERT_EQ(positions.size(), 23U) << scale;  // the nut and 22 frets
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -64,7 +64,7 @@ TEST(AddedFretsTest, TheCommonPatternStandsAtItsSemitonesByTheClosedForm) {
 TEST(AddedFretsTest, PlusLabelsInEveryFormat) {
   RequestTexts texts = Texts("d", "12", "25in", "1½,6+,6+");
   texts.labels = "plus";
-  const auto request = std::get<WorkshopRequest>(RequestOf(texts));
+  const auto request = *(RequestOf(texts));
   const auto positions = FretPositionsOf(request);
   EXPECT_EQ(positions[2].label, "1+");
   EXPECT_EQ(positions[8].label, "6+");
@@ -73,7 +73,7 @@ TEST(AddedFretsTest, PlusLabelsInEveryFormat) {
   EXPECT_NE(TextOf(testing::DesignFor(request)).find("\n  6+ "), std::string::npos);
   RequestTexts modified = Texts("m", "short", "25in", std::nullopt);
   modified.labels = "plus";
-  EXPECT_EQ(FretPositionsOf(std::get<WorkshopRequest>(RequestOf(modified)))[7].label, "6+");
+  EXPECT_EQ(FretPositionsOf(*(RequestOf(modified)))[7].label, "6+");
 }
 
 struct RefusalCase {
@@ -87,8 +87,8 @@ class AddedRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(AddedRefusalTest, SaysWhy) {
   const auto request = RequestOf(Texts(GetParam().config, "20", "25in", GetParam().added));
-  ASSERT_TRUE(std::holds_alternative<Refusal>(request));
-  EXPECT_EQ(std::get<Refusal>(request).Message(), GetParam().message);
+  ASSERT_FALSE(request);
+  EXPECT_EQ(request.refusal().Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AddedRefusalTest, NotWithAnotherDivision) {
   RequestTexts texts = Texts("d", "20", "25in", "6+");
   texts.divisions = "12";
-  EXPECT_TRUE(std::holds_alternative<WorkshopRequest>(RequestOf(texts)));
+  EXPECT_TRUE(RequestOf(texts));
   RequestTexts chromatic = Texts("c", "20", "25in", "6+");
   chromatic.divisions = "19";
-  EXPECT_TRUE(std::holds_alternative<Refusal>(RequestOf(chromatic)));
+  EXPECT_FALSE(RequestOf(chromatic));
 }
 
 // The seven modes' notes in 5-limit just intonation, as ratios to the tonic, the first
@@ -145,8 +145,8 @@ TEST(JustIntonationTest, EveryModeFretsTheBoardAtItsOwnRatios) {
     texts.temperament = "just";
     texts.mode = table.mode;
     const auto request = RequestOf(texts);
-    ASSERT_TRUE(std::holds_alternative<WorkshopRequest>(request)) << table.mode;
-    const Design design = testing::DesignFor(std::get<WorkshopRequest>(request));
+    ASSERT_TRUE(request) << table.mode;
+    const Design design = testing::DesignFor(*request);
     for (const FretPosition& position : design.positions) {
       if (position.label.find("\xC2\xBD") != std::string::npos) continue;
       const int fret = std::stoi(position.label == "nut" ? "0" : position.label);
@@ -159,7 +159,7 @@ TEST(JustIntonationTest, EveryModeFretsTheBoardAtItsOwnRatios) {
   RequestTexts mixolydian = Texts("d", "14", "1000mm", "6+");
   mixolydian.temperament = "just";
   mixolydian.mode = "mixolydian";
-  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(mixolydian)));
+  const Design design = testing::DesignFor(*(RequestOf(mixolydian)));
   EXPECT_EQ(design.positions[7].label, "6\xC2\xBD");
   EXPECT_NEAR(design.positions[7].fromNut / 1000, 1 - 8.0 / 15, 1e-12);
   EXPECT_NEAR(design.positions[1].fromNut / 1000, 1.0 / 9, 1e-12);  // 9/8 from the open string
@@ -169,7 +169,7 @@ TEST(JustIntonationTest, EveryModeFretsTheBoardAtItsOwnRatios) {
 TEST(JustIntonationTest, EveryTableHasTheEqualFretBeside) {
   RequestTexts texts = Texts("m", "long", "27in", std::nullopt);
   texts.temperament = "just";
-  const Design design = testing::DesignFor(std::get<WorkshopRequest>(RequestOf(texts)));
+  const Design design = testing::DesignFor(*(RequestOf(texts)));
   const std::string csv = CsvOf(design);
   EXPECT_NE(csv.find("error_cents,equal_from_nut,equal_from_bridge,cents_from_equal\r\n"), std::string::npos) << csv;
   // Fret 1 of the ionian on the open fifth: 10/9, 2.7 in from the nut against 2.9457 in.
@@ -196,7 +196,7 @@ TEST_P(JustRefusalTest, NamesTheOption) {
   RequestTexts texts = Texts(GetParam().config, "14", "27in", std::nullopt);
   texts.temperament = GetParam().temperament;
   texts.mode = GetParam().mode;
-  EXPECT_EQ(std::get<Refusal>(RequestOf(texts)).Message(), GetParam().message);
+  EXPECT_EQ(RequestOf(texts).refusal().Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

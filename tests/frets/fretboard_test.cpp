@@ -23,8 +23,8 @@ struct Board {
 
 Board BoardOf(const RequestTexts& texts) {
   const auto checked = RequestOf(texts);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) ADD_FAILURE() << refusal->Message();
-  const WorkshopRequest request = std::get<WorkshopRequest>(checked);
+  if (!checked) ADD_FAILURE() << checked.refusal().Message();
+  const WorkshopRequest request = *checked;
   const Design design = testing::DesignFor(request);
   return {request, design.positions, design.board.value_or(Fretboard{})};
 }

@@ -66,8 +66,8 @@ InstrumentSetup GuitarSetup(TunedAgainst against = TunedAgainst::Open) {
 
 IntonationCheck Checked(const std::vector<TunerReading>& readings, const InstrumentSetup& setup) {
   auto check = CheckIntonation(readings, setup);
-  if (const auto* refusal = std::get_if<Refusal>(&check)) ADD_FAILURE() << refusal->Message();
-  return std::get<IntonationCheck>(check);
+  if (!check) ADD_FAILURE() << check.refusal().Message();
+  return *check;
 }
 
 class ReadingsOfAKnownInstrument : public ::testing::TestWithParam<TunedAgainst> {};
@@ -188,10 +188,9 @@ class BadReadingsTest : public ::testing::TestWithParam<BadReadings> {};
 
 TEST_P(BadReadingsTest, IsRefusedOnItsLine) {
   const auto read = ReadTunerReadings(GetParam().text, {"E2", "A2", "D3", "G3", "B3", "E4"});
-  ASSERT_TRUE(std::holds_alternative<LineRefusal>(read));
-  EXPECT_EQ(std::get<LineRefusal>(read).line, GetParam().line);
-  EXPECT_NE(std::get<LineRefusal>(read).why.find(GetParam().says), std::string::npos)
-      << std::get<LineRefusal>(read).why;
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.refusal().line, GetParam().line);
+  EXPECT_NE(read.refusal().why.find(GetParam().says), std::string::npos) << read.refusal().why;
 }
 
 INSTANTIATE_TEST_SUITE_P(

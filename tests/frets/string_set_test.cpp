@@ -12,8 +12,8 @@ TEST(StringSetTest, NotesFrequenciesAndUnitsReadAsTheirValues) {
       "# a comment, and a blank line\n\npitch,gauge,core,tension,modulus\n"
       "E2, 0.053in, 0.017in, 28lbf, "
       "steel\r\nF#3,0.71mm,,7kgf,nylon\nBb2,1mm,0.5mm,70N,5GPa\n329.63Hz,0.254mm,,73N,207GPa\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(read)) << std::get<LineRefusal>(read).why;
-  const auto& set = std::get<std::vector<StringSpec>>(read);
+  ASSERT_TRUE(read) << read.refusal().why;
+  const auto& set = *read;
   ASSERT_EQ(set.size(), 4U);
   EXPECT_NEAR(set[0].frequencyHz, 82.4069, 1e-4);
   EXPECT_NEAR(set[0].gaugeMm, 1.3462, 1e-12);
@@ -34,8 +34,8 @@ TEST(StringSetTest, NotesFrequenciesAndUnitsReadAsTheirValues) {
 
 TEST(StringSetTest, AByteOrderMarkBeforeTheHeaderIsRead) {
   const auto read = ReadStringSet("\xEF\xBB\xBFpitch,gauge,core,tension,modulus\nE4,0.254mm,,73N,steel\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(read)) << std::get<LineRefusal>(read).why;
-  EXPECT_EQ(std::get<std::vector<StringSpec>>(read).size(), 1U);
+  ASSERT_TRUE(read) << read.refusal().why;
+  EXPECT_EQ(read->size(), 1U);
 }
 
 struct RefusedSetCase {
@@ -49,9 +49,9 @@ class RefusedSetTest : public ::testing::TestWithParam<RefusedSetCase> {};
 
 TEST_P(RefusedSetTest, NamesTheLineAndTheFault) {
   const auto read = ReadStringSet(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<LineRefusal>(read));
-  EXPECT_EQ(std::get<LineRefusal>(read).line, GetParam().line);
-  EXPECT_EQ(std::get<LineRefusal>(read).why, GetParam().why);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.refusal().line, GetParam().line);
+  EXPECT_EQ(read.refusal().why, GetParam().why);
 }
 
 constexpr const char* kHeader = "pitch,gauge,core,tension,modulus\n";

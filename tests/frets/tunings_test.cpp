@@ -20,8 +20,8 @@ std::string Fixture(const std::string& name) { return std::string(TALVO_SCALA_FI
 
 WorkshopRequest Accepted(const RequestTexts& texts) {
   auto request = talvo::RequestOf(texts);
-  if (auto* refusal = std::get_if<Refusal>(&request)) ADD_FAILURE() << refusal->Message();
-  return std::get<WorkshopRequest>(request);
+  if (!request) ADD_FAILURE() << request.refusal().Message();
+  return *request;
 }
 
 RequestTexts Texts(std::string scale, std::string frets = "24") {
@@ -79,8 +79,8 @@ TEST(ScalaTest, AJustScaleInRatiosGoesOnThroughFurtherOctaves) {
 
 TEST(ScalaTest, CommentsAndTextAfterTheValueAreLeftOut) {
   const auto tuning = ScalaFileOption(Fixture("commented.scl"));
-  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(tuning)) << std::get<std::string>(tuning);
-  const ScalaTuning& scale = std::get<ScalaTuning>(tuning);
+  ASSERT_TRUE(tuning) << tuning.refusal().why;
+  const ScalaTuning& scale = *tuning;
   EXPECT_EQ(scale.description, "Comments and trailing text");
   ASSERT_EQ(scale.ratios.size(), 5U);
   EXPECT_EQ(scale.ratios[2], 1.5);
@@ -99,9 +99,9 @@ class LineRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(LineRefusalTest, NamesTheLineAndWhatIsWrong) {
   const auto result = ReadScala(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<LineRefusal>(result));
-  EXPECT_EQ(std::get<LineRefusal>(result).line, GetParam().line);
-  EXPECT_EQ(std::get<LineRefusal>(result).why, GetParam().why);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.refusal().line, GetParam().line);
+  EXPECT_EQ(result.refusal().why, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,9 +135,9 @@ class ScalaTextTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ScalaTextTest, TakesWhatTheFormatAllows) {
   const auto result = ReadScala(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<ScalaTuning>(result)) << std::get<LineRefusal>(result).why;
-  EXPECT_EQ(std::get<ScalaTuning>(result).description, GetParam().description);
-  EXPECT_EQ(std::get<ScalaTuning>(result).ratios.size(), GetParam().notes);
+  ASSERT_TRUE(result) << result.refusal().why;
+  EXPECT_EQ(result->description, GetParam().description);
+  EXPECT_EQ(result->ratios.size(), GetParam().notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,24 +158,22 @@ TEST(ScalaTest, ARefusedFileNamesItselfAndItsLine) {
   std::ofstream(path) << "! bad\nbad\n2\n3/2\n5/4\n";
   const auto tuning = ScalaFileOption(path);
   unlink(path);
-  ASSERT_TRUE(std::holds_alternative<std::string>(tuning));
-  EXPECT_EQ(std::get<std::string>(tuning), std::string(path) + ":5: the pitch is not above the one before it");
+  ASSERT_FALSE(tuning);
+  EXPECT_EQ(tuning.refusal().why, std::string(path) + ":5: the pitch is not above the one before it");
 }
 
 TEST(TuningRefusalTest, TheDiatonicConfigurationsStayTwelveTone) {
   RequestTexts divided = Texts("25.5in", "short");
   divided.configuration = "d";
   divided.divisions = "19";
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(divided)).Message(),
-            "--divisions: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(talvo::RequestOf(divided).refusal().Message(), "--divisions: the diatonic configurations are 12-tone only");
   RequestTexts tuned = Texts("25.5in", "long");
   tuned.configuration = "m";
   tuned.scala = Fixture("just.scl");
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(tuned)).Message(),
-            "--scala: the diatonic configurations are 12-tone only");
+  EXPECT_EQ(talvo::RequestOf(tuned).refusal().Message(), "--scala: the diatonic configurations are 12-tone only");
   RequestTexts outside = Texts("25.5in");
   outside.divisions = "145";
-  EXPECT_EQ(std::get<Refusal>(talvo::RequestOf(outside)).Message(),
+  EXPECT_EQ(talvo::RequestOf(outside).refusal().Message(),
             "--divisions: '145' is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1");
 }
 

@@ -21,12 +21,12 @@ class LengthFormTest : public ::testing::TestWithParam<LengthCase> {};
 // set's file gives is read as --gauges reads it.
 TEST_P(LengthFormTest, ReadsAsOptionsAndStringSetsDo) {
   const auto option = LengthOption(GetParam().text);
-  ASSERT_FALSE(Refused(option)) << std::get<std::string>(option);
-  EXPECT_DOUBLE_EQ(std::get<Length>(option).Mm(), GetParam().millimetres);
+  ASSERT_TRUE(option) << option.refusal().why;
+  EXPECT_DOUBLE_EQ(option->Mm(), GetParam().millimetres);
   const auto set =
       ReadStringSet(std::string("pitch,gauge,core,tension,modulus\nE4,") + GetParam().text + ",,73N,steel\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<StringSpec>>(set)) << std::get<LineRefusal>(set).why;
-  EXPECT_DOUBLE_EQ(std::get<std::vector<StringSpec>>(set)[0].gaugeMm, GetParam().millimetres);
+  ASSERT_TRUE(set) << set.refusal().why;
+  EXPECT_DOUBLE_EQ((*set)[0].gaugeMm, GetParam().millimetres);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, LengthFormTest,
@@ -38,20 +38,20 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, LengthFormTest,
                          [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
 TEST(LengthReaderTest, RefusesWithTheReasonAMakerCanAct) {
-  EXPECT_EQ(std::get<std::string>(LengthOption("0.6")), "'0.6' has no unit: give 0.6mm or 0.6in");
-  EXPECT_EQ(std::get<std::string>(LengthOption("0 .6mm")), "'0 .6mm' is not a length such as 0.6mm or 0.023in");
-  EXPECT_EQ(std::get<std::string>(BoundedLength("30mm", {0.1, 25, true})), "'30mm' is not a length from 0.1 to 25 mm");
-  EXPECT_EQ(std::get<std::string>(BoundedLength("0mm", {0, 10})), "'0mm' is not a length above 0 and up to 10 mm");
-  EXPECT_EQ(std::get<Length>(BoundedLength("0mm", {0, 10, true})).Mm(), 0);
+  EXPECT_EQ(LengthOption("0.6").refusal().why, "'0.6' has no unit: give 0.6mm or 0.6in");
+  EXPECT_EQ(LengthOption("0 .6mm").refusal().why, "'0 .6mm' is not a length such as 0.6mm or 0.023in");
+  EXPECT_EQ(BoundedLength("30mm", {0.1, 25, true}).refusal().why, "'30mm' is not a length from 0.1 to 25 mm");
+  EXPECT_EQ(BoundedLength("0mm", {0, 10}).refusal().why, "'0mm' is not a length above 0 and up to 10 mm");
+  EXPECT_EQ(BoundedLength("0mm", {0, 10, true})->Mm(), 0);
 }
 
 TEST(LengthReaderTest, NumbersAndCountsHaveOneGrammar) {
-  EXPECT_EQ(std::get<ReadNumber>(NumberOf("3d2")).value, 300);
-  EXPECT_EQ(std::get<ReadNumber>(NumberOf("+3")).value, 3);
-  EXPECT_TRUE(Refused(NumberOf("+-3")));
-  EXPECT_TRUE(Refused(NumberOf("2 5")));
-  EXPECT_EQ(std::get<NumberRefusal>(NumberOf("1e39")).why, "'1e39' is past the range of the program's numbers");
-  EXPECT_EQ(std::get<double>(FactorOf("100/98")), 100.0 / 98);
+  EXPECT_EQ(NumberOf("3d2")->value, 300);
+  EXPECT_EQ(NumberOf("+3")->value, 3);
+  EXPECT_TRUE(!NumberOf("+-3"));
+  EXPECT_TRUE(!NumberOf("2 5"));
+  EXPECT_EQ(NumberOf("1e39").refusal().why, "'1e39' is past the range of the program's numbers");
+  EXPECT_EQ(*(FactorOf("100/98")), 100.0 / 98);
   EXPECT_EQ(WholeNumberOf("12"), 12);
   EXPECT_EQ(WholeNumberOf("12.0"), std::nullopt);
   EXPECT_EQ(NumberBefore("7.4kgf", "kgf"), 7.4);

@@ -9,18 +9,17 @@ namespace talvo::testing {
 
 inline Design DesignFor(const WorkshopRequest& request) {
   Checked<Design> checked = DesignOf(request);
-  if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-    ADD_FAILURE() << refusal->Message();
+  if (!checked) {
+    ADD_FAILURE() << checked.refusal().Message();
     return Design{request, FretPositionsOf(request), {}, {}};
   }
-  return std::get<Design>(std::move(checked));
+  return *std::move(checked);
 }
 
 // What DesignOf says of a request: "accepted", or its refusal's message.
 inline std::string DesignVerdict(const WorkshopRequest& request) {
   const Checked<Design> checked = DesignOf(request);
-  const auto* refusal = std::get_if<Refusal>(&checked);
-  return refusal ? refusal->Message() : "accepted";
+  return checked ? "accepted" : checked.refusal().Message();
 }
 
 }  // namespace talvo::testing
