@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "talvo-designer: started by talvo serve; see talvo serve --help\n");
+    std::fputs(talvo::DesignerUsage().c_str(), stderr);
     return 2;
   }
   try {

@@ -13,6 +13,7 @@
 #include "command/option_table.h"
 #include "formats/table_formats.h"
 #include "frets/fretboard.h"
+#include "frets/option_names.h"
 #include "frets/string_tuning.h"
 
 namespace talvo {
@@ -63,28 +64,28 @@ std::optional<Refusal> ApplyCount(const RequestTexts& texts, StringSet& set, std
     const auto count = WholeNumberOf(*texts.strings);
     const int least = fanned ? 2 : 1;
     if (!count || *count < least || *count > kMostStrings) {
-      return Refusal{"--strings", QuotedText(*texts.strings) + " is not a number of strings from " +
-                                      std::to_string(least) + " to " + std::to_string(kMostStrings)};
+      return Refusal{kStringsOption, QuotedText(*texts.strings) + " is not a number of strings from " +
+                                         std::to_string(least) + " to " + std::to_string(kMostStrings)};
     }
     set.count = *count;
   } else if (scales > 0 || gauges > 0 || inSet > 0 || tuned > 0) {
     set.count = static_cast<int>(std::max({scales, gauges, inSet, tuned}));
   }
-  for (const auto& [given, option] : {std::pair{gauges, "--gauges"}, std::pair{scales, "--scales"},
-                                      std::pair{inSet, "--string-set"}, std::pair{tuned, "--tuning"}}) {
+  for (const auto& [given, option] : {std::pair{gauges, kGaugesOption}, std::pair{scales, kScalesOption},
+                                      std::pair{inSet, kStringSetOption}, std::pair{tuned, kTuningOption}}) {
     if (given > 0 && given != static_cast<std::size_t>(set.count)) {
       return Refusal{option, "gives " + std::to_string(given) + " strings, not the " + std::to_string(set.count) +
                                  " of the board: give one a string, bass to treble"};
     }
   }
-  if (fanned && set.count < 2) return Refusal{"--scales", "a fanned board has two strings at least"};
+  if (fanned && set.count < 2) return Refusal{kScalesOption, "a fanned board has two strings at least"};
   return std::nullopt;
 }
 
 // With their gauges, the strings must leave a gap between their edges at both ends.
 std::optional<Refusal> GaugesRefusal(const StringSet& set, const char* nutOption) {
   for (const auto& [spread, option] :
-       {std::pair{set.nutSpread, nutOption}, std::pair{set.bridgeSpacing, "--bridge-spacing"}}) {
+       {std::pair{set.nutSpread, nutOption}, std::pair{set.bridgeSpacing, kBridgeSpacingOption}}) {
     if (const auto i = StringTouchingTheOneBefore(set.count, spread, set.spacing, set.gauges)) {
       const auto count = static_cast<std::size_t>(set.count);
       return Refusal{option, FixedNumber(spread.Mm(), 2) +
@@ -97,8 +98,9 @@ std::optional<Refusal> GaugesRefusal(const StringSet& set, const char* nutOption
 }
 
 std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
-  for (const auto& [text, option, value] : {std::tuple{&texts.stringSpread, "--string-spread", &set.nutSpread},
-                                            std::tuple{&texts.bridgeSpacing, "--bridge-spacing", &set.bridgeSpacing}}) {
+  for (const auto& [text, option, value] :
+       {std::tuple{&texts.stringSpread, kStringSpreadOption, &set.nutSpread},
+        std::tuple{&texts.bridgeSpacing, kBridgeSpacingOption, &set.bridgeSpacing}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, {0, kSpreadRange.mostMm, set.count == 1});
     if (!length) return length.refusal().For(option);
@@ -107,10 +109,10 @@ std::optional<Refusal> ApplySpread(const RequestTexts& texts, StringSet& set) {
   if (set.count == 1) set.nutSpread = set.bridgeSpacing = Length();
   if (texts.board.spacing) {
     const auto spacing = WordOption(kSpacingWords, *texts.board.spacing);
-    if (!spacing) return spacing.refusal().For("--spacing");
+    if (!spacing) return spacing.refusal().For(kSpacingOption);
     set.spacing = *spacing;
     if (set.spacing == StringSpacing::Proportional && set.gauges.empty()) {
-      return Refusal{"--spacing", "proportional spacing needs the strings' --gauges"};
+      return Refusal{kSpacingOption, std::string("proportional spacing needs the strings' ") + kGaugesOption};
     }
   }
   return std::nullopt;
@@ -125,26 +127,26 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   StringSet set;
   if (texts.board.gauges) {
     const auto gauges = Gauges(*texts.board.gauges);
-    if (!gauges) return gauges.refusal().For("--gauges");
+    if (!gauges) return gauges.refusal().For(kGaugesOption);
     set.gauges = *gauges;
   } else if (stringSet != nullptr) {
     for (const StringSpec& string : *stringSet) set.gauges.push_back(Length::Millimetres(string.gaugeMm));
   }
   if (texts.board.scales) {
     const auto scales = Scales(*texts.board.scales);
-    if (!scales) return scales.refusal().For("--scales");
+    if (!scales) return scales.refusal().For(kScalesOption);
     set.scales = *scales;
     const double treble = LengthIn(set.scales.back(), MeasureUnit::Millimetres);
     if (std::abs(treble - LengthIn(request.scale, MeasureUnit::Millimetres)) >= 1e-6) {
-      return Refusal{"--scales",
-                     "the last, the treble's, is the scale of the rows: it must be --scale's, " + request.scale.text};
+      return Refusal{kScalesOption, std::string("the last, the treble's, is the scale of the rows: it must be ") +
+                                        kScaleOption + "'s, " + request.scale.text};
     }
     request.fanning->bassScale = set.scales.front();
   }
   if (texts.board.tuning) {
-    if (auto refusal = TooManyStrings(*texts.board.tuning, "strings' notes")) return Refusal{"--tuning", *refusal};
+    if (auto refusal = TooManyStrings(*texts.board.tuning, "strings' notes")) return Refusal{kTuningOption, *refusal};
     const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
-    if (!steps) return steps.refusal().For("--tuning");
+    if (!steps) return steps.refusal().For(kTuningOption);
     set.openSteps = *steps;
   }
   if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(),
@@ -239,16 +241,17 @@ constexpr double kMostMergeCents = 100;  // a semitone: past it, joined fretlets
 std::optional<Refusal> ApplyFretlets(const BoardTexts& texts, BoardShape& board) {
   if (texts.fretlets) {
     const auto style = WordOption(kFretletWords, *texts.fretlets);
-    if (!style) return style.refusal().For("--fretlets");
+    if (!style) return style.refusal().For(kFretletsOption);
     board.fretlets = *style;
   }
   if (!texts.mergeCents) return std::nullopt;
   if (!texts.fretlets) board.fretlets = FretletStyle::Merge;
-  if (board.fretlets != FretletStyle::Merge) return Refusal{"--merge-cents", "is for --fretlets merge"};
+  if (board.fretlets != FretletStyle::Merge)
+    return Refusal{kMergeCentsOption, std::string("is for ") + kFretletsOption + " merge"};
   const auto cents = NumberOf(*texts.mergeCents);
   const double value = cents ? cents->value : -1;
   if (!(value >= 0 && value <= kMostMergeCents)) {
-    return Refusal{"--merge-cents", QuotedText(*texts.mergeCents) + " is not a tolerance from 0 to 100 cents"};
+    return Refusal{kMergeCentsOption, QuotedText(*texts.mergeCents) + " is not a tolerance from 0 to 100 cents"};
   }
   board.mergeCents = value + 0.0;  // -0 is 0
   return std::nullopt;
@@ -260,20 +263,20 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
   BoardShape& board = request.board;
   if (texts.overhang) {
     const auto overhang = OverhangOption(*texts.overhang);
-    if (!overhang) return overhang.refusal().For("--overhang");
+    if (!overhang) return overhang.refusal().For(kOverhangOption);
     board.overhang = *overhang;
   }
   if (texts.boardEnd) {
     const auto end = BoardEndOption(*texts.boardEnd);
-    if (!end) return end.refusal().For("--board-end");
+    if (!end) return end.refusal().For(kBoardEndOption);
     board.end = *end;
     board.endGiven = true;
   }
   for (const auto& [text, option, value, range] :
-       {std::tuple{&texts.slotStop, "--slot-stop", &board.slotStop, kSlotStopRange},
-        std::tuple{&texts.tang, "--tang", &board.tang, kTangRange},
-        std::tuple{&texts.tangDepth, "--tang-depth", &board.tangDepth, kTangDepthRange},
-        std::tuple{&texts.markerSize, "--marker-size", &board.markerSize, kMarkerRange}}) {
+       {std::tuple{&texts.slotStop, kSlotStopOption, &board.slotStop, kSlotStopRange},
+        std::tuple{&texts.tang, kTangOption, &board.tang, kTangRange},
+        std::tuple{&texts.tangDepth, kTangDepthOption, &board.tangDepth, kTangDepthRange},
+        std::tuple{&texts.markerSize, kMarkerSizeOption, &board.markerSize, kMarkerRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
     if (!length) return length.refusal().For(option);
@@ -281,13 +284,13 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
   }
   if (texts.zeroFret) {
     const auto setback = BoundedLength(*texts.zeroFret, kZeroFretRange);
-    if (!setback) return setback.refusal().For("--zero-fret");
+    if (!setback) return setback.refusal().For(kZeroFretOption);
     board.zeroFret = *setback;
   }
   if (auto refusal = ApplyFretlets(texts, board)) return refusal;
   if (texts.markers) {
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
-    if (!markers) return markers.refusal().For("--markers");
+    if (!markers) return markers.refusal().For(kMarkersOption);
     board.markers = *markers;
   }
   return std::nullopt;
@@ -341,17 +344,18 @@ TypicalSpreads TypicalSpreadsOf(const WorkshopRequest& request, int count) {
 std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, Overhang& margins, bool marginsGiven) {
   if (!texts.nutWidth) return std::nullopt;
   const auto read = BoundedLength(*texts.nutWidth, kWidthRange);
-  if (!read) return read.refusal().For("--nut-width");
+  if (!read) return read.refusal().For(kNutWidthOption);
   const Length width = *read, both = margins.bassNut + margins.trebleNut;
   if (texts.stringSpread || set.count == 1) {
     if (marginsGiven && std::abs((width - set.nutSpread - both).Mm()) > kWidthToleranceMm) {
-      return Refusal{"--nut-width", MmText(width) + " is not the strings' spread, " + MmText(set.nutSpread) +
-                                        ", and the margins, " + MmText(margins.bassNut) + " and " +
-                                        MmText(margins.trebleNut) + ", together (" + MmText(set.nutSpread + both) +
-                                        "): give two of the three"};
+      return Refusal{kNutWidthOption, MmText(width) + " is not the strings' spread, " + MmText(set.nutSpread) +
+                                          ", and the margins, " + MmText(margins.bassNut) + " and " +
+                                          MmText(margins.trebleNut) + ", together (" + MmText(set.nutSpread + both) +
+                                          "): give two of the three"};
     }
     if (!(width >= set.nutSpread)) {
-      return Refusal{"--nut-width", MmText(width) + " is narrower than the strings' spread, " + MmText(set.nutSpread)};
+      return Refusal{kNutWidthOption,
+                     MmText(width) + " is narrower than the strings' spread, " + MmText(set.nutSpread)};
     }
     // Margins given with both widths keep their own sides: a saved board's, set by its strings' gauges.
     if (!marginsGiven) margins.bassNut = margins.trebleNut = (width - set.nutSpread) / 2;
@@ -359,8 +363,8 @@ std::optional<Refusal> ApplyNutWidth(const RequestTexts& texts, StringSet& set, 
   }
   set.nutSpread = width - both;
   if (!(set.nutSpread > Length())) {
-    return Refusal{"--nut-width", MmText(width) + " leaves the strings no spread inside margins of " +
-                                      MmText(margins.bassNut) + " and " + MmText(margins.trebleNut)};
+    return Refusal{kNutWidthOption, MmText(width) + " leaves the strings no spread inside margins of " +
+                                        MmText(margins.bassNut) + " and " + MmText(margins.trebleNut)};
   }
   return std::nullopt;
 }
@@ -372,12 +376,13 @@ std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& r
   StringSet& set = *request.strings;
   BoardShape& board = request.board;
   if (texts.board.overhang && texts.board.edgeMargin) {
-    return Refusal{"--edge-margin", "give --edge-margin or --overhang, not both"};
+    return Refusal{kEdgeMarginOption,
+                   std::string("give ") + kEdgeMarginOption + " or " + kOverhangOption + ", not both"};
   }
   const bool marginsGiven = texts.board.overhang || texts.board.edgeMargin;
   if (!texts.board.overhang) {
     const auto margins = MarginsFromEdges(texts.board.edgeMargin, set);
-    if (!margins) return margins.refusal().For("--edge-margin");
+    if (!margins) return margins.refusal().For(kEdgeMarginOption);
     board.overhang = *margins;
   }
   const TypicalSpreads typical = TypicalSpreadsOf(request, set.count);
@@ -386,20 +391,20 @@ std::optional<Refusal> ApplyWidths(const RequestTexts& texts, WorkshopRequest& r
   if (auto refusal = ApplyNutWidth(texts, set, board.overhang, marginsGiven)) return refusal;
   if (texts.endWidth) {
     const auto read = BoundedLength(*texts.endWidth, kWidthRange);
-    if (!read) return read.refusal().For("--end-width");
+    if (!read) return read.refusal().For(kEndWidthOption);
     using Sets = EndWidth::Sets;
     const Sets sets = !texts.bridgeSpacing && set.count > 1 ? Sets::BridgeSpacing
                       : marginsGiven                        ? Sets::Nothing
                                                             : Sets::Margins;
     board.endWidth = EndWidth{*read, sets};
   }
-  const char* nutOption = texts.nutWidth && !texts.stringSpread ? "--nut-width" : "--string-spread";
+  const char* nutOption = texts.nutWidth && !texts.stringSpread ? kNutWidthOption : kStringSpreadOption;
   if (auto refusal = GaugesRefusal(set, nutOption)) return refusal;
   // A string runs across the board by half the spread's change: that must be less than its length.
   const double across = std::abs(set.bridgeSpacing.Mm() - set.nutSpread.Mm()) / 2;
   if (!(across < ShortestScaleMm(request))) {
-    return Refusal{"--bridge-spacing", "the outer strings would run " + FixedNumber(across, 1) +
-                                           " mm across the board, not less than their scale"};
+    return Refusal{kBridgeSpacingOption, "the outer strings would run " + FixedNumber(across, 1) +
+                                             " mm across the board, not less than their scale"};
   }
   return std::nullopt;
 }

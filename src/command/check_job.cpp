@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formats/check_report.h"
+#include "frets/option_names.h"
 #include "measure/named.h"
 #include "measure/number_reader.h"
 #include "measure/outside_text.h"
@@ -29,11 +30,11 @@ struct CommonTexts {
 Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   CommonTexts common;
   const auto format = WordOption(kCheckFormatWords, texts.format.value_or("text"));
-  if (!format) return format.refusal().For("--format");
+  if (!format) return format.refusal().For(kFormatOption);
   common.format = *format;
   if (texts.drawing.paper) {
     const auto paper = PaperOption(*texts.drawing.paper);
-    if (!paper) return paper.refusal().For("--paper");
+    if (!paper) return paper.refusal().For(kPaperOption);
     common.paper = PaperSizeOf(*paper);
   } else if (common.format == CheckFormat::Pdf) {
     common.paper = PaperSizeOf(SystemPaper().paper.value_or(Paper::Letter));
@@ -42,25 +43,26 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
     const auto number = NumberOf(*texts.tolerance);
     common.toleranceCents = number ? number->value : -1;
     if (!(common.toleranceCents >= 0 && common.toleranceCents <= 100)) {
-      return Refusal{"--tolerance", QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100"};
+      return Refusal{kToleranceOption, QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100"};
     }
   }
   if (texts.request.units) {
     const auto named = UnitsOption(*texts.request.units);
-    if (!named) return named.refusal().For("--units");
+    if (!named) return named.refusal().For(kUnitsOption);
     common.unit = *named;
   }
   if (!texts.measured) {
-    return Refusal{"check",
-                   "--measured is required: the measured board or a tuner's readings, a CSV; see talvo check --help"};
+    return Refusal{"check", std::string(kMeasuredOption) +
+                                " is required: the measured board or a tuner's readings, a CSV; see talvo check " +
+                                kHelpOption};
   }
   if (texts.request.scala) {
     auto tuning = ScalaFileOption(*texts.request.scala);
-    if (!tuning) return tuning.refusal().For("--scala");
+    if (!tuning) return tuning.refusal().For(kScalaOption);
     common.scala = *std::move(tuning);
   }
   common.path = *texts.measured;
-  auto text = WholeFile("--measured", common.path, kLargestMeasuredFile, "a measured file");
+  auto text = WholeFile(kMeasuredOption, common.path, kLargestMeasuredFile, "a measured file");
   if (!text) return text.refusal();
   common.text = *std::move(text);
   return common;
@@ -69,12 +71,12 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
 // The first option given that only a tuner's readings use.
 std::optional<std::string> ReadingsOption(const CommandTexts& texts) {
   const IntonationTexts& intonation = texts.request.intonation;
-  for (const auto& [given, name] : {std::pair{texts.request.scale.has_value(), "--scale"},
-                                    std::pair{intonation.stringSet.has_value(), "--string-set"},
-                                    std::pair{intonation.actionNut.has_value(), "--action-nut"},
-                                    std::pair{intonation.action12.has_value(), "--action-12"},
-                                    std::pair{intonation.saddleHeight.has_value(), "--saddle-height"},
-                                    std::pair{texts.against.has_value(), "--against"}}) {
+  for (const auto& [given, name] : {std::pair{texts.request.scale.has_value(), kScaleOption},
+                                    std::pair{intonation.stringSet.has_value(), kStringSetOption},
+                                    std::pair{intonation.actionNut.has_value(), kActionNutOption},
+                                    std::pair{intonation.action12.has_value(), kAction12Option},
+                                    std::pair{intonation.saddleHeight.has_value(), kSaddleHeightOption},
+                                    std::pair{texts.against.has_value(), kAgainstOption}}) {
     if (given) return name;
   }
   return std::nullopt;
@@ -86,7 +88,7 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
                                 " measures distances"};
   }
   const auto board = MeasuredBoardOf(common.path, common.text, common.unit);
-  if (!board) return board.refusal().For("--measured");
+  if (!board) return board.refusal().For(kMeasuredOption);
   const auto checked = CheckBoards(*board, common.scala ? &*common.scala : nullptr, common.toleranceCents);
   if (!checked) return checked.refusal();
   const MeasureUnit shown = common.unit.value_or(board->unit);
@@ -96,24 +98,24 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
 Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const CommonTexts& common, MeasureUnit& unit) {
   const IntonationTexts& intonation = texts.request.intonation;
   if (!intonation.stringSet) {
-    return Refusal{"--string-set", "a tuner's readings are fitted with the strings' model: give the string set"};
+    return Refusal{kStringSetOption, "a tuner's readings are fitted with the strings' model: give the string set"};
   }
-  if (!texts.request.scale) return Refusal{"--scale", "a tuner's readings need the instrument's scale"};
+  if (!texts.request.scale) return Refusal{kScaleOption, "a tuner's readings need the instrument's scale"};
   InstrumentSetup setup;
   const auto scale = ScaleOption(*texts.request.scale);
-  if (!scale) return scale.refusal().For("--scale");
+  if (!scale) return scale.refusal().For(kScaleOption);
   const GivenLength& given = *scale;
   setup.scaleMm = InMillimetres(given.value, given.unit);
   unit = common.unit.value_or(given.unit);
   auto set = StringSetFileOption(*intonation.stringSet);
-  if (!set) return set.refusal().For("--string-set");
+  if (!set) return set.refusal().For(kStringSetOption);
   setup.strings = *std::move(set);
   Intonation action;
   if (auto refusal = ApplyAction(intonation, action, setup.scaleMm)) return *refusal;
   setup.action = {action.actionNut.Mm(), action.saddleHeight.Mm()};
   if (texts.against) {
     const auto against = WordOption(kAgainstWords, *texts.against);
-    if (!against) return against.refusal().For("--against");
+    if (!against) return against.refusal().For(kAgainstOption);
     setup.against = *against;
   }
   setup.scala = common.scala ? &*common.scala : nullptr;
@@ -129,7 +131,7 @@ Checked<std::string> ReadingsReport(const CommandTexts& texts, const CommonTexts
   std::vector<std::string> pitches;
   for (const StringSpec& string : instrument.strings) pitches.push_back(string.pitch);
   const auto readings = TunerReadingsOf(common.path, common.text, pitches);
-  if (!readings) return readings.refusal().For("--measured");
+  if (!readings) return readings.refusal().For(kMeasuredOption);
   const auto checked = CheckIntonation(*readings, instrument);
   if (!checked) return checked.refusal();
   return IntonationReportOf(*checked, instrument, unit, common.format, common.paper);

@@ -28,6 +28,7 @@
 #include "formats/check_report.h"
 #include "formats/output_format.h"
 #include "formats/template_writers.h"
+#include "frets/option_names.h"
 #include "measure/outside_text.h"
 #include "version.h"
 
@@ -89,8 +90,8 @@ class HelpFormatter : public CLI::Formatter {
         std::find_if(groups.begin(), groups.end(), [&](const OptionGroup& each) { return title == each.title; });
     if (group == groups.end()) return CLI::Formatter::make_group(title, positional, options);
     // CLI11 puts a blank line between groups, and none before the first.
-    std::string text = (group == groups.begin() ? "\n" : "") + title + " (--help " + group->word + "):\n  e.g. " +
-                       group->example + "\n";
+    std::string text = (group == groups.begin() ? "\n" : "") + title + " (" + kHelpOption + " " + group->word +
+                       "):\n  e.g. " + group->example + "\n";
     for (const CLI::Option* option : options) text += make_option(option, positional);
     return text;
   }
@@ -110,8 +111,9 @@ class HelpFormatter : public CLI::Formatter {
 void AddOptions(CLI::App& app, Commands command, CommandTexts& texts) {
   for (const OptionRow& row : OptionTable()) {
     if ((row.commands & command) == 0) continue;
-    CLI::Option* option = row.flag ? app.add_flag(row.names, row.flag(texts), HelpOf(row))
-                                   : app.add_option(row.names, row.text(texts), HelpOf(row))->type_name(row.typeName);
+    CLI::Option* option = row.flag
+                              ? app.add_flag(NamesOf(row), row.flag(texts), HelpOf(row))
+                              : app.add_option(NamesOf(row), row.text(texts), HelpOf(row))->type_name(row.typeName);
     if (command == kFrets) option->group(GroupOf(row).title);
   }
 }
@@ -142,7 +144,7 @@ int Written(const std::string& output, const std::string& bytes) { return Writte
 int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string& output, const std::string& pdf) {
   if (!print) return Written(output, pdf);
   if (const auto failure = PrintPdf(pdf, *print)) {
-    std::fprintf(stderr, "talvo: --print: %s\n", failure->c_str());
+    std::fprintf(stderr, "talvo: %s: %s\n", kPrintOption, failure->c_str());
     return 1;
   }
   return 0;
@@ -150,7 +152,7 @@ int PrintedOrWritten(const std::optional<PrintRequest>& print, const std::string
 
 int RunFrets(const CommandTexts& texts) {
   if (texts.saveDesign && SameFile(*texts.saveDesign, texts.output.value_or("-"))) {
-    return Refuse("--save-design: " + QuotedText(*texts.saveDesign) +
+    return Refuse(std::string(kSaveDesignOption) + ": " + QuotedText(*texts.saveDesign) +
                   " is the file -o writes, which would keep one of the two: give the design a name of its own");
   }
   Checked<FretsJob> checked = FretsJobOf(texts);
@@ -158,7 +160,8 @@ int RunFrets(const CommandTexts& texts) {
   const FretsJob& job = *checked;
   // As gzip does: binary data is not for a terminal's screen.
   if (job.format == OutputFormat::Pdf && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
-    return Refuse("--format pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
+    return Refuse(std::string(kFormatOption) +
+                  " pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
   }
   const Checked<std::string> designText = texts.saveDesign ? DesignBytesOf(job) : Checked<std::string>(std::string());
   if (!designText) return Refuse(designText.refusal().Message());
@@ -182,19 +185,20 @@ int RunCalibrate(const CommandTexts& texts) {
   Paper paper = *system.paper;
   if (paperText) {
     const auto named = PaperOption(*paperText);
-    if (!named) return Refuse(named.refusal().For("--paper").Message());
+    if (!named) return Refuse(named.refusal().For(kPaperOption).Message());
     paper = *named;
   }
   Correction correction;
   if (texts.drawing.correction) {
     const auto given = CorrectionOption(*texts.drawing.correction);
-    if (!given) return Refuse(given.refusal().For("--correction").Message());
+    if (!given) return Refuse(given.refusal().For(kCorrectionOption).Message());
     correction = *given;
   }
   const auto print = PrintRequestOf(texts.print, true, output, paper, "TALVO printer calibration");
   if (!print) return Refuse(print.refusal().Message());
   if (!texts.print.print && output == "-" && isatty(STDOUT_FILENO)) {
-    return Refuse("calibrate: will not write a PDF to a terminal; give --print, -o FILE or redirect the output");
+    return Refuse(std::string("calibrate: will not write a PDF to a terminal; give ") + kPrintOption +
+                  ", -o FILE or redirect the output");
   }
   return PrintedOrWritten(*print, output, CalibrationPdfOf(paper, correction));
 }
@@ -216,17 +220,19 @@ std::string DesignerProgram() {
 int RunServe(const CommandTexts& texts) {
   const std::string address = texts.address.value_or("127.0.0.1");
   if (address.empty() || address.find_first_of(" /\t") != std::string::npos || address != PrintableText(address)) {
-    return Refuse("--address: " + QuotedText(address) + " is not an address: give one such as 127.0.0.1 or ::1");
+    return Refuse(std::string(kAddressOption) + ": " + QuotedText(address) +
+                  " is not an address: give one such as 127.0.0.1 or ::1");
   }
   const std::string portText = texts.port.value_or("8080");
   const std::optional<int> port = WholeNumberOf(portText);
   if (!port || *port > 65535) {
-    return Refuse("--port: " + QuotedText(portText) + " is not a port: give 1 to 65535, or 0 for any free one");
+    return Refuse(std::string(kPortOption) + ": " + QuotedText(portText) +
+                  " is not a port: give 1 to 65535, or 0 for any free one");
   }
   std::array<std::string, 2> seconds;
   for (const auto& [text, option, fallback, into] :
-       {std::tuple{&texts.idleTimeout, "--idle-timeout", "5", &seconds[0]},
-        std::tuple{&texts.requestTimeout, "--request-timeout", "10", &seconds[1]}}) {
+       {std::tuple{&texts.idleTimeout, kIdleTimeoutOption, "5", &seconds[0]},
+        std::tuple{&texts.requestTimeout, kRequestTimeoutOption, "10", &seconds[1]}}) {
     const std::string given = text->value_or(fallback);
     const std::optional<int> whole = WholeNumberOf(given);
     if (!whole || *whole < 1 || *whole > 600) {
@@ -273,10 +279,10 @@ std::string Suggestion(const std::map<std::string, bool>& names, const std::stri
 }
 
 std::optional<std::string> MissingRequired(const CLI::App& command, const std::set<std::string>& seen) {
-  if (seen.count("--help") != 0 || seen.count("-h") != 0) return std::nullopt;
-  if (command.get_name() == "frets" && seen.count("--scale") == 0 && seen.count("--scales") == 0 &&
-      seen.count("--design") == 0) {
-    return "--scale is required: " + command.get_option("--scale")->get_description();
+  if (seen.count(kHelpOption) != 0 || seen.count(kHelpLetter) != 0) return std::nullopt;
+  if (command.get_name() == "frets" && seen.count(kScaleOption) == 0 && seen.count(kScalesOption) == 0 &&
+      seen.count(kDesignOption) == 0) {
+    return std::string(kScaleOption) + " is required: " + command.get_option(kScaleOption)->get_description();
   }
   for (const CLI::Option* option : command.get_options()) {
     if (option->get_required() && seen.count("--" + option->get_lnames().front()) == 0) {
@@ -325,7 +331,7 @@ int Shown(int status) {
 // talvo frets --help WORD: one group of the help, or none when the words ask for no group.
 std::optional<int> GroupHelp(const CLI::App& command, const std::vector<std::string>& words) {
   const auto help = std::find_if(words.begin(), words.end(),
-                                 [](const std::string& word) { return word == "--help" || word == "-h"; });
+                                 [](const std::string& word) { return word == kHelpOption || word == kHelpLetter; });
   if (help == words.end() || help + 1 == words.end() || (*(help + 1)).rfind('-', 0) == 0) return std::nullopt;
   const std::string& word = *(help + 1);
   std::string known;
@@ -340,15 +346,16 @@ std::optional<int> GroupHelp(const CLI::App& command, const std::vector<std::str
     std::cout << text.substr(text.front() == '\n' ? 1 : 0);
     return Shown(0);
   }
-  return Refuse("frets: --help: " + QuotedText(word) + " is not a group of the options: give " + known);
+  return Refuse(std::string("frets: ") + kHelpOption + ": " + QuotedText(word) +
+                " is not a group of the options: give " + known);
 }
 
 int ParsedAndRun(int argc, char** argv) {
   CLI::App app(kDescription, "talvo");
   app.formatter(std::make_shared<HelpFormatter>());
-  app.set_version_flag("--version", "talvo " + std::string(kVersion) + "\ncommit " + kBuildCommit + "\nbuilt with " +
-                                        std::string(kLibraryVersions) +
-                                        "\ncairo and libcups are loaded when a PDF or a print is asked for");
+  app.set_version_flag(kVersionOption, "talvo " + std::string(kVersion) + "\ncommit " + kBuildCommit + "\nbuilt with " +
+                                           std::string(kLibraryVersions) +
+                                           "\ncairo and libcups are loaded when a PDF or a print is asked for");
   CommandTexts fretsTexts, calibrateTexts;
   CLI::App* frets =
       app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
@@ -379,12 +386,14 @@ int ParsedAndRun(int argc, char** argv) {
   }
   if (command != nullptr) {
     if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
-      return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " --help");
+      return Refuse(words.front() + ": " + *refusal + "; see talvo " + words.front() + " " + kHelpOption);
     }
-  } else if (!words.empty() && words.front() != "--help" && words.front() != "-h" && words.front() != "--version") {
+  } else if (!words.empty() && words.front() != kHelpOption && words.front() != kHelpLetter &&
+             words.front() != kVersionOption) {
     return Refuse(QuotedText(words.front()) +
-                  " is not a command or an option: give frets, calibrate, check or serve, or no arguments for the "
-                  "full-screen program; see talvo --help");
+                  std::string(" is not a command or an option: give frets, calibrate, check or serve, or no arguments "
+                              "for the full-screen program; see talvo ") +
+                  kHelpOption);
   }
   try {
     app.parse(argc, argv);
@@ -393,11 +402,11 @@ int ParsedAndRun(int argc, char** argv) {
     errno = 0;
     return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
-    const std::string where = frets->parsed()       ? "talvo frets --help"
-                              : calibrate->parsed() ? "talvo calibrate --help"
-                              : serve->parsed()     ? "talvo serve --help"
-                              : check->parsed()     ? "talvo check --help"
-                                                    : "talvo --help";
+    const std::string where = frets->parsed()       ? std::string("talvo frets ") + kHelpOption
+                              : calibrate->parsed() ? std::string("talvo calibrate ") + kHelpOption
+                              : serve->parsed()     ? std::string("talvo serve ") + kHelpOption
+                              : check->parsed()     ? std::string("talvo check ") + kHelpOption
+                                                    : std::string("talvo ") + kHelpOption;
     return Refuse(PrintableText(error.what()) + "; see " + where);
   }
   if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
@@ -405,14 +414,15 @@ int ParsedAndRun(int argc, char** argv) {
   if (check->parsed()) return RunCheck(WithWordsInLowerCase(checkTexts));
   if (!frets->parsed())
     return Refuse(
-        "give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo --help");
+        std::string("give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo ") +
+        kHelpOption);
   if (fretsTexts.design) {
     auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
     if (!designed) return Refuse(designed.refusal().Message());
     fretsTexts = *std::move(designed);
     if (!fretsTexts.request.scale && !fretsTexts.request.board.scales) {
-      return Refuse("--design: " + *fretsTexts.design +
-                    " gives no scale: give scale = \"25.5in\" or scales in it, or --scale");
+      return Refuse(std::string(kDesignOption) + ": " + *fretsTexts.design +
+                    " gives no scale: give scale = \"25.5in\" or scales in it, or " + kScaleOption);
     }
   }
   return RunFrets(WithWordsInLowerCase(fretsTexts));

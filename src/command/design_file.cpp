@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "command/request_options.h"
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -19,8 +20,8 @@ namespace talvo {
 // Where the command's output goes and what is done with it belong to one run, not to the board.
 bool KeptInDesign(const OptionRow& row) {
   const std::string name = LongName(row);
-  return (row.commands & kFrets) != 0 && name != "--output" && name != "--design" && name != "--save-design" &&
-         name != "--print" && name != "--printer" && name != "--copies";
+  return (row.commands & kFrets) != 0 && name != kOutputOption && name != kDesignOption && name != kSaveDesignOption &&
+         name != kPrintOption && name != kPrinterOption && name != kCopiesOption;
 }
 
 namespace {
@@ -235,7 +236,8 @@ Checked<std::string> KeptFileLine(const OptionRow& row, const std::string& name,
   auto text = GivenFileOf(given, LongName(row).c_str(), name, kLargestDesignFile);
   if (!text) return text.refusal();
   const auto quoted = Quoted(*text);
-  if (!quoted) return Refusal{"--save-design", LongName(row) + "'s file is not UTF-8, which a design file cannot keep"};
+  if (!quoted)
+    return Refusal{kSaveDesignOption, LongName(row) + "'s file is not UTF-8, which a design file cannot keep"};
   return LongName(row).substr(2) + std::string(kTextSuffix) + " = " + *quoted + "\n";
 }
 
@@ -260,7 +262,7 @@ CommandTexts WithFilesBesideTheDesign(CommandTexts texts, const std::string& pat
 }  // namespace
 
 Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path) {
-  const auto whole = WholeFile("--design", path, kLargestDesignFile, "a design file");
+  const auto whole = WholeFile(kDesignOption, path, kLargestDesignFile, "a design file");
   if (!whole) return whole.refusal();
   auto read = WithDesignText(std::move(texts), *whole, ScalaSourceName(path));
   if (!read) return read.refusal();
@@ -269,7 +271,7 @@ Checked<CommandTexts> WithDesignFile(CommandTexts texts, const std::string& path
 
 Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design, const std::string& name) {
   const auto refused = [&](const Refusal& refusal) {
-    return Refusal{"--design", name + ":" + std::to_string(refusal.line) + ": " + PrintableText(refusal.why)};
+    return Refusal{kDesignOption, name + ":" + std::to_string(refusal.line) + ": " + PrintableText(refusal.why)};
   };
   if (const auto refusal = OutsideDesignsRefusal(design)) return refused(*refusal);
   try {
@@ -285,8 +287,8 @@ Checked<CommandTexts> WithDesignText(CommandTexts texts, std::string_view design
 }
 
 Checked<std::string> DesignFileText(const CommandTexts& texts) {
-  std::string design = "# TALVO design: talvo frets --design FILE gives what these options give\ntalvo = " +
-                       std::to_string(kDesignFormat) + "\n";
+  std::string design = std::string("# TALVO design: talvo frets ") + kDesignOption +
+                       " FILE gives what these options give\ntalvo = " + std::to_string(kDesignFormat) + "\n";
   const char* written = nullptr;
   CommandTexts given = texts;  // the accessors take the texts as a whole, to read one
   for (const OptionRow& row : OptionTable()) {
@@ -296,7 +298,7 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     if (!set) continue;
     const auto value = row.flag != nullptr ? std::optional<std::string>("true") : ValueText(row, *row.text(given));
     if (!value)
-      return Refusal{"--save-design", LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
+      return Refusal{kSaveDesignOption, LongName(row) + "'s text is not UTF-8, which a design file cannot keep"};
     if (written == nullptr || std::string_view(group) != written)
       design += std::string("\n# ") + (written = group) + "\n";
     design += LongName(row).substr(2) + " = " + *value + "\n";
@@ -307,7 +309,7 @@ Checked<std::string> DesignFileText(const CommandTexts& texts) {
     }
   }
   if (design.size() > kLargestDesignFile)
-    return Refusal{"--save-design", "the design with its files' texts is larger than a design file may be (1 MiB)"};
+    return Refusal{kSaveDesignOption, "the design with its files' texts is larger than a design file may be (1 MiB)"};
   return design;
 }
 

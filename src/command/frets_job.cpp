@@ -9,6 +9,7 @@
 #include "formats/page_layout.h"
 #include "formats/template_writers.h"
 #include "frets/fretboard.h"
+#include "frets/option_names.h"
 #include "frets/request_words.h"
 #include "measure/number_text.h"
 
@@ -19,16 +20,18 @@ namespace {
 Checked<TableKind> TableOption(const std::optional<std::string>& text, const Design& design) {
   const WorkshopRequest& request = design.request;
   const auto named = WordOption(kTableWords, text.value_or("frets"));
-  if (!named) return named.refusal().For("--table");
+  if (!named) return named.refusal().For(kTableOption);
   const TableKind table = *named;
   if (table != TableKind::Frets && !design.board)
-    return Refusal{"--table", "a board without strings has only its frets' table"};
+    return Refusal{kTableOption, "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
   if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
-    return Refusal{"--table", "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a --string-set"};
+    return Refusal{kTableOption,
+                   "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a " + kStringSetOption};
   }
   if (table == TableKind::FretOffsets && !(design.intonation && design.intonation->compensatedFrets))
-    return Refusal{"--table", "the fret-offsets table needs --compensate-frets and a --string-set"};
+    return Refusal{kTableOption, std::string("the fret-offsets table needs ") + kCompensateFretsOption + " and a " +
+                                     kStringSetOption};
   return table;
 }
 
@@ -46,30 +49,31 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
   }
   // Every PDF page, the board's own too, has the strip's edge this far from its left side.
   if (-board.InMillimetres(least) > kStripLeftMm - kMarginMm) {
-    return Refusal{"--extend", ExactNumber(drawing.extend.Mm()) +
-                                   " mm past the edge reaches the page's left margin; a PDF has room for " +
-                                   ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
+    return Refusal{kExtendOption, ExactNumber(drawing.extend.Mm()) +
+                                      " mm past the edge reaches the page's left margin; a PDF has room for " +
+                                      ExactNumber(kStripLeftMm - kMarginMm) + " mm, an SVG or a DXF for 50 mm"};
   }
   if (drawing.paperOfTheBoard) {
     const PaperSize page = PaperOfTheBoard(board);
     if (page.heightMm * drawing.correction.along <= kLongestPdfPageMm) return std::nullopt;
-    return Refusal{"--paper board", "the board needs a page " + FixedNumber(page.heightMm, 0) +
-                                        " mm long, longer than the " + FixedNumber(kLongestPdfPageMm, 0) +
-                                        " mm (200 in) a PDF page may be; give a paper to tile it on"};
+    return Refusal{std::string(kPaperOption) + " board",
+                   "the board needs a page " + FixedNumber(page.heightMm, 0) + " mm long, longer than the " +
+                       FixedNumber(kLongestPdfPageMm, 0) +
+                       " mm (200 in) a PDF page may be; give a paper to tile it on"};
   }
   const double widest = WidestBoardMm(PaperSizeOf(drawing.paper), drawing.correction);
-  const char* option = hasStrings ? "--bridge-spacing" : "--width";
+  const char* option = hasStrings ? kBridgeSpacingOption : kWidthOption;
   const std::string what = std::string(hasStrings ? "the board, " : "the strip, ") +
                            FixedNumber(board.InMillimetres(most - least), 1) + " mm across, ";
   if (board.InMillimetres(most) > widest) {
     return Refusal{option, what + "does not fit across " + PaperName(drawing.paper) + " paper, which has room for " +
-                               FixedNumber(widest, 1) + " mm; give a larger --paper"};
+                               FixedNumber(widest, 1) + " mm; give a larger " + kPaperOption};
   }
   const double crosses = RightCrossesMm(PaperSizeOf(drawing.paper), drawing.correction);
   if (LabelsReachMm(board) > crosses) {
     return Refusal{option, what + "leaves its labels no room before the crosses at the right margin of " +
                                PaperName(drawing.paper) + " paper; give a narrower " +
-                               (hasStrings ? "spread" : "--width") + " or a larger --paper"};
+                               (hasStrings ? "spread" : kWidthOption) + " or a larger " + kPaperOption};
   }
   const std::size_t pages = PageLayoutOf(board.InMillimetres(board.start), DrawingEndMm(board),
                                          PaperSizeOf(drawing.paper), drawing.correction, AcrossLinesOf(board))
@@ -86,16 +90,19 @@ std::optional<Refusal> PaperRefusal(const BoardDrawing& board, const TemplateOpt
 Checked<std::optional<PrintRequest>> PrintRequestOf(const PrintTexts& texts, bool pdf, const std::string& output,
                                                     Paper paper, const std::string& title) {
   if (!texts.print) {
-    if (texts.printer || texts.copies) return Refusal{texts.printer ? "--printer" : "--copies", "is for --print"};
+    if (texts.printer || texts.copies)
+      return Refusal{texts.printer ? kPrinterOption : kCopiesOption, std::string("is for ") + kPrintOption};
     return std::optional<PrintRequest>();
   }
-  if (!pdf) return Refusal{"--print", "prints the PDF template; give --format pdf, or no --format"};
-  if (output != "-") return Refusal{"--print", "give --print or -o, not both"};
+  if (!pdf)
+    return Refusal{kPrintOption,
+                   std::string("prints the PDF template; give ") + kFormatOption + " pdf, or no " + kFormatOption};
+  if (output != "-") return Refusal{kPrintOption, std::string("give ") + kPrintOption + " or -o, not both"};
   PrintRequest request{texts.printer, 1, paper, title};
   if (texts.copies) {
     request.copies = WholeNumberOf(*texts.copies).value_or(0);
     if (request.copies < 1 || request.copies > 99) {
-      return Refusal{"--copies", QuotedText(*texts.copies) + " is not a number of copies from 1 to 99"};
+      return Refusal{kCopiesOption, QuotedText(*texts.copies) + " is not a number of copies from 1 to 99"};
     }
   }
   return std::optional<PrintRequest>(request);
@@ -107,7 +114,7 @@ namespace {
 Refusal WhereGiven(const Refusal& refusal, const CommandTexts& texts) {
   const auto line = texts.designLines.find(refusal.option);
   if (line == texts.designLines.end()) return refusal;
-  return Refusal{"--design", line->second + ": " + refusal.option.substr(2) + ": " + refusal.why};
+  return Refusal{kDesignOption, line->second + ": " + refusal.option.substr(2) + ": " + refusal.why};
 }
 
 template <typename Value>
@@ -119,7 +126,7 @@ Checked<Value> WhereGiven(Checked<Value> checked, const CommandTexts& texts) {
 Checked<FretsJob> JobOf(const CommandTexts& texts) {
   const std::string formatWord = texts.format.value_or(texts.print.print ? "pdf" : "text");
   const auto named = WordOption(kFormatWords, formatWord);
-  if (!named) return named.refusal().For("--format");
+  if (!named) return named.refusal().For(kFormatOption);
   FretsJob job;
   job.format = *named;
   job.output = texts.output.value_or("-");
@@ -143,8 +150,9 @@ Checked<FretsJob> JobOf(const CommandTexts& texts) {
   job.print = *print;
   // An office queue has no page the board's size: it would crop the template, not scale it.
   if (job.print && job.drawing.paperOfTheBoard) {
-    return Refusal{"--print",
-                   "--paper board is one page the board's size, for a plotter or a print shop; write it with -o FILE"};
+    return Refusal{kPrintOption,
+                   std::string(kPaperOption) +
+                       " board is one page the board's size, for a plotter or a print shop; write it with -o FILE"};
   }
   job.warnings = UnusedOptionWarnings(texts, job.format);
   for (const std::string& warning : ScaleWarnings(texts.request, job.design.request)) job.warnings.push_back(warning);

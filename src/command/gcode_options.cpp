@@ -9,6 +9,7 @@
 
 #include "command/request_options.h"
 #include "formats/table_formats.h"
+#include "frets/option_names.h"
 
 namespace talvo {
 namespace {
@@ -34,42 +35,42 @@ Checked<double> Feed(std::string_view text, MeasureUnit unit) {
 
 std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
   for (const auto& [text, option, value] :
-       {std::tuple{&texts.feed, "--feed", &options.feedMmPerMinute},
-        std::tuple{&texts.plungeFeed, "--plunge-feed", &options.plungeMmPerMinute}}) {
+       {std::tuple{&texts.feed, kFeedOption, &options.feedMmPerMinute},
+        std::tuple{&texts.plungeFeed, kPlungeFeedOption, &options.plungeMmPerMinute}}) {
     if (!*text) continue;
     const auto feed = Feed(**text, unit);
     if (!feed) return feed.refusal().For(option);
     *value = *feed;
   }
   for (const auto& [text, option, value, range] :
-       {std::tuple{&texts.tool, "--tool-diameter", &options.tool, kToolRange},
-        std::tuple{&texts.passDepth, "--pass-depth", &options.passDepth, kPassRange},
-        std::tuple{&texts.safeHeight, "--safe-height", &options.safeHeight, kSafeRange},
-        std::tuple{&texts.clearance, "--clearance", &options.clearance, kClearanceRange}}) {
+       {std::tuple{&texts.tool, kToolDiameterOption, &options.tool, kToolRange},
+        std::tuple{&texts.passDepth, kPassDepthOption, &options.passDepth, kPassRange},
+        std::tuple{&texts.safeHeight, kSafeHeightOption, &options.safeHeight, kSafeRange},
+        std::tuple{&texts.clearance, kClearanceOption, &options.clearance, kClearanceRange}}) {
     if (!*text) continue;
     const auto length = BoundedLength(**text, range);
     if (!length) return length.refusal().For(option);
     *value = *length;
   }
   if (!(options.clearance.Mm() < options.safeHeight.Mm())) {
-    return Refusal{texts.clearance ? "--clearance" : "--safe-height",
+    return Refusal{texts.clearance ? kClearanceOption : kSafeHeightOption,
                    "the clearance above the surface, " + ExactNumber(options.clearance.Mm()) +
                        " mm, must be below the safe height, " + ExactNumber(options.safeHeight.Mm()) + " mm"};
   }
   if (texts.maxTravel) {
     const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
-    if (!travel) return travel.refusal().For("--max-travel");
+    if (!travel) return travel.refusal().For(kMaxTravelOption);
     options.maxTravel = *travel;
   }
   if (texts.radius) {
     const std::string& text = *texts.radius;
     const auto comma = text.find(',');
     const auto nut = BoundedLength(text.substr(0, comma), kRadiusRange);
-    if (!nut) return nut.refusal().For("--radius");
+    if (!nut) return nut.refusal().For(kRadiusOption);
     options.radiusAtNut = *nut;
     if (comma != std::string::npos) {
       const auto end = BoundedLength(text.substr(comma + 1), kRadiusRange);
-      if (!end) return end.refusal().For("--radius");
+      if (!end) return end.refusal().For(kRadiusOption);
       options.radiusAtEnd = *end;
     }
   }
@@ -107,8 +108,8 @@ double ClosestSlotsMm(const std::vector<SlotPath>& slots) {
 std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector<SlotPath>& slots, double slotWidthMm,
                                   const char* toolOption) {
   if (slotWidthMm > 0 && options.tool.Mm() > slotWidthMm + 1e-9) {
-    return Refusal{"--tool-diameter", FixedNumber(options.tool.Mm(), 3) + " mm is wider than the slot, " +
-                                          FixedNumber(slotWidthMm, 3) + " mm"};
+    return Refusal{kToolDiameterOption, FixedNumber(options.tool.Mm(), 3) + " mm is wider than the slot, " +
+                                            FixedNumber(slotWidthMm, 3) + " mm"};
   }
   if (const double closest = ClosestSlotsMm(slots); !(options.tool.Mm() < closest)) {
     return Refusal{toolOption, "a cutter of " + FixedNumber(options.tool.Mm(), 3) +
@@ -124,18 +125,18 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
   }
   for (const auto& radius : {options.radiusAtNut, options.radiusAtEnd}) {
     if (radius && radius->Mm() <= halfWidth) {
-      return Refusal{"--radius", FixedNumber(radius->Mm(), 2) + " mm is not more than half the board's width, " +
-                                     FixedNumber(halfWidth, 2) + " mm"};
+      return Refusal{kRadiusOption, FixedNumber(radius->Mm(), 2) + " mm is not more than half the board's width, " +
+                                        FixedNumber(halfWidth, 2) + " mm"};
     }
   }
   if (options.maxTravel && longest > options.maxTravel->Mm()) {
-    return Refusal{"--max-travel", FixedNumber(options.maxTravel->Mm(), 2) + " mm is shorter than a slanted slot, " +
-                                       FixedNumber(longest, 2) + " mm along X"};
+    return Refusal{kMaxTravelOption, FixedNumber(options.maxTravel->Mm(), 2) + " mm is shorter than a slanted slot, " +
+                                         FixedNumber(longest, 2) + " mm along X"};
   }
   if (const std::size_t lines = ProgramLinesOf(slots, options); lines > kMostProgramLines) {
-    return Refusal{"--pass-depth", std::to_string(PassesOf(options)) + " passes a slot make a program of " +
-                                       std::to_string(lines) + " lines, more than " +
-                                       std::to_string(kMostProgramLines) + "; give a deeper pass"};
+    return Refusal{kPassDepthOption, std::to_string(PassesOf(options)) + " passes a slot make a program of " +
+                                         std::to_string(lines) + " lines, more than " +
+                                         std::to_string(kMostProgramLines) + "; give a deeper pass"};
   }
   return std::nullopt;
 }
@@ -144,7 +145,7 @@ std::optional<Refusal> CutRefusal(const GcodeOptions& options, const std::vector
 std::optional<Refusal> ApplyTexts(const GcodeTexts& texts, GcodeOptions& options, MeasureUnit unit) {
   if (texts.dialect) {
     const auto dialect = WordOption(kDialectWords, *texts.dialect);
-    if (!dialect) return dialect.refusal().For("--dialect");
+    if (!dialect) return dialect.refusal().For(kDialectOption);
     options.dialect = *dialect;
   }
   return ApplyLengths(texts, options, ProgramUnit(unit));
@@ -163,11 +164,12 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& desi
   options.tool = request.board.tang > Length() ? request.board.tang : drawing.kerf;
   if (auto refusal = ApplyTexts(texts, options, request.outputUnit)) return *refusal;
   if (!(options.tool.Mm() > 0))
-    return Refusal{"--tool-diameter", "give the cutter's diameter, or the slot's width with --kerf or --tang"};
+    return Refusal{kToolDiameterOption, std::string("give the cutter's diameter, or the slot's width with ") +
+                                            kKerfOption + " or " + kTangOption};
   if (request.board.tangDepth > Length()) options.slotDepth = request.board.tangDepth;
   options.stripWidth = drawing.stripWidth;
   const double slotWidth = (request.board.tang > Length() ? request.board.tang : drawing.kerf).Mm();
-  const char* toolOption = texts.tool ? "--tool-diameter" : request.board.tang > Length() ? "--tang" : "--kerf";
+  const char* toolOption = texts.tool ? kToolDiameterOption : request.board.tang > Length() ? kTangOption : kKerfOption;
   if (auto refusal = CutRefusal(options, SlotPathsOf(design, options), slotWidth, toolOption)) return *refusal;
   return options;
 }

@@ -11,6 +11,7 @@
 #include "command/request_options.h"
 #include "formats/table_formats.h"
 #include "frets/compensation.h"
+#include "frets/option_names.h"
 #include "frets/string_tuning.h"
 #include "frets/temperament.h"
 #include "measure/outside_text.h"
@@ -29,12 +30,13 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
   if (texts.saddleSetback) {
     const std::vector<std::string_view> items = ListItems(*texts.saddleSetback);
     if (items.size() > 2)
-      return Refusal{"--saddle-setback", QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
+      return Refusal{kSaddleSetbackOption,
+                     QuotedText(*texts.saddleSetback) + " is not one setback or two, treble,bass"};
     std::vector<Length> values;
     for (const std::string_view item : items) {
       const auto length = LengthOption(item);
-      if (!length) return length.refusal().For("--saddle-setback");
-      if (std::abs(length->Mm()) >= 50) return Refusal{"--saddle-setback", QuotedText(item) + " is not under 50 mm"};
+      if (!length) return length.refusal().For(kSaddleSetbackOption);
+      if (std::abs(length->Mm()) >= 50) return Refusal{kSaddleSetbackOption, QuotedText(item) + " is not under 50 mm"};
       values.push_back(*length);
     }
     intonation.givenSetback = std::pair{values.front(), values.back()};
@@ -43,13 +45,13 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
     for (const std::string_view item : ListItems(*texts.measured12)) {
       const auto cents = Cents(item);
       if (!cents || std::abs(*cents) > 100)
-        return Refusal{"--measured-12", QuotedText(item) + " is not cents from -100 to +100, such as +3"};
+        return Refusal{kMeasured12Option, QuotedText(item) + " is not cents from -100 to +100, such as +3"};
       intonation.measured12Cents.push_back(*cents);
     }
     if (intonation.measured12Cents.size() != static_cast<std::size_t>(strings)) {
-      return Refusal{"--measured-12", "gives " + std::to_string(intonation.measured12Cents.size()) +
-                                          " strings, not the " + std::to_string(strings) +
-                                          " of the board: give one a string, bass to treble"};
+      return Refusal{kMeasured12Option, "gives " + std::to_string(intonation.measured12Cents.size()) +
+                                            " strings, not the " + std::to_string(strings) +
+                                            " of the board: give one a string, bass to treble"};
     }
   }
   return std::nullopt;
@@ -59,12 +61,13 @@ std::optional<Refusal> ApplySetbacks(const IntonationTexts& texts, Intonation& i
 
 std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& intonation, double shortestScaleMm) {
   if (texts.action12 && texts.saddleHeight)
-    return Refusal{"--action-12", "give --action-12 or --saddle-height, not both"};
+    return Refusal{kAction12Option,
+                   std::string("give ") + kAction12Option + " or " + kSaddleHeightOption + ", not both"};
   Length action12 = (intonation.saddleHeight + intonation.actionNut) / 2;
   for (const auto& [text, option, value] :
-       {std::tuple{&texts.actionNut, "--action-nut", &intonation.actionNut},
-        std::tuple{&texts.action12, "--action-12", &action12},
-        std::tuple{&texts.saddleHeight, "--saddle-height", &intonation.saddleHeight}}) {
+       {std::tuple{&texts.actionNut, kActionNutOption, &intonation.actionNut},
+        std::tuple{&texts.action12, kAction12Option, &action12},
+        std::tuple{&texts.saddleHeight, kSaddleHeightOption, &intonation.saddleHeight}}) {
     if (!*text) continue;
     const auto length = LengthOption(**text);
     if (!length) return length.refusal().For(option);
@@ -78,7 +81,7 @@ std::optional<Refusal> ApplyAction(const IntonationTexts& texts, Intonation& int
   }
   if (!texts.saddleHeight) intonation.saddleHeight = action12 * 2 - intonation.actionNut;
   if (!(intonation.saddleHeight.Mm() > 0)) {
-    return Refusal{texts.action12 ? "--action-12" : "--action-nut",
+    return Refusal{texts.action12 ? kAction12Option : kActionNutOption,
                    "puts the string at the saddle no higher than the frets: "
                    "the action at fret 12 must be over half the nut's"};
   }
@@ -94,7 +97,9 @@ Checked<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tun
   if (tuning) {
     for (const std::string_view item : ListItems(*tuning)) {
       const auto note = SemitonesOfNote(item);
-      if (!note) return Refusal{.why = "needs the strings' notes: give --tuning as notes, such as E2,A2,D3,G3,B3,E4"};
+      if (!note)
+        return Refusal{.why = std::string("needs the strings' notes: give ") + kTuningOption +
+                              " as notes, such as E2,A2,D3,G3,B3,E4"};
       classes.push_back(*note % 12);
     }
     return classes;
@@ -102,8 +107,8 @@ Checked<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tun
   for (const StringSpec& string : set) {
     const auto note = SemitonesOfNote(string.pitch);
     if (!note)
-      return Refusal{.why = std::string(
-                         "needs the strings' notes: give --tuning E2,A2,... or a string set whose pitches are notes")};
+      return Refusal{.why = std::string(std::string("needs the strings' notes: give ") + kTuningOption +
+                                        " E2,A2,... or a string set whose pitches are notes")};
     classes.push_back(*note % 12);
   }
   return classes;
@@ -113,16 +118,17 @@ Checked<std::vector<int>> OpenPitchClasses(const std::optional<std::string>& tun
 std::optional<Refusal> ApplyTemperament(const RequestTexts& texts, WorkshopRequest& request, Intonation& intonation) {
   if (!texts.intonation.temper) return std::nullopt;
   if (!intonation.compensateFrets)
-    return Refusal{"--temper", "is for --compensate-frets: straight frets cannot temper each note"};
+    return Refusal{kTemperOption,
+                   std::string("is for ") + kCompensateFretsOption + ": straight frets cannot temper each note"};
   const auto* divisions = std::get_if<EqualDivisions>(&request.tuning);
   if (divisions == nullptr || divisions->steps != 12 || divisions->period != 2 || request.justMode) {
-    return Refusal{"--temper",
-                   "offsets the twelve equal semitones: not with --scala, --divisions or --intonation just"};
+    return Refusal{kTemperOption, std::string("offsets the twelve equal semitones: not with ") + kScalaOption + ", " +
+                                      kDivisionsOption + " or " + kIntonationOption + " just"};
   }
   auto temperament = TemperamentFileOption(*texts.intonation.temper, texts.givenFiles);
-  if (!temperament) return temperament.refusal().For("--temper");
+  if (!temperament) return temperament.refusal().For(kTemperOption);
   auto classes = OpenPitchClasses(texts.board.tuning, intonation.strings);
-  if (!classes) return classes.refusal().For("--temper");
+  if (!classes) return classes.refusal().For(kTemperOption);
   intonation.temperament = *temperament;
   intonation.openPitchClasses = *std::move(classes);
   return std::nullopt;
@@ -141,8 +147,8 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, Worksho
   if (texts.fitFrets) {
     const int frets = WholeNumberOf(*texts.fitFrets).value_or(0);
     if (frets < 1 || frets > request.fretCount) {
-      return Refusal{"--fit-frets", QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " +
-                                        std::to_string(request.fretCount)};
+      return Refusal{kFitFretsOption, QuotedText(*texts.fitFrets) + " is not a number of frets from 1 to " +
+                                          std::to_string(request.fretCount)};
     }
     intonation.fitFrets = frets;
   }
@@ -151,10 +157,10 @@ std::optional<Refusal> ApplyIntonation(const RequestTexts& requestTexts, Worksho
   intonation.compensateFrets = texts.compensateFrets;
   if (auto refusal = ApplySetbacks(texts, intonation, strings)) return refusal;
   if (intonation.compensateNut && intonation.strings.empty())
-    return Refusal{"--compensate-nut", "the nut's compensation needs a --string-set"};
+    return Refusal{kCompensateNutOption, std::string("the nut's compensation needs a ") + kStringSetOption};
   if (intonation.compensateFrets && intonation.strings.empty()) {
-    return Refusal{"--compensate-frets",
-                   "the frets' compensation needs a --string-set: the strings' model places them"};
+    return Refusal{kCompensateFretsOption, std::string("the frets' compensation needs a ") + kStringSetOption +
+                                               ": the strings' model places them"};
   }
   if (auto refusal = ApplyTemperament(requestTexts, request, intonation)) return refusal;
   request.intonation = std::move(intonation);

@@ -2,6 +2,7 @@
 #include "command/option_table.h"
 
 #include "command/option_rows.h"
+#include "frets/option_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,32 +91,50 @@ namespace {
 
 // Each group in the order the help first shows it; the board's own options stand on both
 // sides of the strings'.
-constexpr std::array<OptionGroup, 9> kGroups = {{
-    {OptionGroupId::kRequest, "the request", "request",
-     "talvo frets --scale 25.5in --frets 22 --format pdf -o frets.pdf"},
-    {OptionGroupId::kTuning, "tuning", "tuning", "talvo frets --scale 650mm --divisions 19 --frets 30"},
-    {OptionGroupId::kBoard, "the board", "board", "talvo frets --scale 25.5in --bass-scale 27in --perpendicular 8"},
-    {OptionGroupId::kStrings, "strings", "strings", "talvo frets --scale 25.5in --strings 6 --format svg -o board.svg"},
-    {OptionGroupId::kMarkers, "markers", "markers", "talvo frets --scale 25.5in --strings 6 --markers guitar"},
-    {OptionGroupId::kIntonation, "intonation", "intonation",
-     "talvo frets --scale 25.5in --string-set examples/strings/light-steel.csv"},
-    {OptionGroupId::kGcode, "G-code", "gcode", "talvo frets --scale 25.5in --strings 6 --tang 0.5mm --format gcode"},
-    {OptionGroupId::kTemplates, "tables and templates", "templates",
-     "talvo frets --scale 25.5in --format csv --table frets"},
-    {OptionGroupId::kPrinting, "printing", "printing",
-     "talvo frets --scale 25.5in --print --printer Office --copies 2"},
-}};
-}  // namespace
-
-std::span<const OptionGroup> OptionGroups() { return kGroups; }
-
-const OptionGroup& GroupOf(const OptionRow& row) {
-  return *std::find_if(kGroups.begin(), kGroups.end(), [&](const OptionGroup& group) { return group.id == row.group; });
+// Made when first asked for, as their examples are made from the options' names.
+const std::array<OptionGroup, 9>& Groups() {
+  static const std::array<OptionGroup, 9> groups = {{
+      {OptionGroupId::kRequest, "the request", "request",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kFretsOption + " 22 " + kFormatOption +
+           " pdf -o frets.pdf"},
+      {OptionGroupId::kTuning, "tuning", "tuning",
+       std::string("talvo frets ") + kScaleOption + " 650mm " + kDivisionsOption + " 19 " + kFretsOption + " 30"},
+      {OptionGroupId::kBoard, "the board", "board",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kBassScaleOption + " 27in " + kPerpendicularOption +
+           " 8"},
+      {OptionGroupId::kStrings, "strings", "strings",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kStringsOption + " 6 " + kFormatOption +
+           " svg -o board.svg"},
+      {OptionGroupId::kMarkers, "markers", "markers",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kStringsOption + " 6 " + kMarkersOption + " guitar"},
+      {OptionGroupId::kIntonation, "intonation", "intonation",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kStringSetOption +
+           " examples/strings/light-steel.csv"},
+      {OptionGroupId::kGcode, "G-code", "gcode",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kStringsOption + " 6 " + kTangOption + " 0.5mm " +
+           kFormatOption + " gcode"},
+      {OptionGroupId::kTemplates, "tables and templates", "templates",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kFormatOption + " csv " + kTableOption + " frets"},
+      {OptionGroupId::kPrinting, "printing", "printing",
+       std::string("talvo frets ") + kScaleOption + " 25.5in " + kPrintOption + " " + kPrinterOption + " Office " +
+           kCopiesOption + " 2"},
+  }};
+  return groups;
 }
 
-std::string LongName(const OptionRow& row) {
-  const std::string names = row.names;
-  return names.substr(names.rfind(',') + 1);
+}  // namespace
+
+std::span<const OptionGroup> OptionGroups() { return Groups(); }
+
+const OptionGroup& GroupOf(const OptionRow& row) {
+  return *std::find_if(Groups().begin(), Groups().end(),
+                       [&](const OptionGroup& group) { return group.id == row.group; });
+}
+
+std::string LongName(const OptionRow& row) { return row.name; }
+
+std::string NamesOf(const OptionRow& row) {
+  return row.letter == nullptr ? std::string(row.name) : std::string(row.letter) + "," + row.name;
 }
 
 std::string HelpOf(const OptionRow& row) {

@@ -66,8 +66,9 @@ enum class OptionGroupId { kRequest, kTuning, kBoard, kStrings, kMarkers, kInton
 
 struct OptionRow {
   Commands commands;
-  const char* names;            // "--scale", or "-o,--output"
-  const char* label = nullptr;  // as a maker says it, the designer's label: "Scale length"
+  const char* name;              // "--scale", from the option names
+  const char* letter = nullptr;  // the short name, "-o"; none for most
+  const char* label = nullptr;   // as a maker says it, the designer's label: "Scale length"
   OptionGroupId group = OptionGroupId::kRequest;
   const char* typeName = nullptr;  // "LENGTH"; none for a flag
   const char* help = nullptr;
@@ -86,8 +87,10 @@ struct OptionRow {
 // Every row, in the help's order: frets' own, calibrate's own, then both's.
 std::span<const OptionRow> OptionTable();
 
-// The row's longest name, as messages name it: "--output" for "-o,--output".
+// The row's long name, as messages name it: "--output".
 std::string LongName(const OptionRow& row);
+// Its names as the command line takes them: "-o,--output".
+std::string NamesOf(const OptionRow& row);
 // The help beside the row's names: its help and, where it has one, its default.
 std::string HelpOf(const OptionRow& row);
 
@@ -97,7 +100,7 @@ struct OptionGroup {
   OptionGroupId id;
   const char* title;
   const char* word;
-  const char* example;
+  std::string example;
 };
 std::span<const OptionGroup> OptionGroups();
 

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "frets/option_names.h"
 #include "measure/refusal.h"
 
 namespace talvo {
@@ -224,7 +225,7 @@ Checked<PreparedWrite, WriteFailure> Prepare(const std::string& path, const std:
     write.inPlace = true;
     return write;
   }
-  if (path.empty()) return WriteFailure{ENOENT, "-o: the file's name is empty"};
+  if (path.empty()) return WriteFailure{ENOENT, std::string(kOutputLetter) + ": the file's name is empty"};
   const Destination destination = DestinationOf(path);
   write.target = destination.path;
   struct stat status {};

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -82,8 +83,8 @@ Queue QueueOf(const CupsLibrary& cups, const std::optional<std::string>& printer
     queue.why = "cannot reach the print service at " + PrintableText(cups.cupsServer()) + ": " +
                 (refused ? std::string("the connection was refused; is CUPS running?") : LastError(cups));
   } else {
-    queue.why =
-        printer ? "no printer named " + QuotedText(*printer) : std::string("no default printer: give --printer NAME");
+    queue.why = printer ? "no printer named " + QuotedText(*printer)
+                        : std::string(std::string("no default printer: give ") + kPrinterOption + " NAME");
   }
   cups.cupsFreeDests(count, dests);
   return queue;

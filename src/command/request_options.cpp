@@ -20,6 +20,7 @@
 
 #include "formats/table_formats.h"
 #include "frets/dulcimer_frets.h"
+#include "frets/option_names.h"
 #include "frets/string_set.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
@@ -137,7 +138,9 @@ Checked<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std
   if (!(steps >= kFewestDivisions && steps <= kMostDivisions)) {
     return Refusal{.why = QuotedText(text) + " is not a number of divisions from 5 to 144, such as 19, 12.1 or 13/3:1"};
   }
-  if (withPeriod && periodText) return Refusal{.why = "give the period in --divisions or with --period, not both"};
+  if (withPeriod && periodText)
+    return Refusal{.why = std::string("give the period in ") + kDivisionsOption + " or with " + kPeriodOption +
+                          ", not both"};
   EqualDivisions divisions{steps};
   if (withPeriod) return PeriodOption(text.substr(slash + 1), divisions);
   if (periodText) return PeriodOption(*periodText, divisions);
@@ -147,23 +150,26 @@ Checked<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std
 // The tuning: equal divisions of the octave or of another period, or a Scala file; the
 // diatonic configurations are 12-tone only.
 std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
-  if (texts.divisions && texts.scala) return Refusal{"--divisions", "give --divisions or --scala, not both"};
-  if (texts.period && !texts.divisions) return Refusal{"--period", "is for --divisions: give both"};
+  if (texts.divisions && texts.scala)
+    return Refusal{kDivisionsOption, std::string("give ") + kDivisionsOption + " or " + kScalaOption + ", not both"};
+  if (texts.period && !texts.divisions)
+    return Refusal{kPeriodOption, std::string("is for ") + kDivisionsOption + ": give both"};
   const bool dulcimer = request.configuration != Configuration::Chromatic;
   if (texts.divisions) {
     const auto divisions = DivisionsOption(*texts.divisions, texts.period);
     if (!divisions) {
       const std::string& why = divisions.refusal().why;
-      return Refusal{texts.period && why.find("period such") != std::string::npos ? "--period" : "--divisions", why};
+      return Refusal{texts.period && why.find("period such") != std::string::npos ? kPeriodOption : kDivisionsOption,
+                     why};
     }
     request.tuning = *divisions;
     if (dulcimer && !IsTwelveTone(request.tuning))
-      return Refusal{"--divisions", "the diatonic configurations are 12-tone only"};
+      return Refusal{kDivisionsOption, "the diatonic configurations are 12-tone only"};
   }
   if (texts.scala) {
-    if (dulcimer) return Refusal{"--scala", "the diatonic configurations are 12-tone only"};
+    if (dulcimer) return Refusal{kScalaOption, "the diatonic configurations are 12-tone only"};
     auto tuning = ScalaFileOption(*texts.scala, texts.givenFiles);
-    if (!tuning) return tuning.refusal().For("--scala");
+    if (!tuning) return tuning.refusal().For(kScalaOption);
     request.tuning = ScalaFile{std::move(*tuning), ScalaSourceName(*texts.scala)};
   }
   return std::nullopt;
@@ -174,19 +180,20 @@ std::optional<Refusal> ApplyJustIntonation(const RequestTexts& texts, WorkshopRe
   bool just = false;
   if (texts.temperament) {
     const auto word = WordOption(kIntonationWords, *texts.temperament);
-    if (!word) return word.refusal().For("--intonation");
+    if (!word) return word.refusal().For(kIntonationOption);
     just = *word;
   }
-  if (texts.mode && !just) return Refusal{"--mode", "is for --intonation just"};
+  if (texts.mode && !just) return Refusal{kModeOption, std::string("is for ") + kIntonationOption + " just"};
   if (!just) return std::nullopt;
   if (request.configuration == Configuration::Chromatic) {
-    return Refusal{"--intonation",
-                   "just is for the diatonic and modified configurations; give a chromatic board a --scala tuning"};
+    return Refusal{kIntonationOption,
+                   std::string("just is for the diatonic and modified configurations; give a chromatic board a ") +
+                       kScalaOption + " tuning"};
   }
   request.justMode = DulcimerMode::Ionian;
   if (texts.mode) {
     const auto mode = WordOption(kModeWords, *texts.mode);
-    if (!mode) return mode.refusal().For("--mode");
+    if (!mode) return mode.refusal().For(kModeOption);
     request.justMode = *mode;
   }
   return std::nullopt;
@@ -230,15 +237,15 @@ Checked<std::vector<int>> AddedFretsOption(std::string_view text) {
 std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.labels) {
     const auto plus = WordOption(kLabelWords, *texts.labels);
-    if (!plus) return plus.refusal().For("--labels");
+    if (!plus) return plus.refusal().For(kLabelsOption);
     request.plusLabels = *plus;
   }
   if (!texts.added) return std::nullopt;
   if (request.configuration == Configuration::Chromatic)
-    return Refusal{"--add", "added frets are for the diatonic configurations"};
-  if (!IsTwelveTone(request.tuning)) return Refusal{"--add", "added frets are for the 12-tone octave only"};
+    return Refusal{kAddOption, "added frets are for the diatonic configurations"};
+  if (!IsTwelveTone(request.tuning)) return Refusal{kAddOption, "added frets are for the 12-tone octave only"};
   const auto added = AddedFretsOption(*texts.added);
-  if (!added) return added.refusal().For("--add");
+  if (!added) return added.refusal().For(kAddOption);
   request.addedFrets = *added;
   if (request.configuration == Configuration::ModifiedDiatonic) {
     for (int fret = 6; fret < kDiatonicFretsOfTheLongestBoard; fret += 7) request.addedFrets.push_back(fret);
@@ -258,21 +265,23 @@ std::optional<Refusal> ApplyAddedFrets(const RequestTexts& texts, WorkshopReques
 // Fanned frets: the bass side's scale (or each string's) and the perpendicular fret.
 std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& request) {
   const bool perStringScales = texts.board.scales.has_value();
-  if (perStringScales && texts.bassScale) return Refusal{"--bass-scale", "give --bass-scale or --scales, not both"};
+  if (perStringScales && texts.bassScale)
+    return Refusal{kBassScaleOption, std::string("give ") + kBassScaleOption + " or " + kScalesOption + ", not both"};
   if (!texts.bassScale && !perStringScales) {
     return texts.perpendicular
-               ? std::optional<Refusal>(Refusal{"--perpendicular", "fanned frets need --bass-scale or --scales"})
+               ? std::optional<Refusal>(Refusal{kPerpendicularOption, std::string("fanned frets need ") +
+                                                                          kBassScaleOption + " or " + kScalesOption})
                : std::nullopt;
   }
   Fanning fanning;
   if (texts.bassScale) {
     const auto bass = ScaleOption(*texts.bassScale);
-    if (!bass) return bass.refusal().For("--bass-scale");
+    if (!bass) return bass.refusal().For(kBassScaleOption);
     fanning.bassScale = *bass;
     // Equal to a millionth of a millimetre: 25.5in and 647.7mm are one scale.
     if (std::abs(LengthIn(fanning.bassScale, MeasureUnit::Millimetres) -
                  LengthIn(request.scale, MeasureUnit::Millimetres)) < 1e-6) {
-      return Refusal{"--bass-scale",
+      return Refusal{kBassScaleOption,
                      QuotedText(*texts.bassScale) + " is the treble's scale too: fanned frets need two scales"};
     }
   }
@@ -282,8 +291,8 @@ std::optional<Refusal> ApplyFanning(const RequestTexts& texts, WorkshopRequest& 
     const auto at = NumberOf(*texts.perpendicular);
     const double fret = at ? at->value : -1;
     if (!(fret >= 0 && fret <= request.fretCount)) {
-      return Refusal{"--perpendicular", QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " +
-                                            std::to_string(request.fretCount) + ", such as 7.5, or bridge"};
+      return Refusal{kPerpendicularOption, QuotedText(*texts.perpendicular) + " is not a fret from 0 (the nut) to " +
+                                               std::to_string(request.fretCount) + ", such as 7.5, or bridge"};
     }
     fanning.perpendicular = fret;
   }
@@ -307,21 +316,21 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   WorkshopRequest request;
   if (texts.configuration) {
     const auto configuration = ConfigurationOption(*texts.configuration);
-    if (!configuration) return configuration.refusal().For("--config");
+    if (!configuration) return configuration.refusal().For(kConfigOption);
     request.configuration = *configuration;
   }
   const auto frets = FretsOption(texts.frets, request.configuration);
-  if (!frets) return frets.refusal().For("--frets");
+  if (!frets) return frets.refusal().For(kFretsOption);
   request.fretCount = frets->count;
   request.dulcimerScale = frets->dulcimerScale;
   const std::string given = texts.scale.value_or("");
   const auto scale = ScaleOption(given.empty() && texts.board.scales ? TrebleScaleText(*texts.board.scales) : given);
-  if (!scale) return scale.refusal().For("--scale");
+  if (!scale) return scale.refusal().For(kScaleOption);
   request.scale = *scale;
   request.outputUnit = request.scale.unit;
   if (texts.units) {
     const auto units = UnitsOption(*texts.units);
-    if (!units) return units.refusal().For("--units");
+    if (!units) return units.refusal().For(kUnitsOption);
     request.outputUnit = *units;
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
@@ -331,7 +340,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   std::vector<StringSpec> stringSet;  // read once: it may be standard input
   if (texts.intonation.stringSet) {
     auto set = StringSetFileOption(*texts.intonation.stringSet, texts.givenFiles);
-    if (!set) return set.refusal().For("--string-set");
+    if (!set) return set.refusal().For(kStringSetOption);
     stringSet = std::move(*set);
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
@@ -373,13 +382,13 @@ void WarnOfScale(std::vector<std::string>& warnings, const char* option, std::st
 
 std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const WorkshopRequest& request) {
   std::vector<std::string> warnings;
-  if (texts.scale && !texts.scale->empty()) WarnOfScale(warnings, "--scale", *texts.scale, request.scale);
+  if (texts.scale && !texts.scale->empty()) WarnOfScale(warnings, kScaleOption, *texts.scale, request.scale);
   if (texts.bassScale && request.fanning)
-    WarnOfScale(warnings, "--bass-scale", *texts.bassScale, request.fanning->bassScale);
+    WarnOfScale(warnings, kBassScaleOption, *texts.bassScale, request.fanning->bassScale);
   if (texts.board.scales && request.strings) {
     const std::vector<std::string_view> items = ListItems(*texts.board.scales);
     for (std::size_t i = 0; i < items.size() && i < request.strings->scales.size(); ++i) {
-      WarnOfScale(warnings, "--scales", items[i], request.strings->scales[i]);
+      WarnOfScale(warnings, kScalesOption, items[i], request.strings->scales[i]);
     }
   }
   return warnings;
@@ -449,35 +458,36 @@ SystemPaperChoice SystemPaper() {
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Design& design) {
   TemplateOptions options;
   if (texts.width && design.request.strings) {
-    return Refusal{"--width", "a board with strings is as wide as they spread and its overhang; give --overhang"};
+    return Refusal{kWidthOption, std::string("a board with strings is as wide as they spread and its overhang; give ") +
+                                     kOverhangOption};
   }
   if (texts.width) {
     const auto width = BoundedLength(*texts.width, {0, 1000});
-    if (!width) return width.refusal().For("--width");
+    if (!width) return width.refusal().For(kWidthOption);
     options.stripWidth = *width;
   }
   if (texts.kerf) {
     const auto kerf = BoundedLength(*texts.kerf, {0, 100, true});
-    if (!kerf) return kerf.refusal().For("--kerf");
+    if (!kerf) return kerf.refusal().For(kKerfOption);
     const double smallest = SmallestSpacingMm(design.positions);
     if (kerf->Mm() >= smallest) {
       char apart[32];
       std::snprintf(apart, sizeof apart, "%.2f", smallest);
-      return Refusal{"--kerf",
+      return Refusal{kKerfOption,
                      QuotedText(*texts.kerf) + " is not narrower than the closest frets, " + apart + " mm apart"};
     }
     options.kerf = *kerf;
   }
   if (texts.extend) {
     const auto extend = BoundedLength(*texts.extend, {0, 50, true});
-    if (!extend) return extend.refusal().For("--extend");
+    if (!extend) return extend.refusal().For(kExtendOption);
     options.extend = *extend;
   }
   if (texts.paper && *texts.paper == "board") {
     options.paperOfTheBoard = true;
   } else if (texts.paper) {
     const auto paper = PaperOption(*texts.paper);
-    if (!paper) return paper.refusal().For("--paper");
+    if (!paper) return paper.refusal().For(kPaperOption);
     options.paper = *paper;
   } else if (texts.onPaper) {
     const SystemPaperChoice system = SystemPaper();
@@ -486,7 +496,7 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
   }
   if (texts.correction) {
     const auto correction = CorrectionOption(*texts.correction);
-    if (!correction) return correction.refusal().For("--correction");
+    if (!correction) return correction.refusal().For(kCorrectionOption);
     options.correction = *correction;
   }
   options.cut = texts.cut;

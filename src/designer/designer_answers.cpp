@@ -12,6 +12,7 @@
 #include "command/request_options.h"
 #include "designer/page_assets.h"
 #include "formats/board_view.h"
+#include "frets/option_names.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -30,12 +31,12 @@ DesignerAnswer Refused(const Refusal& refusal) {
 
 // The options the page's form has: every one a design keeps but the format, which each
 // download gives.
-bool InForm(const OptionRow& row) { return KeptInDesign(row) && LongName(row) != "--format"; }
+bool InForm(const OptionRow& row) { return KeptInDesign(row) && LongName(row) != kFormatOption; }
 
 const OptionRow* RowNamed(const std::string& name, bool printing) {
   for (const OptionRow& row : OptionTable()) {
     const std::string longName = LongName(row);
-    const bool printingsOwn = longName == "--printer" || longName == "--copies";
+    const bool printingsOwn = longName == kPrinterOption || longName == kCopiesOption;
     if (longName == "--" + name && (InForm(row) || (printing && printingsOwn))) return &row;
   }
   return nullptr;
@@ -80,7 +81,7 @@ Checked<CommandTexts> TextsOfFields(const httplib::Params& fields, bool printing
     row->text(texts) = value;
   }
   if (!texts.request.scale && !texts.request.board.scales) {
-    return Refusal{"--scale", "give the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number"};
+    return Refusal{kScaleOption, "give the scale length: 25.5in, 25 1/2in, 64.77cm, 650mm or a bare number"};
   }
   return WithWordsInLowerCase(std::move(texts));
 }
@@ -185,7 +186,7 @@ DesignerAnswer OutputOf(CommandTexts texts, const std::string& formatWord) {
   for (const auto& [format, type] : kContentTypes) {
     if (format == job.format) return {200, type, *bytes, std::string("talvo-frets.") + ExtensionOf(format)};
   }
-  return Refused({"--format", "has no download"});
+  return Refused({kFormatOption, "has no download"});
 }
 
 DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
@@ -197,7 +198,7 @@ DesignerAnswer PrintOf(CommandTexts texts, const PdfPrinter& print) {
   const Checked<std::string> pdf = OutputBytesOf(job);
   if (!pdf) return Refused(pdf.refusal());
   if (const auto failure = print(*pdf, *job.print)) {
-    return JsonAnswer(502, {{"option", "--print"}, {"message", "--print: " + *failure}});
+    return JsonAnswer(502, {{"option", kPrintOption}, {"message", std::string(kPrintOption) + ": " + *failure}});
   }
   return JsonAnswer(200, {{"message", "sent to " + job.print->printer.value_or("the default queue")}});
 }

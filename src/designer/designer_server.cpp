@@ -37,6 +37,7 @@
 #include "command/print_job.h"
 #include "designer/designer_answers.h"
 #include "designer/request_arrival.h"
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -368,6 +369,10 @@ class Designer : public httplib::Server {
 
 }  // namespace
 
+std::string DesignerUsage() {
+  return std::string("talvo-designer: started by talvo serve; see talvo serve ") + kHelpOption + "\n";
+}
+
 int ServeDesigner(const DesignerPlace& place) {
   sigset_t ending;
   sigemptyset(&ending);
@@ -378,18 +383,18 @@ int ServeDesigner(const DesignerPlace& place) {
   Designer designer;
   if (!designer.Bind(place)) {
     const int error = errno;
-    const char* why = error == EADDRINUSE ? "the port is in use: give another --port, or 0 for any free one"
-                      : error != 0        ? std::strerror(error)
-                                          : nullptr;
-    std::fprintf(stderr, "talvo: serve: cannot listen on %s port %d%s%s\n", PrintableText(place.address).c_str(),
-                 place.port, why != nullptr ? ": " : "", why != nullptr ? why : "");
+    const std::string why = error == EADDRINUSE ? std::string(": the port is in use: give another ") + kPortOption +
+                                                      ", or 0 for any free one"
+                            : error != 0 ? std::string(": ") + std::strerror(error)
+                                         : std::string();
+    std::fprintf(stderr, "talvo: serve: cannot listen on %s port %d%s\n", PrintableText(place.address).c_str(),
+                 place.port, why.c_str());
     return 1;
   }
   if (!IsLoopback(place.address)) {
-    std::fprintf(
-        stderr,
-        "talvo: warning: --address %s: the designer answers any machine that can reach this one, with no password\n",
-        PrintableText(place.address).c_str());
+    std::fprintf(stderr,
+                 "talvo: warning: %s %s: the designer answers any machine that can reach this one, with no password\n",
+                 kAddressOption, PrintableText(place.address).c_str());
   }
   std::printf("talvo: the designer is at http://%s/ (Ctrl-C stops it)\n", designer.Host().c_str());
   std::fflush(stdout);

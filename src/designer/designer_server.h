@@ -22,5 +22,7 @@ struct DesignerPlace {
 // Serves until SIGINT or SIGTERM, then closes every connection and returns 0; 1 when it
 // cannot listen. It prints its address first, and warns when it listens past loopback.
 int ServeDesigner(const DesignerPlace& place);
+// What talvo-designer says when it is started by anything but talvo serve.
+std::string DesignerUsage();
 
 }  // namespace talvo

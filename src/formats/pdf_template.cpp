@@ -12,6 +12,7 @@
 #include "formats/pdf_document.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
+#include "frets/option_names.h"
 #include "version.h"
 
 namespace talvo {
@@ -224,7 +225,7 @@ void DrawBends(cairo_t* cairo, const BoardDrawing& drawing, PaperSize paper, con
     const double length = bend.path.back().x;
     if (left + length > width - kMarginMm) {
       ShowText(cairo, left, chord + kNoteHeightMm / 3, kNoteHeightMm,
-               "longer than the page is wide: bend it by its offsets (--table fret-offsets)");
+               std::string("longer than the page is wide: bend it by its offsets (") + kTableOption + " fret-offsets)");
       y += rowMm;
       continue;
     }
@@ -271,14 +272,16 @@ std::string CalibrationPdfOf(Paper paper, Correction correction) {
   PdfDocument document(PaperSizeOf(paper), correction, title);
   cairo_t* cairo = document.Cairo_();
   ShowText(cairo, kMarginMm, kMarginMm + kTitleHeightMm, kTitleHeightMm, title);
-  const char* const steps[] = {
-      "1. Print this page at actual size: 100 %, no fitting to the page (talvo calibrate --print does).",
+  const std::string steps[] = {
+      std::string("1. Print this page at actual size: 100 %, no fitting to the page (talvo calibrate ") + kPrintOption +
+          " does).",
       "2. Measure the bars across the page: A, the 150 mm bar (or the 6 in bar, in inches).",
       "3. Measure the bars down the page: B, the same way.",
-      "4. Give every template --correction 150/A,150/B (or 6/A,6/B): across first, then along.",
+      std::string("4. Give every template ") + kCorrectionOption +
+          " 150/A,150/B (or 6/A,6/B): across first, then along.",
       "The 10 mm grid shows whether the printer keeps its squares square."};
   double y = kMarginMm + 12;
-  for (const char* step : steps) {
+  for (const std::string& step : steps) {
     ShowText(cairo, kMarginMm, y, kNoteHeightMm, step);
     y += 5;
   }

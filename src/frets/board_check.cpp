@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/number_text.h"
 #include "measure/outside_text.h"
@@ -65,9 +66,11 @@ Checked<double> DistanceOf(std::string_view text, std::optional<MeasureUnit> uni
     const auto number = NumberOf(text);
     if (!number)
       return Refusal{.why = QuotedText(text) +
-                            " is not a length: give 36.35mm, 1.431in, or a number with a unit column or --units"};
+                            " is not a length: give 36.35mm, 1.431in, or a number with a unit column or " +
+                            kUnitsOption};
     if (!unit)
-      return Refusal{.why = QuotedText(text) + " has no unit: give 36.35mm or 1.431in, a unit column, or --units"};
+      return Refusal{.why =
+                         QuotedText(text) + " has no unit: give 36.35mm or 1.431in, a unit column, or " + kUnitsOption};
     mm = InMillimetres(number->value, *unit);
   }
   if (!(mm >= kShortestMm && mm <= kLongestMm))
@@ -360,9 +363,9 @@ std::optional<Refusal> FitRefusal(const RuleFit& fit, MeasuredFrom from) {
     const double measured = fromNut(fret.measuredMm);
     if (!(measured < open)) {
       const std::string name = "fret " + std::to_string(fret.fret);
-      return Refusal{"--measured", rule + name + " stands at " + FiguresMm(measured) +
-                                       " from the nut, past the bridge the frets put at " + FiguresMm(open) +
-                                       ": check " + name};
+      return Refusal{kMeasuredOption, rule + name + " stands at " + FiguresMm(measured) +
+                                          " from the nut, past the bridge the frets put at " + FiguresMm(open) +
+                                          ": check " + name};
     }
   }
   for (const CheckedFret& fret : fit.frets) {
@@ -370,20 +373,20 @@ std::optional<Refusal> FitRefusal(const RuleFit& fit, MeasuredFrom from) {
     const double ideal = fromNut(fret.idealMm);
     if (!(ideal > 0 && ideal < open)) {
       const int farthest = FarthestFret(fit).fret;
-      return Refusal{"--measured", rule + "the other frets put " + name + " at " + FiguresMm(ideal) +
-                                       " from the nut, off the board: check " + name +
-                                       (farthest == fret.fret ? "" : " and fret " + std::to_string(farthest))};
+      return Refusal{kMeasuredOption, rule + "the other frets put " + name + " at " + FiguresMm(ideal) +
+                                          " from the nut, off the board: check " + name +
+                                          (farthest == fret.fret ? "" : " and fret " + std::to_string(farthest))};
     }
   }
   const std::string farthest =
       ": check fret " + std::to_string(FarthestFret(fit).fret) + ", the farthest from the rest";
   if (!(fit.scaleMm - fit.interval * fit.scaleError <= kLongestMm)) {
-    return Refusal{"--measured",
+    return Refusal{kMeasuredOption,
                    rule + "the frets give a scale of " + FiguresMm(fit.scaleMm) + ", longer than 10 m" + farthest};
   }
   if (!(fit.scaleMm - fit.interval * fit.scaleError > 0)) {
-    return Refusal{"--measured", rule + "the frets do not pin the scale down (" + FiguresMm(fit.scaleMm) + " +/- " +
-                                     FixedNumber(fit.scaleError, 3) + ")" + farthest};
+    return Refusal{kMeasuredOption, rule + "the frets do not pin the scale down (" + FiguresMm(fit.scaleMm) + " +/- " +
+                                        FixedNumber(fit.scaleError, 3) + ")" + farthest};
   }
   bool finite = AllFinite(fit);
   for (const CheckedFret& fret : fit.frets) {
@@ -392,7 +395,7 @@ std::optional<Refusal> FitRefusal(const RuleFit& fit, MeasuredFrom from) {
       finite = finite && std::isfinite(figure);
     }
   }
-  if (!finite) return Refusal{"--measured", rule + "the frets give no finite fit" + farthest};
+  if (!finite) return Refusal{kMeasuredOption, rule + "the frets give no finite fit" + farthest};
   return std::nullopt;
 }
 
@@ -428,7 +431,7 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
   for (const FretRule rule : rules) {
     if (auto fit = FitOf(board, rule, scala, toleranceCents)) check.fits.push_back(std::move(*fit));
   }
-  if (check.fits.empty()) return Refusal{"--measured", "the frets' places cannot be fitted"};
+  if (check.fits.empty()) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
 
   std::stable_sort(check.fits.begin(), check.fits.end(),
                    [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
@@ -443,7 +446,7 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
   // The other rules' fits are only compared, by their scale and scatter.
   for (const RuleFit& fit : check.fits) {
     if (!AllFinite(fit))
-      return Refusal{"--measured",
+      return Refusal{kMeasuredOption,
                      "the frets give no finite fit by " + std::string(NamedOf(kRuleWords, fit.rule)->title)};
   }
   if (auto refusal = FitRefusal(ReportedFit(check), board.from)) return *refusal;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/number_text.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 // Every fret and its mark short of the bridge, and every figure a finite number.
 std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? "--scala"
-                             : IsTwelveTone(request.tuning)                    ? "--frets"
-                                                                               : "--divisions";
+  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? kScalaOption
+                             : IsTwelveTone(request.tuning)                    ? kFretsOption
+                                                                               : kDivisionsOption;
   for (const FretPosition& position : positions) {
     const double figures[] = {position.fromBridge, position.fromNut,    position.spacing, position.fromBridgeMm,
                               position.fromNutMm,  position.shownValue, position.errorMm, position.errorCents};
@@ -23,8 +24,8 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
     if (!(position.fromBridge > 0) || !(position.shownValue > 0) || !finite) {
       // The nut's own mark at the bridge: the scale is too short for marks of its unit.
       if (position.label == "nut") {
-        return Refusal{"--scale", QuotedText(request.scale.text) + " is too short: the nut's mark, to the whole " +
-                                      UnitSymbol(request.outputUnit) + ", would be at the bridge"};
+        return Refusal{kScaleOption, QuotedText(request.scale.text) + " is too short: the nut's mark, to the whole " +
+                                         UnitSymbol(request.outputUnit) + ", would be at the bridge"};
       }
       return Refusal{option, "fret " + position.label + " would stand at the bridge or past it (its mark is " +
                                  position.shown + " " + UnitSymbol(request.outputUnit) + " from it)"};
@@ -69,9 +70,9 @@ std::optional<Refusal> MarkersRefusal(const WorkshopRequest& request, const Fret
           InMillimetres(std::hypot(marker.dots[1].x - marker.dots[0].x, marker.dots[1].y - marker.dots[0].y), unit));
     }
     if (!(size < room)) {
-      return Refusal{"--markers", ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
-                                      ", which has room for " + FixedNumber(room, 2) +
-                                      " mm: give a smaller --marker-size or fewer --markers"};
+      return Refusal{kMarkersOption, ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
+                                         ", which has room for " + FixedNumber(room, 2) + " mm: give a smaller " +
+                                         kMarkerSizeOption + " or fewer " + kMarkersOption};
     }
   }
   return std::nullopt;
@@ -84,9 +85,9 @@ std::optional<Refusal> StripMarkersRefusal(const WorkshopRequest& request, const
     const std::size_t at = *FretLabelled(positions, marker.fret);
     const double room = InMillimetres(positions[at].fromNut - positions[at - 1].fromNut, request.outputUnit);
     if (!(size < room)) {
-      return Refusal{"--markers", ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
-                                      ", which has room for " + FixedNumber(room, 2) +
-                                      " mm: give a smaller --marker-size or fewer --markers"};
+      return Refusal{kMarkersOption, ExactNumber(size) + " mm dots do not fit at fret " + std::to_string(marker.fret) +
+                                         ", which has room for " + FixedNumber(room, 2) + " mm: give a smaller " +
+                                         kMarkerSizeOption + " or fewer " + kMarkersOption};
     }
   }
   return std::nullopt;
@@ -98,11 +99,11 @@ std::optional<Refusal> BoardEndRefusal(const WorkshopRequest& request, const std
   const BoardEnd& end = request.board.end;
   if (end.kind == BoardEnd::Kind::AtFret) {
     const auto at = FretLabelled(positions, end.fret);
-    if (!at) return Refusal{"--board-end", "fret " + std::to_string(end.fret) + " is not on this board"};
+    if (!at) return Refusal{kBoardEndOption, "fret " + std::to_string(end.fret) + " is not on this board"};
     if (*at + 1 < positions.size()) {
-      return Refusal{"--board-end", "at fret " + std::to_string(end.fret) + " leaves frets " +
-                                        positions[*at + 1].label + " to " + positions.back().label +
-                                        " off the board: give --frets " + std::to_string(*at) + " too"};
+      return Refusal{kBoardEndOption, "at fret " + std::to_string(end.fret) + " leaves frets " +
+                                          positions[*at + 1].label + " to " + positions.back().label +
+                                          " off the board: give " + kFretsOption + " " + std::to_string(*at) + " too"};
     }
   }
   return std::nullopt;
@@ -121,12 +122,12 @@ std::optional<std::size_t> StringEndingPastTheBridge(const Fretboard& board) {
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
                                     const std::vector<FretPosition>& positions) {
   if (const auto past = StringEndingPastTheBridge(board); past && request.board.end.kind != BoardEnd::Kind::Bridge) {
-    return Refusal{"--board-end", "the board would end at the bridge or past it, on string " +
-                                      std::to_string(PlayersNumber(*past, board.end.onStrings.size()))};
+    return Refusal{kBoardEndOption, "the board would end at the bridge or past it, on string " +
+                                        std::to_string(PlayersNumber(*past, board.end.onStrings.size()))};
   }
   for (const auto& [line, where] : {std::pair{&board.nut, "the nut"}, std::pair{&board.end, "its end"}}) {
     if (!(line->trebleEnd.y - line->bassEnd.y > 0)) {
-      return Refusal{"--overhang", "leaves the board no width at " + std::string(where)};
+      return Refusal{kOverhangOption, "leaves the board no width at " + std::string(where)};
     }
   }
   if (auto refusal = MarkersRefusal(request, board, positions)) return refusal;
@@ -139,8 +140,8 @@ std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretbo
       // A straight fret's whole length; a bent one's piece that the stop leaves nothing of.
       const double across =
           straight ? fret.slotLength + 2 * stop : shortest->length + (fret.slots.size() == 1 ? 2 : 1) * stop;
-      return Refusal{"--slot-stop", "leaves no slot at fret " + fret.label + ", " + FixedNumber(across, 2) + " " +
-                                        UnitSymbol(request.outputUnit) + " across"};
+      return Refusal{kSlotStopOption, "leaves no slot at fret " + fret.label + ", " + FixedNumber(across, 2) + " " +
+                                          UnitSymbol(request.outputUnit) + " across"};
     }
   }
   return std::nullopt;
@@ -156,7 +157,7 @@ std::optional<Refusal> IntonationRefusal(const WorkshopRequest& request, const I
       // Real strings want a few millimetres; a twentieth of the scale is a string set's slip.
       if (!std::isfinite(setback) || std::abs(setback) > scaleMm / 20) {
         return Refusal{
-            "--string-set",
+            kStringSetOption,
             "string " + std::to_string(string.string) + " (" + string.pitch + ") would need a setback of " +
                 (std::isfinite(setback) ? FixedNumber(setback, 1) + " mm" : std::string("no finite length")) +
                 ", over a twentieth of its scale: check its gauge, tension and modulus"};
@@ -179,7 +180,7 @@ std::optional<Refusal> EndWidthRefusal(WorkshopRequest& request, const std::vect
     return InMillimetres(EndWidthOf(FretboardOf(request, positions, ratios)), unit) - end.width.Mm();
   };
   Overhang& margins = request.board.overhang;
-  const std::string given = "--end-width";
+  const std::string given = kEndWidthOption;
   if (end.sets == EndWidth::Sets::Nothing) {
     const double off = offByMm();
     if (std::abs(off) <= kWidthToleranceMm) return std::nullopt;
@@ -225,9 +226,9 @@ std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<dou
   for (std::size_t string = 0; string < ratios.size(); ++string) {
     for (std::size_t at = 1; at < ratios[string].size() && at < positions.size(); ++at) {
       if (std::isfinite(ratios[string][at]) && ratios[string][at] > 1) continue;
-      return Refusal{"--compensate-frets", "string " + std::to_string(PlayersNumber(string, ratios.size())) +
-                                               " cannot play fret " + positions[at].label +
-                                               "'s note short of the bridge: give fewer --frets"};
+      return Refusal{kCompensateFretsOption, "string " + std::to_string(PlayersNumber(string, ratios.size())) +
+                                                 " cannot play fret " + positions[at].label +
+                                                 "'s note short of the bridge: give fewer " + kFretsOption};
     }
   }
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "frets/board_check.h"
+#include "frets/option_names.h"
 #include "measure/length_reader.h"
 #include "measure/number_reader.h"
 #include "measure/outside_text.h"
@@ -311,8 +312,8 @@ Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, con
   std::set<int> refret;
   Fitted fitted = FittedWithout(readings, setup, refret, fitNut);
   if (fitted.now.inverse.empty()) {
-    return Refusal{"--measured", "string " + std::to_string(readings.front().string) +
-                                     "'s readings cannot be fitted: the model cannot tell its saddle from its nut"};
+    return Refusal{kMeasuredOption, "string " + std::to_string(readings.front().string) +
+                                        "'s readings cannot be fitted: the model cannot tell its saddle from its nut"};
   }
   for (std::size_t round = 0; round <= frets.size(); ++round) {
     const auto worst = WorstFret(fitted, setup);
@@ -329,10 +330,10 @@ Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, con
   // set or the readings are wrong, as the intonation feature refuses such a setback too.
   for (const double setback : {now.saddlesMm[0], now.nutMm, best.saddlesMm[0], best.nutMm}) {
     if (!(std::abs(setback) <= setup.scaleMm / 20)) {
-      return Refusal{"--measured",
+      return Refusal{kMeasuredOption,
                      "string " + std::to_string(readings.front().string) +
-                         "'s readings put its saddle or nut over a twentieth of the scale from its place: "
-                         "check --scale, the string set and the readings"};
+                         "'s readings put its saddle or nut over a twentieth of the scale from its place: check " +
+                         kScaleOption + ", the string set and the readings"};
     }
   }
   StringCure cure = CureOf(fitted.read, 0, now, best, spread, setup);

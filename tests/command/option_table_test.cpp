@@ -59,7 +59,7 @@ TEST(OptionTableTest, EveryRowIsInItsCommandsHelpWithItsTypeAndDefault) {
     for (const OptionRow& row : OptionTable()) {
       if ((row.commands & rows) == 0) continue;
       const std::string entry =
-          std::string(row.names) + (row.typeName ? std::string(" ") + row.typeName : "") + " " + HelpOf(row);
+          NamesOf(row) + (row.typeName ? std::string(" ") + row.typeName : "") + " " + HelpOf(row);
       EXPECT_NE(flat.find(" " + entry + " "), std::string::npos) << command << ": " << entry;
     }
   }
