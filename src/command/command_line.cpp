@@ -350,39 +350,51 @@ std::optional<int> GroupHelp(const CLI::App& command, const std::vector<std::str
                 " is not a group of the options: give " + known);
 }
 
-int ParsedAndRun(int argc, char** argv) {
-  CLI::App app(kDescription, "talvo");
+// The four commands, each with the texts its options are read into.
+struct Commands {
+  CommandTexts fretsTexts, calibrateTexts, checkTexts, serveTexts;
+  CLI::App* frets = nullptr;
+  CLI::App* calibrate = nullptr;
+  CLI::App* check = nullptr;
+  CLI::App* serve = nullptr;
+
+  CLI::App* Named(const std::string& word) const {
+    return word == "frets"       ? frets
+           : word == "calibrate" ? calibrate
+           : word == "serve"     ? serve
+           : word == "check"     ? check
+                                 : nullptr;
+  }
+};
+
+void AddCommands(CLI::App& app, Commands& commands) {
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag(kVersionOption, "talvo " + std::string(kVersion) + "\ncommit " + kBuildCommit + "\nbuilt with " +
                                            std::string(kLibraryVersions) +
                                            "\ncairo and libcups are loaded when a PDF or a print is asked for");
-  CommandTexts fretsTexts, calibrateTexts;
-  CLI::App* frets =
+  commands.frets =
       app.add_subcommand("frets", "write the fret table of one request as text, CSV or JSON, a template or G-code");
-  AddOptions(*frets, kFrets, fretsTexts);
-  frets->get_help_ptr()->group(OptionGroups().front().title);
-  CLI::App* calibrate =
+  AddOptions(*commands.frets, kFrets, commands.fretsTexts);
+  commands.frets->get_help_ptr()->group(OptionGroups().front().title);
+  commands.calibrate =
       app.add_subcommand("calibrate", "a page of bars and a grid to measure a printer by, written or printed");
-  AddOptions(*calibrate, kCalibrate, calibrateTexts);
-  CommandTexts checkTexts;
-  CLI::App* check = app.add_subcommand("check",
-                                       "a board that exists: its measured frets fitted to each rule, or a tuner's "
-                                       "readings to the string model, and the cure");
-  AddOptions(*check, kCheck, checkTexts);
-  CommandTexts serveTexts;
-  CLI::App* serve =
+  AddOptions(*commands.calibrate, kCalibrate, commands.calibrateTexts);
+  commands.check = app.add_subcommand("check",
+                                      "a board that exists: its measured frets fitted to each rule, or a tuner's "
+                                      "readings to the string model, and the cure");
+  AddOptions(*commands.check, kCheck, commands.checkTexts);
+  commands.serve =
       app.add_subcommand("serve", "a designer in the browser: the form, the board drawn as it changes, every output");
-  AddOptions(*serve, kServe, serveTexts);
+  AddOptions(*commands.serve, kServe, commands.serveTexts);
   app.require_subcommand(0, 1);
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  CLI::App* const command = words.empty()                  ? nullptr
-                            : words.front() == "frets"     ? frets
-                            : words.front() == "calibrate" ? calibrate
-                            : words.front() == "serve"     ? serve
-                            : words.front() == "check"     ? check
-                                                           : nullptr;
-  if (command == frets) {
-    if (const auto shown = GroupHelp(*frets, {words.begin() + 1, words.end()})) return *shown;
+}
+
+// What is shown or refused before the parser reads the words: a group's help, a
+// command's usage refused in its own words, or a first word that is no command.
+std::optional<int> ShownOrRefusedFirst(const Commands& commands, const std::vector<std::string>& words) {
+  CLI::App* const command = words.empty() ? nullptr : commands.Named(words.front());
+  if (command != nullptr && command == commands.frets) {
+    if (const auto shown = GroupHelp(*command, {words.begin() + 1, words.end()})) return *shown;
   }
   if (command != nullptr) {
     if (const auto refusal = UsageRefusal(*command, {words.begin() + 1, words.end()})) {
@@ -395,6 +407,46 @@ int ParsedAndRun(int argc, char** argv) {
                               "for the full-screen program; see talvo ") +
                   kHelpOption);
   }
+  return std::nullopt;
+}
+
+// The help that a refusal of the parser's points to: the command's it was reading.
+std::string HelpOfParsed(const Commands& commands) {
+  for (CLI::App* command : {commands.frets, commands.calibrate, commands.serve, commands.check}) {
+    if (command->parsed()) return "talvo " + command->get_name() + " " + kHelpOption;
+  }
+  return std::string("talvo ") + kHelpOption;
+}
+
+int RunFretsWithDesign(CommandTexts texts) {
+  if (texts.design) {
+    auto designed = WithDesignFile(texts, *texts.design);
+    if (!designed) return Refuse(designed.refusal().Message());
+    texts = *std::move(designed);
+    if (!texts.request.scale && !texts.request.board.scales) {
+      return Refuse(std::string(kDesignOption) + ": " + *texts.design +
+                    " gives no scale: give scale = \"25.5in\" or scales in it, or " + kScaleOption);
+    }
+  }
+  return RunFrets(WithWordsInLowerCase(texts));
+}
+
+int RunParsed(const Commands& commands) {
+  if (commands.calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(commands.calibrateTexts));
+  if (commands.serve->parsed()) return RunServe(commands.serveTexts);
+  if (commands.check->parsed()) return RunCheck(WithWordsInLowerCase(commands.checkTexts));
+  if (!commands.frets->parsed())
+    return Refuse(
+        std::string("give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo ") +
+        kHelpOption);
+  return RunFretsWithDesign(commands.fretsTexts);
+}
+
+int ParsedAndRun(int argc, char** argv) {
+  CLI::App app(kDescription, "talvo");
+  Commands commands;
+  AddCommands(app, commands);
+  if (const auto first = ShownOrRefusedFirst(commands, {argv + 1, argv + argc})) return *first;
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {
@@ -402,30 +454,9 @@ int ParsedAndRun(int argc, char** argv) {
     errno = 0;
     return Shown(app.exit(success, std::cout, std::cerr));
   } catch (const CLI::ParseError& error) {
-    const std::string where = frets->parsed()       ? std::string("talvo frets ") + kHelpOption
-                              : calibrate->parsed() ? std::string("talvo calibrate ") + kHelpOption
-                              : serve->parsed()     ? std::string("talvo serve ") + kHelpOption
-                              : check->parsed()     ? std::string("talvo check ") + kHelpOption
-                                                    : std::string("talvo ") + kHelpOption;
-    return Refuse(PrintableText(error.what()) + "; see " + where);
+    return Refuse(PrintableText(error.what()) + "; see " + HelpOfParsed(commands));
   }
-  if (calibrate->parsed()) return RunCalibrate(WithWordsInLowerCase(calibrateTexts));
-  if (serve->parsed()) return RunServe(serveTexts);
-  if (check->parsed()) return RunCheck(WithWordsInLowerCase(checkTexts));
-  if (!frets->parsed())
-    return Refuse(
-        std::string("give no arguments for the full-screen program, or frets, calibrate, check or serve; see talvo ") +
-        kHelpOption);
-  if (fretsTexts.design) {
-    auto designed = WithDesignFile(fretsTexts, *fretsTexts.design);
-    if (!designed) return Refuse(designed.refusal().Message());
-    fretsTexts = *std::move(designed);
-    if (!fretsTexts.request.scale && !fretsTexts.request.board.scales) {
-      return Refuse(std::string(kDesignOption) + ": " + *fretsTexts.design +
-                    " gives no scale: give scale = \"25.5in\" or scales in it, or " + kScaleOption);
-    }
-  }
-  return RunFrets(WithWordsInLowerCase(fretsTexts));
+  return RunParsed(commands);
 }
 
 }  // namespace

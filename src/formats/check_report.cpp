@@ -2,6 +2,7 @@
 #include "formats/check_report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -194,6 +195,64 @@ std::vector<std::string> CureLines(const IntonationCheck& check, MeasureUnit uni
   return lines;
 }
 
+// A row of right-aligned columns, each at least a blank from the one before it.
+class ColumnRow {
+ public:
+  explicit ColumnRow(std::string start = {}) : row_(std::move(start)) {}
+  void Add(const std::string& value, std::size_t width) {
+    row_ += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
+  }
+  const std::string& Text() const { return row_; }
+
+ private:
+  std::string row_;
+};
+
+// Each string's saddle and nut, as fitted and as the cure moves them.
+std::string StringCuresText(const IntonationCheck& check, MeasureUnit unit) {
+  const int places = PlacesOf(unit);
+  const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
+  const auto signedLength = [&](double mm) { return SignedNumber(FromMillimetres(mm, unit), places); };
+  std::string text =
+      "\nstring  pitch   saddle now        +/-       move     nut now        +/-       move   RMS now  RMS after\n";
+  for (const StringCure& string : check.strings) {
+    std::string number = std::to_string(string.string);
+    number.insert(0, std::string(6 - std::min<std::size_t>(6, number.size()), ' '));
+    std::string pitch = string.pitch;
+    pitch.resize(std::max<std::size_t>(pitch.size(), 6), ' ');
+    ColumnRow row(number + "  " + pitch);
+    row.Add(signedLength(string.saddleNowMm), 12);
+    row.Add(string.freedom > 0 ? length(string.saddleNowError) : "-", 11);
+    row.Add(signedLength(string.saddleMoveMm), 11);
+    row.Add(string.nutFitted ? signedLength(string.nutNowMm) : "-", 12);
+    row.Add(string.nutFitted && string.freedom > 0 ? length(string.nutNowError) : "-", 11);
+    row.Add(string.nutFitted ? signedLength(string.nutMoveMm) : "-", 11);
+    row.Add(FixedNumber(string.rmsBefore, 2), 10);
+    row.Add(FixedNumber(string.rmsAfter, 2), 11);
+    text += row.Text() + (string.saddleWorth || string.nutWorth ? "  move\n" : "\n");
+  }
+  return text;
+}
+
+// Each reading as measured, fitted and after the cure, with its fret's error.
+std::string ReadingsText(const IntonationCheck& check) {
+  std::string text = "\nstring  fret  measured    fitted     after  fret error  +/-cents\n";
+  for (const StringCure& string : check.strings) {
+    for (const CheckedReading& reading : string.readings) {
+      ColumnRow row;
+      row.Add(std::to_string(string.string), 6);
+      row.Add(std::to_string(reading.fret), 6);
+      row.Add(SignedNumber(reading.measuredCents, 2), 10);
+      row.Add(SignedNumber(reading.fittedCents, 2), 10);
+      row.Add(SignedNumber(reading.afterCents, 2), 10);
+      row.Add(reading.judged ? SignedNumber(reading.fretCents, 2) : "-", 12);
+      row.Add(FixedNumber(reading.uncertainty, 2), 10);
+      text += row.Text() + (reading.refret ? "  refret\n" : "\n");
+    }
+  }
+  return text;
+}
+
 std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit) {
   const int places = PlacesOf(unit);
   const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
@@ -206,27 +265,7 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
       (setup.against == TunedAgainst::Harmonic ? ", against the octave harmonics" : ", against the open strings") +
       "\nscale " + length(setup.scaleMm) + " " + symbol + ", action " + length(setup.action.nutMm) + " " + symbol +
       " at the nut and " + length(setup.action.saddleMm) + " " + symbol + " at the saddle\n";
-  text += "\nstring  pitch   saddle now        +/-       move     nut now        +/-       move   RMS now  RMS after\n";
-  for (const StringCure& string : check.strings) {
-    std::string row = std::to_string(string.string);
-    row.insert(0, std::string(6 - std::min<std::size_t>(6, row.size()), ' '));
-    std::string pitch = string.pitch;
-    pitch.resize(std::max<std::size_t>(pitch.size(), 6), ' ');
-    const auto column = [&row](const std::string& value, std::size_t width) {
-      row += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
-    };
-    row += "  " + pitch;
-    const auto signedLength = [&](double mm) { return SignedNumber(FromMillimetres(mm, unit), places); };
-    column(signedLength(string.saddleNowMm), 12);
-    column(string.freedom > 0 ? length(string.saddleNowError) : "-", 11);
-    column(signedLength(string.saddleMoveMm), 11);
-    column(string.nutFitted ? signedLength(string.nutNowMm) : "-", 12);
-    column(string.nutFitted && string.freedom > 0 ? length(string.nutNowError) : "-", 11);
-    column(string.nutFitted ? signedLength(string.nutMoveMm) : "-", 11);
-    column(FixedNumber(string.rmsBefore, 2), 10);
-    column(FixedNumber(string.rmsAfter, 2), 11);
-    text += row + (string.saddleWorth || string.nutWorth ? "  move\n" : "\n");
-  }
+  text += StringCuresText(check, unit);
   text +=
       "(the saddle now: behind its nominal place, its move away from the nut; the nut now: toward the saddle,\n"
       "its move toward the saddle; a string read at one fret has no nut of its own fitted; RMS in cents)\n\ncure";
@@ -238,23 +277,7 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
     text += ":\n";
     for (const std::string& line : cures) text += "  " + line + "\n";
   }
-  text += "\nstring  fret  measured    fitted     after  fret error  +/-cents\n";
-  for (const StringCure& string : check.strings) {
-    for (const CheckedReading& reading : string.readings) {
-      std::string row;
-      const auto column = [&row](const std::string& value, std::size_t width) {
-        row += std::string(width > value.size() ? width - value.size() : 1, ' ') + value;
-      };
-      column(std::to_string(string.string), 6);
-      column(std::to_string(reading.fret), 6);
-      column(SignedNumber(reading.measuredCents, 2), 10);
-      column(SignedNumber(reading.fittedCents, 2), 10);
-      column(SignedNumber(reading.afterCents, 2), 10);
-      column(reading.judged ? SignedNumber(reading.fretCents, 2) : "-", 12);
-      column(FixedNumber(reading.uncertainty, 2), 10);
-      text += row + (reading.refret ? "  refret\n" : "\n");
-    }
-  }
+  text += ReadingsText(check);
   text += "(cents; after: once the moves are made; fret error: against the fit to the other readings)\n\n";
   for (const std::string& note : ModelNotes(check, setup)) text += "note: " + note + "\n";
   return text;
