@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(string.frequencyHz > 0 && string.gaugeMm > 0 && string.coreMm > 0 && string.coreMm <= string.gaugeMm);
     Require(string.tensionN > 0 && string.modulusGPa > 0 &&
             std::isfinite(string.frequencyHz + string.tensionN + string.modulusGPa));
-    Require(std::isfinite(talvo::FretErrorCents(string, 650, {0.5, 3.5}, {}, std::exp2(12 / 12.0))));
+    Require(std::isfinite(talvo::FretErrorCents({string, 650, {0.5, 3.5}, {}}, std::exp2(12 / 12.0))));
   }
   return 0;
 }

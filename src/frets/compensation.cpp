@@ -38,17 +38,17 @@ namespace {
 // cents of any fret.
 class StrungString {
  public:
-  StrungString(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks)
-      : l0_(scaleMm * kMetresPerMm),
-        b_(action.nutMm * kMetresPerMm),
-        c_(action.saddleMm * kMetresPerMm),
-        ds_(setbacks.saddleMm * kMetresPerMm),
-        dn_(setbacks.nutMm * kMetresPerMm),
+  explicit StrungString(const SetUpString& set)
+      : l0_(set.scaleMm * kMetresPerMm),
+        b_(set.action.nutMm * kMetresPerMm),
+        c_(set.action.saddleMm * kMetresPerMm),
+        ds_(set.setbacks.saddleMm * kMetresPerMm),
+        dn_(set.setbacks.nutMm * kMetresPerMm),
         open_(Hypotenuse(l0_ + ds_ - dn_, c_ - b_)),
-        t0_(string.tensionN),
-        d_(string.coreMm * kMetresPerMm),
-        e_(string.modulusGPa * 1e9) {
-    const double wave = 2 * l0_ * string.frequencyHz;  // the open string's wave speed
+        t0_(set.string.tensionN),
+        d_(set.string.coreMm * kMetresPerMm),
+        e_(set.string.modulusGPa * 1e9) {
+    const double wave = 2 * l0_ * set.string.frequencyHz;  // the open string's wave speed
     mu_ = t0_ / (wave * wave);
     stiffness_ = e_ * std::numbers::pi * d_ * d_ / 4;
     openPitch_ = Fundamental(open_, t0_, mu_, e_, d_);
@@ -87,9 +87,8 @@ class StrungString {
   double mu_ = 0, stiffness_ = 0, openPitch_ = 0;
 };
 
-std::vector<double> Errors(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks,
-                           const std::vector<double>& ratios) {
-  const StrungString strung(string, scaleMm, action, setbacks);
+std::vector<double> Errors(const SetUpString& string, const std::vector<double>& ratios) {
+  const StrungString strung(string);
   std::vector<double> errors;
   errors.reserve(ratios.size());
   for (const double ratio : ratios) errors.push_back(strung.ErrorCents(ratio));
@@ -98,28 +97,27 @@ std::vector<double> Errors(const StringSpec& string, double scaleMm, Action acti
 
 }  // namespace
 
-double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio) {
-  return StrungString(string, scaleMm, action, setbacks).ErrorCents(ratio);
+double FretErrorCents(const SetUpString& string, double ratio) { return StrungString(string).ErrorCents(ratio); }
+
+double InTunePlaceMm(const SetUpString& string, double ratio, double targetCents) {
+  return StrungString(string).InTunePlace(ratio, targetCents) / kMetresPerMm;
 }
 
-double InTunePlaceMm(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio,
-                     double targetCents) {
-  return StrungString(string, scaleMm, action, setbacks).InTunePlace(ratio, targetCents) / kMetresPerMm;
-}
-
-double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks) {
+double HarmonicCents(const SetUpString& set) {
   const double open =
-      std::hypot(scaleMm + setbacks.saddleMm - setbacks.nutMm, action.saddleMm - action.nutMm) * kMetresPerMm;
-  const double d = string.coreMm * kMetresPerMm, e = string.modulusGPa * 1e9;
-  const double b = std::pow(std::numbers::pi, 3) * e * std::pow(d, 4) / (64 * string.tensionN * open * open);
+      std::hypot(set.scaleMm + set.setbacks.saddleMm - set.setbacks.nutMm, set.action.saddleMm - set.action.nutMm) *
+      kMetresPerMm;
+  const double d = set.string.coreMm * kMetresPerMm, e = set.string.modulusGPa * 1e9;
+  const double b = std::pow(std::numbers::pi, 3) * e * std::pow(d, 4) / (64 * set.string.tensionN * open * open);
   // Fletcher: the nth partial is n f sqrt(1 + B n^2) times the fundamental's own factor.
   return 600 * std::log2((1 + 4 * b) / (1 + b));
 }
 
 std::vector<double> TargetedCents(const StringTargets& string, Action action, Setbacks setbacks) {
-  std::vector<double> cents = Errors(string.string, string.scaleMm, action, setbacks, string.ratios);
+  const SetUpString set{string.string, string.scaleMm, action, setbacks};
+  std::vector<double> cents = Errors(set, string.ratios);
   if (string.againstHarmonic) {
-    const double harmonic = HarmonicCents(string.string, string.scaleMm, action, setbacks);
+    const double harmonic = HarmonicCents(set);
     for (double& each : cents) each -= harmonic;
   }
   return cents;
@@ -371,7 +369,7 @@ std::vector<double> OffTargets(const std::vector<double>& cents, const std::vect
 // Each fret moved on the string to where it plays its target with the string's setbacks.
 void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm, Action action,
                          const std::vector<double>& ratios, const std::vector<double>& targets, MeasureUnit unit) {
-  const StrungString strung(spec, scaleMm, action, string.setbacks);
+  const StrungString strung({spec, scaleMm, action, string.setbacks});
   string.targets = targets;
   for (std::size_t k = 0; k < ratios.size(); ++k) {
     const double place = strung.InTunePlace(ratios[k], targets[k]);
@@ -441,8 +439,8 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
       const StringSpec& spec = asked.strings[i];
       string.pitch = spec.pitch;
       if (!asked.givenSetback) string.setbacks = FittedSetbacks(spec, scaleMm, action, fitted, asked.compensateNut);
-      string.before = Errors(spec, scaleMm, action, {}, every);
-      string.after = Errors(spec, scaleMm, action, string.setbacks, every);
+      string.before = Errors({spec, scaleMm, action, {}}, every);
+      string.after = Errors({spec, scaleMm, action, string.setbacks}, every);
       string.rmsBefore = RmsOf(string.before, fitted.size());
       string.rmsAfter = RmsOf(string.after, fitted.size());
       if (asked.compensateFrets) {

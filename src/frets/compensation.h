@@ -26,13 +26,22 @@ struct Action {
   double saddleMm = 0;
 };
 
-// The error in cents of the note at pitch ratio `ratio` above the open string, on a
-// string of `scaleMm` with the frets at their nominal places; positive: sharp.
-double FretErrorCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio);
+// A string as it is set up on its instrument, as the model takes it: the string, its
+// scale, its action and its saddle's and nut's setbacks.
+struct SetUpString {
+  StringSpec string;
+  double scaleMm = 0;
+  Action action;
+  Setbacks setbacks;
+};
+
+// The error in cents of the note at pitch ratio `ratio` above the open string, with the
+// frets at their nominal places; positive: sharp.
+double FretErrorCents(const SetUpString& string, double ratio);
 
 // How far the open string's octave harmonic is above twice its fundamental, in cents: a
 // stiff string's partials run sharp.
-double HarmonicCents(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks);
+double HarmonicCents(const SetUpString& string);
 
 // One string's notes for a fit: the model's cents at each ratio above the open string (or,
 // against its harmonic, above the harmonic's octave below) should be the targets.
@@ -70,8 +79,7 @@ Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action,
 // Where a fret must stand, from the nominal nut along the string, in mm, for the note
 // there to be `targetCents` off `ratio` above the open string: the model solved for the
 // fretted length, the string's stretch and stiffness with it.
-double InTunePlaceMm(const StringSpec& string, double scaleMm, Action action, Setbacks setbacks, double ratio,
-                     double targetCents);
+double InTunePlaceMm(const SetUpString& string, double ratio, double targetCents);
 
 // The first-order saddle move for an error `cents` at fret 12 on a string `lengthMm` long.
 double SaddleMoveMm(double lengthMm, double cents);

@@ -34,12 +34,6 @@ std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const st
   return std::nullopt;
 }
 
-double DistanceFromSegment(BoardPoint point, BoardPoint a, BoardPoint b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double share = std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return Distance(point, Between(a, b, share));
-}
-
 // From a straight fret's line, or from the nearest piece of a bent one's slots.
 double DistanceToFret(BoardPoint point, const BoardFret& fret) {
   if (fret.line.straight) return DistanceFromLine(point, fret.line.bassEnd, fret.line.trebleEnd);

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "frets/board_geometry.h"
 #include "frets/board_request.h"
 #include "frets/dulcimer_frets.h"
 #include "frets/request_words.h"
@@ -77,11 +78,6 @@ struct FretPosition {
   double equalFromNut = 0;
   double equalFromBridge = 0;
   double centsFromEqual = 0;
-};
-
-struct BoardPoint {
-  double x = 0;  // along the board, toward the bridge; the nut (a fanned one's treble end) at 0
-  double y = 0;  // across it, from the centre line toward the treble side: the bass side is -y
 };
 
 // The strings, bass first, each from its nut point to its bridge point, in the output

@@ -4,7 +4,6 @@
 // The tables and every template take their figures from here.
 #pragma once
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,27 +103,8 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
 // The line across the board where each string's length from the bridge is its scale / ratio.
 CrossLine CrossLineAt(const Fretboard& board, double ratio);
 
-// The point `share` of the way from a to b: the board's points, or the machine's.
-template <typename Point>
-Point Between(Point a, Point b, double share) {
-  return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
-}
-
-template <typename Point>
-double Distance(Point a, Point b) {
-  return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 // Where the line through `at` in the direction `along` meets the edge's line.
 BoardPoint Meeting(BoardPoint at, BoardPoint along, const BoardEdge& edge);
-
-// How far a point stands from the line through a and b, square to it: the board's points,
-// or the machine's.
-template <typename Point>
-double DistanceFromLine(Point point, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  return std::abs(dx * (a.y - point.y) - (a.x - point.x) * dy) / std::hypot(dx, dy);
-}
 
 // The positions' index of the fret whose label is that number; none if the board has none.
 std::optional<std::size_t> FretLabelled(const std::vector<FretPosition>& positions, int number);

@@ -26,7 +26,7 @@ std::vector<double> TwelveFrets() {
 
 double SumOfSquares(const StringSpec& string, double scale, Action action, Setbacks setbacks) {
   double sum = 0;
-  for (const double ratio : TwelveFrets()) sum += std::pow(FretErrorCents(string, scale, action, setbacks, ratio), 2);
+  for (const double ratio : TwelveFrets()) sum += std::pow(FretErrorCents({string, scale, action, setbacks}, ratio), 2);
   return sum;
 }
 
@@ -105,8 +105,8 @@ TEST(CompensatedFretsTest, AnIdealStringsFretsAreTheStraightFrets) {
   EXPECT_NEAR(none.saddleMm, 0, 1e-9);
   EXPECT_NEAR(none.nutMm, 0, 1e-9);
   for (int fret = 1; fret <= 24; ++fret) {
-    EXPECT_NEAR(InTunePlaceMm(ideal, 648, {0, 0}, none, std::exp2(fret / 12.0), 0), 648 * (1 - std::exp2(-fret / 12.0)),
-                1e-9)
+    EXPECT_NEAR(InTunePlaceMm({ideal, 648, {0, 0}, none}, std::exp2(fret / 12.0), 0),
+                648 * (1 - std::exp2(-fret / 12.0)), 1e-9)
         << fret;
   }
 }
