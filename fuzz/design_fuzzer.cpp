@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto again = talvo::WithDesignText({}, *saved, "saved.toml");
-  Require(again);
+  Require(static_cast<bool>(again));
   const auto savedAgain = talvo::DesignFileText(*again);
   Require(savedAgain && *savedAgain == *saved);
   return 0;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int steps = static_cast<int>(result->ratios.size()) * 3;
   double previous = 1;
   for (int step = 1; step <= steps && step <= 400; ++step) {
-    const double ratio = talvo::RatioOfStep(*tuning, step);
+    const double ratio = talvo::RatioOfStep(*result, step);
     Require(!(ratio < previous));
     previous = ratio;
   }

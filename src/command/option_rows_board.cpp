@@ -5,7 +5,7 @@
 namespace talvo {
 namespace {
 
-const std::array kRows = {
+const std::array kRequestAndBoardRows = {
     OptionRow{.commands = kFrets,
               .name = kConfigOption,
               .label = "Configuration",
@@ -315,6 +315,6 @@ const std::array kRows = {
 
 }  // namespace
 
-std::span<const OptionRow> RequestAndBoardRows() { return kRows; }
+std::span<const OptionRow> RequestAndBoardRows() { return kRequestAndBoardRows; }
 
 }  // namespace talvo

@@ -6,7 +6,7 @@
 namespace talvo {
 namespace {
 
-const std::array kRows = {
+const std::array kLaterRows = {
     OptionRow{.commands = kFrets,
               .name = kMarkersOption,
               .label = "Position markers",
@@ -394,6 +394,6 @@ const std::array kRows = {
 
 }  // namespace
 
-std::span<const OptionRow> LaterRows() { return kRows; }
+std::span<const OptionRow> LaterRows() { return kLaterRows; }
 
 }  // namespace talvo

@@ -135,7 +135,7 @@ Rows MarkerRowsOf(const Fretboard& board) {
 }
 
 // The board's strings at the nut, its markers, and what its slots and ends are.
-std::string BoardText(const WorkshopRequest& request, const Fretboard& board) {
+std::string BoardTablesText(const WorkshopRequest& request, const Fretboard& board) {
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   const StringGeometry& strings = board.strings;

@@ -200,7 +200,7 @@ std::string TextOf(const Design& design) {
                                                FixedNumber(board->frets[i].slotLength, decimals)});
   }
   std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
-  if (board) text += BoardText(request, *board);
+  if (board) text += BoardTablesText(request, *board);
   if (design.intonation) text += IntonationText(request, *design.intonation);
   return text;
 }

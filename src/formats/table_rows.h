@@ -49,7 +49,7 @@ bool HasBentFrets(const Fretboard& board);
 nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretPosition>& positions);
 nlohmann::ordered_json MarkersOf(const Fretboard& board);
 nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& board);
-std::string BoardText(const WorkshopRequest& request, const Fretboard& board);
+std::string BoardTablesText(const WorkshopRequest& request, const Fretboard& board);
 
 // intonation_tables.cpp: the setbacks, the cents, the compensated frets' offsets.
 Rows CompensationRowsOf(const WorkshopRequest& request, const IntonationResult& intonation);

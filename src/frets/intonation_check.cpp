@@ -19,7 +19,7 @@
 namespace talvo {
 namespace {
 
-constexpr double kMostCents = 100;  // past a semitone the tuner names another note
+constexpr double kMostReadingCents = 100;  // past a semitone the tuner names another note
 
 struct ReadingColumns {
   int string = -1, fret = -1, cents = -1;
@@ -71,7 +71,7 @@ Checked<TunerReading> ReadingOf(std::string_view line, const ReadingColumns& col
   if (!fret || *fret < 1 || *fret > kMostBoardFrets)
     return Refusal{.why = QuotedText(field(columns.fret)) + " is not a fret: give 1 to 240"};
   const auto cents = NumberOf(field(columns.cents));
-  if (!cents || !(std::abs(cents->value) <= kMostCents)) {
+  if (!cents || !(std::abs(cents->value) <= kMostReadingCents)) {
     return Refusal{.why = QuotedText(field(columns.cents)) +
                           " is not a tuner's reading: give cents from -100 to +100, such as +3"};
   }

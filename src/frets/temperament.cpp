@@ -12,7 +12,7 @@
 namespace talvo {
 namespace {
 
-constexpr double kMostCents = 100;  // past a semitone the note is another note's
+constexpr double kMostTemperedCents = 100;  // past a semitone the note is another note's
 constexpr const char* kClassNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
@@ -48,7 +48,7 @@ Checked<Temperament> ReadTemperament(std::string_view text) {
     const auto pitch = PitchClassOf(fields[0]);
     if (!pitch) return AtLine(number, QuotedText(fields[0]) + " is not a note such as C, F# or Bb");
     const auto cents = NumberOf(fields[1]);
-    if (!cents || !(std::abs(cents->value) <= kMostCents)) {
+    if (!cents || !(std::abs(cents->value) <= kMostTemperedCents)) {
       return AtLine(number, QuotedText(fields[1]) + " is not cents from -100 to +100, such as -2.0");
     }
     if (lineOf[static_cast<std::size_t>(*pitch)] != 0) {
@@ -74,7 +74,7 @@ Checked<Temperament> TemperamentOfScala(const ScalaTuning& tuning) {
   Temperament temperament{};
   for (int step = 1; step < 12; ++step) {
     const double cents = 1200 * std::log2(RatioOfStep(tuning, step)) - 100.0 * step;
-    if (!(std::abs(cents) <= kMostCents)) {
+    if (!(std::abs(cents) <= kMostTemperedCents)) {
       return AtLine(0, std::string(kClassNames[step]) + " is " + std::to_string(static_cast<int>(std::lround(cents))) +
                            " cents from equal temperament, past a semitone");
     }

@@ -28,7 +28,7 @@ struct Scanner {
 };
 
 // The value of a well-formed number: significant digits, their power of ten and a sign.
-NumberReading ValueOf(bool negative, std::string digits, long long power) {
+NumberReading ReadingOf(bool negative, std::string digits, long long power) {
   const auto firstNonZero = digits.find_first_not_of('0');
   const float zero = negative ? -0.0F : 0.0F;
   if (firstNonZero == std::string::npos) return {NumberReading::Kind::Number, zero};
@@ -94,7 +94,7 @@ NumberReading ReadNumberLine(std::string_view line) {
   if (!ScanMantissa(scanner, digits, power)) return {};
   if (scanner.Take("EeDd") && !ScanExponent(scanner, power)) return {};
   if (!scanner.AtEnd()) return {};
-  return ValueOf(negative, digits, power);
+  return ReadingOf(negative, digits, power);
 }
 
 std::optional<float> NearestSingle(double value) {
