@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
+#include "support/editing_keys.h"
 
 namespace talvo {
 namespace {
@@ -36,9 +37,7 @@ TEST_P(LineBufferTest, GivesTheLineAndTheBells) {
   EXPECT_EQ(bells, GetParam().bells);
 }
 
-const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight),
-                  kHome = ExtendedKey(scan::kHome), kInsert = ExtendedKey(scan::kInsert),
-                  kCtrlLeft = ExtendedKey(scan::kCtrlLeft), kCtrlRight = ExtendedKey(scan::kCtrlRight);
+using testing::kCtrlLeft, testing::kCtrlRight, testing::kHome, testing::kInsert, testing::kLeft, testing::kRight;
 
 std::vector<std::string> Repeated(const std::string& key, int times) { return std::vector<std::string>(times, key); }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/editing_keys.h"
 #include "support/screen_picture.h"
 #include "support/scripted_console.h"
 
@@ -103,11 +104,8 @@ TEST_P(EditingKeysTest, EditsTheLine) {
   EXPECT_EQ(run.value, GetParam().value);
 }
 
-const std::string kLeft = ExtendedKey(scan::kLeft), kRight = ExtendedKey(scan::kRight),
-                  kHome = ExtendedKey(scan::kHome), kEnd = ExtendedKey(scan::kEnd),
-                  kDelete = ExtendedKey(scan::kDelete), kInsert = ExtendedKey(scan::kInsert),
-                  kCtrlLeft = ExtendedKey(scan::kCtrlLeft), kCtrlRight = ExtendedKey(scan::kCtrlRight),
-                  kCtrlEnd = ExtendedKey(scan::kCtrlEnd);
+using testing::kCtrlEnd, testing::kCtrlLeft, testing::kCtrlRight, testing::kDelete, testing::kEnd, testing::kHome,
+    testing::kInsert, testing::kLeft, testing::kRight;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditingKeysTest,
