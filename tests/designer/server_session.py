@@ -302,7 +302,7 @@ class BoundsTest(unittest.TestCase):
         sender.start()
         try:
             slowest = 0.0
-            ending = time.monotonic() + 30
+            ending = time.monotonic() + 12  # past the request timeout (10 s), which cuts the slow clients off
             while time.monotonic() < ending:
                 status, _, took = self.timed_post("scale=25.5in&strings=6")
                 self.assertEqual(status, 200)
