@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto checked = talvo::CheckBoards(*read, nullptr, 3);
   if (!checked) return 0;
   RequireWholeReports([&](talvo::CheckFormat format) {
-    return talvo::CheckReportOf(*checked, talvo::MeasureUnit::Inches, 3, format, talvo::PaperSizeOf(talvo::Paper::A4));
+    return talvo::CheckReportOf(*checked, talvo::MeasureUnit::Inches, {3, 4}, format,
+                                talvo::PaperSizeOf(talvo::Paper::A4));
   });
   return 0;
 }

@@ -20,7 +20,7 @@ constexpr std::array<Named<TunedAgainst>, 2> kAgainstWords = {
 struct CommonTexts {
   CheckFormat format = CheckFormat::Text;
   PaperSize paper{};  // a PDF's
-  double toleranceCents = 3;
+  CheckLimits limits;
   std::optional<MeasureUnit> unit;
   std::optional<ScalaTuning> scala;
   std::string path;
@@ -41,9 +41,17 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   }
   if (texts.tolerance) {
     const auto number = NumberOf(*texts.tolerance);
-    common.toleranceCents = number ? number->value : -1;
-    if (!(common.toleranceCents >= 0 && common.toleranceCents <= 100)) {
+    common.limits.toleranceCents = number ? number->value : -1;
+    if (!(common.limits.toleranceCents >= 0 && common.limits.toleranceCents <= 100)) {
       return Refusal{kToleranceOption, QuotedText(*texts.tolerance) + " is not a number of cents from 0 to 100"};
+    }
+  }
+  if (texts.standardErrors) {
+    const auto number = NumberOf(*texts.standardErrors);
+    common.limits.standardErrors = number ? number->value : -1;
+    if (!(common.limits.standardErrors >= 2 && common.limits.standardErrors <= 100)) {
+      return Refusal{kStandardErrorsOption,
+                     QuotedText(*texts.standardErrors) + " is not a number of standard errors from 2 to 100"};
     }
   }
   if (texts.request.units) {
@@ -89,10 +97,11 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
   }
   const auto board = MeasuredBoardOf(common.path, common.text, common.unit);
   if (!board) return board.refusal().For(kMeasuredOption);
-  const auto checked = CheckBoards(*board, common.scala ? &*common.scala : nullptr, common.toleranceCents);
+  const auto checked = CheckBoards(*board, common.scala ? &*common.scala : nullptr, common.limits.toleranceCents,
+                                   common.limits.standardErrors);
   if (!checked) return checked.refusal();
   const MeasureUnit shown = common.unit.value_or(board->unit);
-  return CheckReportOf(*checked, shown, common.toleranceCents, common.format, common.paper);
+  return CheckReportOf(*checked, shown, common.limits, common.format, common.paper);
 }
 
 Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const CommonTexts& common, MeasureUnit& unit) {
@@ -119,11 +128,15 @@ Checked<InstrumentSetup> InstrumentSetupOf(const CommandTexts& texts, const Comm
     setup.against = *against;
   }
   setup.scala = common.scala ? &*common.scala : nullptr;
-  setup.toleranceCents = common.toleranceCents;
+  setup.toleranceCents = common.limits.toleranceCents;
   return setup;
 }
 
 Checked<std::string> ReadingsReport(const CommandTexts& texts, const CommonTexts& common) {
+  if (texts.standardErrors) {
+    return Refusal{kStandardErrorsOption, "is for a measured board's distances; " + ScalaSourceName(common.path) +
+                                              " holds a tuner's readings"};
+  }
   MeasureUnit unit = MeasureUnit::Millimetres;
   auto setup = InstrumentSetupOf(texts, common, unit);
   if (!setup) return setup.refusal();

@@ -41,6 +41,7 @@ struct CommandTexts {
   std::optional<std::string> requestTimeout;  // seconds a request's bytes have to come, and its answer to go
   std::optional<std::string> measured;        // talvo check's measured board or tuner's readings
   std::optional<std::string> tolerance;
+  std::optional<std::string> standardErrors;
   std::optional<std::string> against;  // open or harmonic
   // Where a design file gave an option ("--strings" to "board.toml:3"), for its refusal.
   std::map<std::string, std::string> designLines;

@@ -21,18 +21,78 @@ const char* FromWord(MeasuredFrom from) {
 
 int PlacesOf(MeasureUnit unit) { return unit == MeasureUnit::Millimetres ? 3 : 4; }
 
+bool IsEqual(FretRule rule) { return rule == FretRule::Equal || rule == FretRule::Rule17817; }
+
+// The verdict: the rule told, or every rule that fits alike, equal temperament first (the
+// rule of 17.817 is equal temperament to within 1e-8, and said as it).
 std::string RuleLine(const BoardCheck& check) {
   if (check.rule) {
     const std::string told = std::string("rule: ") + RuleTitle(*check.rule);
     return told + (*check.rule == FretRule::Equal ? " (the rule of 17.817 is the same to within 1e-8)\n" : "\n");
   }
-  std::string line = std::string("rule: cannot tell: ") + RuleTitle(check.fits.front().rule);
-  for (const FretRule rule : check.tiedWith) line += std::string(", ") + RuleTitle(rule);
+  std::vector<FretRule> alike = {check.fits.front().rule};
+  alike.insert(alike.end(), check.tiedWith.begin(), check.tiedWith.end());
+  const bool equal = std::any_of(alike.begin(), alike.end(), IsEqual);
+  std::string line = "rule: cannot tell: ";
+  if (equal) line += std::string(RuleTitle(FretRule::Equal)) + " (the rule of 17.817 agrees)";
+  for (const FretRule rule : alike) {
+    if (!IsEqual(rule)) line += std::string(line.back() == ' ' ? "" : ", ") + RuleTitle(rule);
+  }
   return line + " fit the measurements alike\n";
 }
 
+// A move as the repairer makes it: "the saddle 1.234 mm away from the nut".
+std::string MoveText(const PlayingCure& cure, MeasureUnit unit) {
+  const auto length = [&](double mm) {
+    return FixedNumber(FromMillimetres(std::abs(mm), unit), PlacesOf(unit)) + " " + UnitSymbol(unit);
+  };
+  if (cure.nutMm != 0)
+    return "move the nut " + length(cure.nutMm) + (cure.nutMm > 0 ? " toward the saddle" : " away from the saddle");
+  return "move the saddle " + length(cure.saddleMm) + (cure.saddleMm >= 0 ? " away from the nut" : " toward the nut");
+}
+
+std::string FretList(const std::vector<int>& frets) {
+  std::string list;
+  for (std::size_t i = 0; i < frets.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == frets.size() ? " and " : ", ") + std::to_string(frets[i]);
+  }
+  return (frets.size() == 1 ? "fret " : "frets ") + list;
+}
+
+std::string CureText(const PlayingCure& cure, MeasureUnit unit) {
+  const std::string move = MoveText(cure, unit);
+  const std::string what = cure.kind == CureKind::Refret ? "refret " + FretList(cure.frets) + ", and " + move : move;
+  return what + ": worst " + FixedNumber(cure.worstCents, 2) + " cents, RMS " + FixedNumber(cure.rmsCents, 2);
+}
+
+// How the board plays against equal temperament, and the cures for it, the fewest cents left first.
+std::string PlaysText(const BoardCheck& check, MeasureUnit unit) {
+  const AsItPlays& plays = check.plays;
+  std::string text = "as it plays against equal temperament: worst " + FixedNumber(std::abs(plays.worstCents), 2) +
+                     (plays.worstCents < 0 ? " cents flat" : " cents sharp") + " at fret " +
+                     std::to_string(plays.worstFret) + ", RMS " + FixedNumber(plays.rmsCents, 2) +
+                     " cents\ncures, by the cents they leave:\n";
+  for (const PlayingCure& cure : plays.cures) text += "  " + CureText(cure, unit) + "\n";
+  return text;
+}
+
+// The frets that stand out of their rule's fit though within the tolerance: a slot cut off
+// its rule.
+std::string CutOffText(const RuleFit& fit, MeasureUnit unit, double standardErrors) {
+  std::string text;
+  for (const CheckedFret& fret : fit.frets) {
+    if (!fret.cutOff) continue;
+    text += "\n  fret " + std::to_string(fret.fret) + ": " +
+            SignedNumber(FromMillimetres(fret.errorMm, unit), PlacesOf(unit)) + " " + UnitSymbol(unit) + ", " +
+            SignedNumber(fret.errorCents, 2) + " cents, " + FixedNumber(fret.standardErrors, 1) + " standard errors";
+  }
+  return "cut off the rule (more than " + ExactNumber(standardErrors) +
+         " standard errors of its own from the others' fit, within the tolerance):" + (text.empty() ? " none" : text) +
+         "\n";
+}
+
 // One check's part of the text: its rule, its fits, each fret.
-std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCents) {
+std::string TextOf(const BoardCheck& check, MeasureUnit unit, const CheckLimits& limits) {
   const RuleFit& fit = ReportedFit(check);
   const int places = PlacesOf(unit);
   const auto length = [&](double mm) { return FixedNumber(FromMillimetres(mm, unit), places); };
@@ -45,8 +105,8 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
   text += std::string(end) + " " + length(std::abs(fit.offsetMm)) + " " + symbol +
           (fit.offsetMm >= 0 ? " behind" : " ahead of") + " the rule's, +/- " + length(fit.offsetError) +
           " (99 %: " + length(fit.interval * fit.offsetError) + ")\n";
-  text += "scatter of the frets about the rule: " + length(fit.residualMm) + " " + symbol +
-          "\n\nrule                 scale     scatter\n";
+  text += "scatter of the frets about the rule: " + length(fit.residualMm) + " " + symbol + "\n";
+  text += PlaysText(check, unit) + "\nrule                 scale     scatter\n";
   for (const RuleFit& each : check.fits) {
     std::string name = RuleTitle(each.rule);
     name.resize(20, ' ');
@@ -68,43 +128,46 @@ std::string TextOf(const BoardCheck& check, MeasureUnit unit, double toleranceCe
     column(FixedNumber(fret.centsUncertainty, 2), 10);
     column(SignedNumber(fret.fromEqualCents, 2), 12);
     if (fret.worthMoving) row += "  move";
+    if (fret.cutOff) row += "  cut";
     text += row + "\n";
     if (fret.worthMoving) moving += (moving.empty() ? "" : ", ") + std::to_string(fret.fret);
   }
   text += "(cents: what the error does to the note; from equal: how the note plays against equal temperament)\n";
-  text += "\nworth moving (off by more than " + ExactNumber(toleranceCents) +
+  text += "\nworth moving (off by more than " + ExactNumber(limits.toleranceCents) +
           " cents): " + (moving.empty() ? "none" : moving) + "\n";
-  return text;
+  return text + CutOffText(fit, unit, limits.standardErrors);
 }
 
-std::string TextOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents) {
+std::string TextOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, const CheckLimits& limits) {
   const BoardCheck& first = checks.front();
   const std::size_t frets = ReportedFit(first).frets.size();
   std::string text = "TALVO check: ";
   if (first.string == 0) {
     text +=
         std::to_string(frets) + " frets measured from the " + FromWord(first.from) + ", in " + UnitName(unit) + "\n";
-    return text + TextOf(first, unit, toleranceCents);
+    return text + TextOf(first, unit, limits);
   }
   text += std::to_string(checks.size()) + " strings measured from the " + FromWord(first.from) + ", in " +
           UnitName(unit) + "\n";
   for (const BoardCheck& check : checks) {
     text += "\nstring " + std::to_string(check.string) + ", " + std::to_string(ReportedFit(check).frets.size()) +
-            " frets:\n" + TextOf(check, unit, toleranceCents);
+            " frets:\n" + TextOf(check, unit, limits);
   }
   return text;
 }
 
 std::string CsvOf(const std::vector<BoardCheck>& checks) {
   std::string csv =
-      "string,fret,measured_mm,ideal_mm,error_mm,error_cents,cents_uncertainty,from_equal_cents,worth_moving\n";
+      "string,fret,measured_mm,ideal_mm,error_mm,error_cents,cents_uncertainty,from_equal_cents,worth_moving,"
+      "standard_errors,fitted,cut_off\n";
   for (const BoardCheck& check : checks) {
     const std::string string = check.string == 0 ? "" : std::to_string(check.string);
     for (const CheckedFret& fret : ReportedFit(check).frets) {
       csv += string + "," + std::to_string(fret.fret) + "," + FixedNumber(fret.measuredMm, 4) + "," +
              FixedNumber(fret.idealMm, 4) + "," + FixedNumber(fret.errorMm, 4) + "," + FixedNumber(fret.errorCents, 3) +
              "," + FixedNumber(fret.centsUncertainty, 3) + "," + FixedNumber(fret.fromEqualCents, 3) + "," +
-             (fret.worthMoving ? "yes" : "no") + "\n";
+             (fret.worthMoving ? "yes" : "no") + "," + FixedNumber(fret.standardErrors, 2) + "," +
+             (fret.fitted ? "yes" : "no") + "," + (fret.cutOff ? "yes" : "no") + "\n";
     }
   }
   return csv;
@@ -131,8 +194,26 @@ nlohmann::ordered_json JsonOf(const BoardCheck& check) {
                      {"error_cents", fret.errorCents},
                      {"cents_uncertainty", fret.centsUncertainty},
                      {"from_equal_cents", fret.fromEqualCents},
-                     {"worth_moving", fret.worthMoving}});
+                     {"worth_moving", fret.worthMoving},
+                     {"standard_errors", fret.standardErrors},
+                     {"fitted", fret.fitted},
+                     {"cut_off", fret.cutOff}});
   }
+  Json cures = Json::array();
+  for (const PlayingCure& cure : check.plays.cures) {
+    cures.push_back({{"cure", cure.kind == CureKind::Saddle ? "saddle"
+                              : cure.kind == CureKind::Nut  ? "nut"
+                                                            : "refret"},
+                     {"saddle_move_mm", cure.saddleMm},
+                     {"nut_move_mm", cure.nutMm},
+                     {"frets", cure.frets},
+                     {"worst_cents", cure.worstCents},
+                     {"rms_cents", cure.rmsCents}});
+  }
+  const Json plays = {{"worst_cents", check.plays.worstCents},
+                      {"worst_fret", check.plays.worstFret},
+                      {"rms_cents", check.plays.rmsCents},
+                      {"cures", cures}};
   Json tied = Json::array();
   for (const FretRule rule : check.tiedWith) tied.push_back(RuleWord(rule));
   return {{"string", check.string == 0 ? Json(nullptr) : Json(check.string)},
@@ -140,16 +221,18 @@ nlohmann::ordered_json JsonOf(const BoardCheck& check) {
           {"tied_with", tied},
           {"reported_rule", RuleWord(ReportedFit(check).rule)},
           {"fits", fits},
-          {"frets", frets}};
+          {"frets", frets},
+          {"as_it_plays", plays}};
 }
 
-std::string JsonOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents) {
+std::string JsonOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, const CheckLimits& limits) {
   using Json = nlohmann::ordered_json;
   Json each = Json::array();
   for (const BoardCheck& check : checks) each.push_back(JsonOf(check));
   const Json report = {{"measured_from", FromWord(checks.front().from)},
                        {"unit", UnitSymbol(unit)},
-                       {"tolerance_cents", toleranceCents},
+                       {"tolerance_cents", limits.toleranceCents},
+                       {"standard_errors", limits.standardErrors},
                        {"checks", each}};
   return report.dump(2) + "\n";
 }
@@ -345,16 +428,16 @@ std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup
 
 }  // namespace
 
-std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents,
+std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, const CheckLimits& limits,
                           CheckFormat format, PaperSize paper) {
   switch (format) {
     case CheckFormat::Csv: return CsvOf(checks);
-    case CheckFormat::Json: return JsonOf(checks, unit, toleranceCents);
+    case CheckFormat::Json: return JsonOf(checks, unit, limits);
     case CheckFormat::Pdf: {
       CentsPlot plot{std::string("each fret's error against ") + RuleTitle(ReportedFit(checks.front()).rule) +
-                         ", cents (sharp up), fitted to the other frets; the band: " + ExactNumber(toleranceCents) +
-                         " cents either way",
-                     toleranceCents,
+                         ", cents (sharp up), fitted to the other frets; the band: " +
+                         ExactNumber(limits.toleranceCents) + " cents either way",
+                     limits.toleranceCents,
                      {}};
       for (const BoardCheck& check : checks) {
         CentsSeries series{check.string == 0 ? "each fret" : "string " + std::to_string(check.string), {}};
@@ -362,11 +445,11 @@ std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit uni
           series.points.push_back({fret.fret, fret.errorCents, fret.centsUncertainty});
         plot.series.push_back(std::move(series));
       }
-      return ReportPdfOf("TALVO check of a measured board", plot, TextOf(checks, unit, toleranceCents), paper);
+      return ReportPdfOf("TALVO check of a measured board", plot, TextOf(checks, unit, limits), paper);
     }
     case CheckFormat::Text: break;
   }
-  return TextOf(checks, unit, toleranceCents);
+  return TextOf(checks, unit, limits);
 }
 
 std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit,

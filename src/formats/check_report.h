@@ -22,7 +22,7 @@ inline constexpr std::array<Named<CheckFormat>, 4> kCheckFormatWords = {{{CheckF
 // The report of a board's checks, one a string or one along the board, its distances in
 // the board's own unit (the CSV's and the JSON's in mm).
 // A PDF is the text under a plot of each fret's error, on pages of `paper`.
-std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, double toleranceCents,
+std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit unit, const CheckLimits& limits,
                           CheckFormat format, PaperSize paper);
 
 // A tuner's readings' report: the setbacks the readings show, the cure, every reading; its

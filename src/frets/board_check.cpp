@@ -240,18 +240,25 @@ double StudentShare(double t, int freedom) {
 
 struct Line {
   double slope = 0, intercept = 0, slopeError = 0, interceptError = 0, squares = 0, residual = 0;
-  double sxx = 0, meanX = 0;
+  double sxx = 0, meanX = 0, count = 0;
   int freedom = 0;
+
+  // A point's share of the fit: its leverage there.
+  double Leverage(double x) const { return 1 / count + (x - meanX) * (x - meanX) / sxx; }
 };
 
-std::optional<Line> LeastSquares(const std::vector<double>& x, const std::vector<double>& y) {
-  const auto n = static_cast<double>(x.size());
+// The line through the points kept (every one where none is said).
+std::optional<Line> LeastSquares(const std::vector<double>& x, const std::vector<double>& y,
+                                 const std::vector<bool>& kept) {
+  double n = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) n += kept[i];
   Line line;
-  for (const double each : x) line.meanX += each / n;
+  for (std::size_t i = 0; i < x.size(); ++i) line.meanX += kept[i] ? x[i] / n : 0;
   double meanY = 0;
-  for (const double each : y) meanY += each / n;
+  for (std::size_t i = 0; i < x.size(); ++i) meanY += kept[i] ? y[i] / n : 0;
   double sxy = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!kept[i]) continue;
     line.sxx += (x[i] - line.meanX) * (x[i] - line.meanX);
     sxy += (x[i] - line.meanX) * (y[i] - meanY);
   }
@@ -260,9 +267,10 @@ std::optional<Line> LeastSquares(const std::vector<double>& x, const std::vector
   line.intercept = meanY - line.slope * line.meanX;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double residual = y[i] - line.slope * x[i] - line.intercept;
-    line.squares += residual * residual;
+    line.squares += kept[i] ? residual * residual : 0;
   }
-  line.freedom = static_cast<int>(x.size()) - 2;
+  line.count = n;
+  line.freedom = static_cast<int>(n) - 2;
   line.residual = std::sqrt(line.squares / line.freedom);
   line.slopeError = line.residual / std::sqrt(line.sxx);
   line.interceptError = line.residual * std::sqrt(1 / n + line.meanX * line.meanX / line.sxx);
@@ -278,16 +286,54 @@ std::vector<double> FromNut(const MeasuredBoard& board) {
   return places;
 }
 
-std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala,
-                             double toleranceCents) {
-  const bool fromBridge = board.from == MeasuredFrom::Bridge;
-  std::vector<double> x, y = FromNut(board);
-  // From the nut: place = L g + c. From the bridge: distance = L (1 - g) + c, c the saddle's offset.
+// The rule's fractions for the frets, as the line's x: from the nut, or from the bridge.
+std::vector<double> FractionsOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala) {
+  std::vector<double> x;
   for (const MeasuredFret& fret : board.frets) {
     const double g = RuleFraction(rule, fret.fret, scala);
-    x.push_back(fromBridge ? 1 - g : g);
+    x.push_back(board.from == MeasuredFrom::Bridge ? 1 - g : g);
   }
-  const auto line = LeastSquares(x, y);
+  return x;
+}
+
+// A fret against the fit of the others: a fret in the fit by its residual over 1 less its
+// leverage (so that a fret set wrong does not hide its error by pulling the line to it), a
+// fret left out by its distance from the fit; each with the standard error of that.
+CheckedFret JudgedFret(const Line& line, double x, double y, bool kept, int number, bool fromBridge) {
+  const double leverage = line.Leverage(x);
+  const double residual = y - line.slope * x - line.intercept;
+  CheckedFret fret;
+  fret.fret = number;
+  fret.fitted = kept;
+  const double deleted = kept ? residual / (1 - leverage) : residual;
+  // The others' scatter: without the fret's own residual where it is in the fit.
+  const double othersSquares = kept ? line.squares - residual * deleted : line.squares;
+  const int othersFreedom = line.freedom - (kept ? 1 : 0);
+  const double spread = othersFreedom > 0 ? std::sqrt(std::max(0.0, othersSquares) / othersFreedom) : 0;
+  const double deletedError = spread * (kept ? std::sqrt(1 / (1 - leverage)) : std::sqrt(1 + leverage));
+  fret.standardErrors = deletedError > 0 ? std::abs(deleted) / deletedError : 0;
+  fret.measuredMm = y;
+  fret.idealMm = y - deleted;
+  const double placeError = line.residual * std::sqrt(leverage);
+  // The string's length from the fret to the saddle as the rule wants it, and as measured.
+  const double ideal = line.slope * (fromBridge ? x : 1 - x);
+  fret.errorMm = fromBridge ? -deleted : deleted;  // toward the bridge is positive
+  fret.errorCents = kCentsPerOctave * std::log2(ideal / (ideal - fret.errorMm));
+  fret.centsUncertainty = kCentsPerOctave / std::log(2.0) * placeError / ideal;
+  // As it plays: the open string from the nut's face to the saddle the fit puts, the fret's
+  // note from the fret as it stands.
+  const double open = line.slope + line.intercept;
+  const double sounding = fromBridge ? y : open - y;
+  fret.fromEqualCents = kCentsPerOctave * std::log2(open / sounding) - 100.0 * number;
+  return fret;
+}
+
+// The rule fitted to the frets kept, every fret judged against it.
+std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala,
+                             const std::vector<bool>& kept, double toleranceCents, double standardErrors) {
+  const std::vector<double> x = FractionsOf(board, rule, scala), y = FromNut(board);
+  // From the nut: place = L g + c. From the bridge: distance = L (1 - g) + c, c the saddle's offset.
+  const auto line = LeastSquares(x, y, kept);
   if (!line) return std::nullopt;
   RuleFit fit{rule,
               line->slope,
@@ -298,36 +344,43 @@ std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const Sc
               line->squares,
               StudentInterval(0.99, line->freedom),
               {}};
-  const auto n = static_cast<double>(x.size());
   for (std::size_t i = 0; i < x.size(); ++i) {
-    CheckedFret fret;
-    fret.fret = board.frets[i].fret;
-    // Each fret against the fit of the others (its residual over 1 less its leverage), so
-    // that a fret set wrong does not hide its own error by pulling the line to it.
-    const double leverage = 1 / n + (x[i] - line->meanX) * (x[i] - line->meanX) / line->sxx;
-    const double deleted = (y[i] - line->slope * x[i] - line->intercept) / (1 - leverage);
-    fret.measuredMm = y[i];
-    fret.idealMm = y[i] - deleted;
-    const double placeError = line->residual * std::sqrt(leverage);
-    // The string's length from the fret to the saddle as the rule wants it, and as measured.
-    const double ideal = line->slope * (fromBridge ? x[i] : 1 - x[i]);
-    fret.errorMm = fromBridge ? -deleted : deleted;  // toward the bridge is positive
-    fret.errorCents = kCentsPerOctave * std::log2(ideal / (ideal - fret.errorMm));
-    fret.centsUncertainty = kCentsPerOctave / std::log(2.0) * placeError / ideal;
+    CheckedFret fret = JudgedFret(*line, x[i], y[i], kept[i], board.frets[i].fret, board.from == MeasuredFrom::Bridge);
     fret.worthMoving = std::abs(fret.errorCents) > toleranceCents;
-    // As it plays: the open string from the nut's face to the saddle the fit puts, the fret's
-    // note from the fret as it stands.
-    const double open = line->slope + line->intercept;
-    const double sounding = fromBridge ? y[i] : open - y[i];
-    fret.fromEqualCents = kCentsPerOctave * std::log2(open / sounding) - 100.0 * fret.fret;
+    fret.cutOff = !fret.worthMoving && fret.standardErrors > standardErrors;
     fit.frets.push_back(fret);
   }
   return fit;
 }
 
+// The frets the rule's fit keeps: while a fret in it is worth moving and stands out of the
+// others' scatter (past their 99 % interval), or stands out by more than the standard
+// errors, the one that stands out most is left out and the fit made again, as long as the
+// rest still measure a scatter. A fret worth moving by chance, within the scatter of a short
+// string's frets, stays in.
+std::vector<bool> KeptFrets(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala, double toleranceCents,
+                            double standardErrors) {
+  std::vector<bool> kept(board.frets.size(), true);
+  for (std::size_t count = kept.size(); count > 4; --count) {
+    const auto fit = FitOf(board, rule, scala, kept, toleranceCents, standardErrors);
+    if (!fit) break;
+    const double outside = StudentInterval(0.99, static_cast<int>(count) - 3);
+    const CheckedFret* worst = nullptr;
+    for (const CheckedFret& fret : fit->frets) {
+      const bool standsOut = (fret.worthMoving && fret.standardErrors > outside) || fret.cutOff;
+      if (fret.fitted && standsOut && (worst == nullptr || fret.standardErrors > worst->standardErrors)) worst = &fret;
+    }
+    if (worst == nullptr) break;
+    kept[static_cast<std::size_t>(worst - fit->frets.data())] = false;
+  }
+  return kept;
+}
+
 // How much worse a rule must fit than the best before the measurements tell them apart:
 // the likelihood ratio of two fits with as many unknowns, n ln(S2 / S1), past 10.
-constexpr double kTelling = 10;
+// Equal temperament, the rule nearly every board is made by, is told apart only past twice
+// that: a board of another rule shows it in every fret, one of equal temperament only by chance.
+constexpr double kTelling = 10, kTellingFromEqual = 20;
 
 bool SameRule(FretRule one, FretRule other) {
   const auto equal = [](FretRule rule) { return rule == FretRule::Equal || rule == FretRule::Rule17817; };
@@ -411,36 +464,177 @@ double StudentInterval(double p, int freedom) {
   return (low + high) / 2;
 }
 
-const RuleFit& ReportedFit(const BoardCheck& check) {
-  // Where the measurements cannot tell, equal temperament is presumed if it is among the rules that fit alike.
+namespace {
+
+// Where the measurements cannot tell, equal temperament is presumed if it is among the
+// rules that fit alike.
+std::size_t ReportedIndex(const BoardCheck& check) {
   const bool equalTied =
       check.fits.front().rule == FretRule::Equal ||
       std::find(check.tiedWith.begin(), check.tiedWith.end(), FretRule::Equal) != check.tiedWith.end();
   const FretRule reported = check.rule ? *check.rule : equalTied ? FretRule::Equal : check.fits.front().rule;
-  for (const RuleFit& fit : check.fits) {
-    if (fit.rule == reported) return fit;
+  for (std::size_t i = 0; i < check.fits.size(); ++i) {
+    if (check.fits[i].rule == reported) return i;
   }
-  return check.fits.front();
+  return 0;
 }
 
-Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents) {
+}  // namespace
+
+const RuleFit& ReportedFit(const BoardCheck& check) { return check.fits[ReportedIndex(check)]; }
+
+namespace {
+
+// Each fret's note against equal temperament, with the saddle `saddleMm` away from the nut
+// and the nut `nutMm` toward the saddle: the stopped lengths are from the saddle.
+struct Playing {
+  double openMm = 0;
+  std::vector<double> soundingMm;
+  std::vector<int> frets;
+
+  std::vector<double> Cents(double saddleMm, double nutMm) const {
+    std::vector<double> cents;
+    for (std::size_t k = 0; k < frets.size(); ++k) {
+      cents.push_back(kCentsPerOctave * std::log2((openMm - nutMm + saddleMm) / (soundingMm[k] + saddleMm)) -
+                      100.0 * frets[k]);
+    }
+    return cents;
+  }
+};
+
+Playing PlayingOf(const RuleFit& fit, MeasuredFrom from) {
+  Playing playing;
+  playing.openMm = fit.scaleMm + fit.offsetMm;
+  for (const CheckedFret& fret : fit.frets) {
+    playing.soundingMm.push_back(from == MeasuredFrom::Bridge ? fret.measuredMm : playing.openMm - fret.measuredMm);
+    playing.frets.push_back(fret.fret);
+  }
+  return playing;
+}
+
+double SumOfSquares(const std::vector<double>& cents) {
+  double sum = 0;
+  for (const double each : cents) sum += each * each;
+  return sum;
+}
+
+PlayingCure CureLeaving(CureKind kind, double saddleMm, double nutMm, const std::vector<double>& cents) {
+  PlayingCure cure{kind, saddleMm, nutMm, {}, 0, std::sqrt(SumOfSquares(cents) / static_cast<double>(cents.size()))};
+  for (const double each : cents) cure.worstCents = std::max(cure.worstCents, std::abs(each));
+  return cure;
+}
+
+// The saddle's move that makes the sum of the squared cents least: golden-section search
+// within a twentieth of the string either way, where the sum has one least.
+double SaddleCureMm(const Playing& playing) {
+  const double golden = (std::sqrt(5.0) - 1) / 2;
+  const auto squares = [&playing](double saddleMm) { return SumOfSquares(playing.Cents(saddleMm, 0)); };
+  double low = -playing.openMm / 20, high = playing.openMm / 20;
+  for (int step = 0; step < 200 && high - low > 1e-12; ++step) {
+    const double one = high - golden * (high - low), other = low + golden * (high - low);
+    if (squares(one) < squares(other)) {
+      high = other;
+    } else {
+      low = one;
+    }
+  }
+  return (low + high) / 2;
+}
+
+// How the board plays and the cures for it, the fewest cents left first.
+AsItPlays PlaysOf(const RuleFit& fit, MeasuredFrom from, double toleranceCents) {
+  const Playing playing = PlayingOf(fit, from);
+  const std::vector<double> now = playing.Cents(0, 0);
+  AsItPlays plays;
+  const PlayingCure asItIs = CureLeaving(CureKind::Saddle, 0, 0, now);
+  plays.rmsCents = asItIs.rmsCents;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    if (std::abs(now[k]) != asItIs.worstCents) continue;
+    plays.worstCents = now[k];
+    plays.worstFret = playing.frets[k];
+  }
+  const double saddle = SaddleCureMm(playing);
+  double mean = 0;
+  for (const double each : now) mean += each / static_cast<double>(now.size());
+  const double nut = playing.openMm * (1 - std::exp2(-mean / kCentsPerOctave));
+  const std::vector<double> afterSaddle = playing.Cents(saddle, 0), afterNut = playing.Cents(0, nut);
+  plays.cures = {CureLeaving(CureKind::Saddle, saddle, 0, afterSaddle), CureLeaving(CureKind::Nut, 0, nut, afterNut)};
+  // The frets neither move brings within the tolerance, refretted in tune with the better move.
+  const bool saddleBetter = plays.cures[0].rmsCents <= plays.cures[1].rmsCents;
+  std::vector<double> refretted = saddleBetter ? afterSaddle : afterNut;
+  std::vector<int> frets;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    if (std::abs(afterSaddle[k]) > toleranceCents && std::abs(afterNut[k]) > toleranceCents) {
+      frets.push_back(playing.frets[k]);
+      refretted[k] = 0;
+    }
+  }
+  if (!frets.empty()) {
+    plays.cures.push_back(CureLeaving(CureKind::Refret, saddleBetter ? saddle : 0, saddleBetter ? 0 : nut, refretted));
+    plays.cures.back().frets = frets;
+  }
+  std::stable_sort(plays.cures.begin(), plays.cures.end(),
+                   [](const PlayingCure& one, const PlayingCure& other) { return one.rmsCents < other.rmsCents; });
+  return plays;
+}
+
+// The rule of 17.817 is equal temperament to within 1e-8: where it fits best, equal
+// temperament stands first in its place, as the rule a board is made by.
+void EqualTemperamentFirst(std::vector<RuleFit>& fits) {
+  if (fits.front().rule != FretRule::Rule17817) return;
+  const auto equal =
+      std::find_if(fits.begin(), fits.end(), [](const RuleFit& fit) { return fit.rule == FretRule::Equal; });
+  if (equal != fits.end()) std::rotate(fits.begin(), equal, equal + 1);
+}
+
+// Every rule fitted to the frets kept, the best first.
+std::vector<RuleFit> FitsOver(const MeasuredBoard& board, const std::vector<FretRule>& rules, const ScalaTuning* scala,
+                              const std::vector<bool>& kept, double toleranceCents, double standardErrors) {
+  std::vector<RuleFit> fits;
+  for (const FretRule rule : rules) {
+    auto fit = FitOf(board, rule, scala, kept, toleranceCents, standardErrors);
+    if (fit) fits.push_back(*std::move(fit));
+  }
+  std::stable_sort(fits.begin(), fits.end(),
+                   [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
+  if (!fits.empty()) EqualTemperamentFirst(fits);
+  return fits;
+}
+
+}  // namespace
+
+Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
+                               double standardErrors) {
   BoardCheck check;
   check.from = board.from;
   std::vector<FretRule> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17817, FretRule::Rule17835};
   if (scala != nullptr) rules.push_back(FretRule::Scala);
+  // The rules are compared over the frets that the robust fit of the best by a plain fit
+  // keeps: the frets set wrong left out of every rule's fit alike.
+  const std::vector<bool> every(board.frets.size(), true);
+  std::optional<RuleFit> plainBest;
   for (const FretRule rule : rules) {
-    if (auto fit = FitOf(board, rule, scala, toleranceCents)) check.fits.push_back(std::move(*fit));
+    auto fit = FitOf(board, rule, scala, every, toleranceCents, standardErrors);
+    if (fit && (!plainBest || fit->squares < plainBest->squares)) plainBest = std::move(fit);
   }
-  if (check.fits.empty()) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
-
-  std::stable_sort(check.fits.begin(), check.fits.end(),
-                   [](const RuleFit& one, const RuleFit& other) { return one.squares < other.squares; });
+  if (!plainBest) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
+  // Where another rule fits those frets best, the frets are those its robust fit keeps.
+  std::vector<bool> kept;
+  FretRule candidate = plainBest->rule;
+  for (int round = 0; round < 3; ++round) {
+    kept = KeptFrets(board, candidate, scala, toleranceCents, standardErrors);
+    check.fits = FitsOver(board, rules, scala, kept, toleranceCents, standardErrors);
+    if (check.fits.empty()) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
+    if (SameRule(check.fits.front().rule, candidate)) break;
+    candidate = check.fits.front().rule;
+  }
   const RuleFit& best = check.fits.front();
-  const auto n = static_cast<double>(board.frets.size());
+  const auto n = static_cast<double>(std::count(kept.begin(), kept.end(), true));
   for (const RuleFit& other : check.fits) {
     if (SameRule(other.rule, best.rule)) continue;
-    const double worse = best.squares > 0 ? n * std::log(other.squares / best.squares) : kTelling + 1;
-    if (!(worse > kTelling)) check.tiedWith.push_back(other.rule);
+    const double telling = SameRule(other.rule, FretRule::Equal) ? kTellingFromEqual : kTelling;
+    const double worse = best.squares > 0 ? n * std::log(other.squares / best.squares) : telling + 1;
+    if (!(worse > telling)) check.tiedWith.push_back(other.rule);
   }
   if (check.tiedWith.empty()) check.rule = best.rule == FretRule::Rule17817 ? FretRule::Equal : best.rule;
   // The other rules' fits are only compared, by their scale and scatter.
@@ -449,15 +643,21 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
       return Refusal{kMeasuredOption,
                      "the frets give no finite fit by " + std::string(NamedOf(kRuleWords, fit.rule)->title)};
   }
+  // The reported rule's frets judged by its own robust fit.
+  RuleFit& reported = check.fits[ReportedIndex(check)];
+  auto own = FitOf(board, reported.rule, scala, KeptFrets(board, reported.rule, scala, toleranceCents, standardErrors),
+                   toleranceCents, standardErrors);
+  if (own && AllFinite(*own)) reported = *std::move(own);
   if (auto refusal = FitRefusal(ReportedFit(check), board.from)) return *refusal;
+  check.plays = PlaysOf(ReportedFit(check), board.from, toleranceCents);
   return check;
 }
 
 Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
-                                             double toleranceCents) {
+                                             double toleranceCents, double standardErrors) {
   std::vector<BoardCheck> checks;
   for (const MeasuredBoard& string : StringsOf(board)) {
-    auto check = CheckBoard(string, scala, toleranceCents);
+    auto check = CheckBoard(string, scala, toleranceCents, standardErrors);
     if (!check) return check.refusal();
     checks.push_back(*std::move(check));
     checks.back().string = string.frets.front().string;

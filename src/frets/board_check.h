@@ -68,6 +68,11 @@ struct CheckedFret {
   double errorCents = 0;        // what the error does to the note: sharp is positive
   double centsUncertainty = 0;  // the fit's standard error of the ideal place, in cents
   bool worthMoving = false;     // off by more than the tolerance
+  // How many standard errors of its own the error is: against the fit of the other frets,
+  // with their scatter; 0 where they leave no scatter to measure it by.
+  double standardErrors = 0;
+  bool fitted = true;   // in the fit; false: left out, as worth moving or cut off the rule
+  bool cutOff = false;  // standing out of the fit by more than the stated standard errors, not worth moving
 };
 
 struct RuleFit {
@@ -80,12 +85,33 @@ struct RuleFit {
   std::vector<CheckedFret> frets;
 };
 
+// What would make the board play in tune, against equal temperament: the saddle (or the
+// bridge) moved alone, the nut moved alone, or the frets neither brings within the
+// tolerance refretted, with the better of the two moves.
+enum class CureKind { Saddle, Nut, Refret };
+struct PlayingCure {
+  CureKind kind = CureKind::Saddle;
+  double saddleMm = 0;                  // the saddle's move away from the nut
+  double nutMm = 0;                     // the nut's toward the saddle
+  std::vector<int> frets;               // a refret's
+  double worstCents = 0, rmsCents = 0;  // against equal temperament, after it
+};
+
+// How the board plays against equal temperament, each fret from its place as measured and
+// the open string from the nut's face to the saddle the fit puts.
+struct AsItPlays {
+  double worstCents = 0, rmsCents = 0;  // the worst with its sign: sharp is positive
+  int worstFret = 0;
+  std::vector<PlayingCure> cures;  // the fewest cents left first
+};
+
 struct BoardCheck {
   int string = 0;  // the string measured along; 0: the board
   MeasuredFrom from = MeasuredFrom::Nut;
-  std::vector<RuleFit> fits;       // the best first
+  std::vector<RuleFit> fits;       // the best first, equal temperament before the rule of 17.817
   std::optional<FretRule> rule;    // the rule the measurements single out; none: cannot tell
   std::vector<FretRule> tiedWith;  // the rules as good as the best, where it cannot tell
+  AsItPlays plays;                 // of the reported fit
 };
 
 // The fit the report is of: the rule told; where it cannot tell, equal temperament if it
@@ -97,10 +123,21 @@ const RuleFit& ReportedFit(const BoardCheck& check);
 // tells against it). A fit that cannot be made (every fret's place alike) is refused, and
 // so is one that describes no board: a fret off it, a scale surely past 10 m or not pinned
 // down, a figure that is not finite.
-Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents);
+// The frets are fitted robustly: the fret that stands out most, worth moving or more than
+// `standardErrors` of its own off the fit, is left out and the fit made again, until none
+// does, so that two bad frets side by side are each found and tilt no good one.
+inline constexpr double kStandardErrorsOff = 4;
+// What a check judges by: the cents a fret may be off before it is worth moving, and the
+// standard errors of its own it may stand out of the fit before it is named cut off.
+struct CheckLimits {
+  double toleranceCents = 3;
+  double standardErrors = kStandardErrorsOff;
+};
+Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
+                               double standardErrors = kStandardErrorsOff);
 // Every string's check, a board measured along one line as one.
 Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
-                                             double toleranceCents);
+                                             double toleranceCents, double standardErrors = kStandardErrorsOff);
 
 // The two-sided quantile of Student's t: the t within which a share p of the distribution
 // lies, for `freedom` degrees of freedom.

@@ -67,6 +67,7 @@ inline constexpr const char kScaleOption[] = "--scale";
 inline constexpr const char kScalesOption[] = "--scales";
 inline constexpr const char kSlotStopOption[] = "--slot-stop";
 inline constexpr const char kSpacingOption[] = "--spacing";
+inline constexpr const char kStandardErrorsOption[] = "--standard-errors";
 inline constexpr const char kStringSetOption[] = "--string-set";
 inline constexpr const char kStringSpreadOption[] = "--string-spread";
 inline constexpr const char kStringsOption[] = "--strings";

@@ -83,7 +83,14 @@ class CheckTest(unittest.TestCase):
         rows = list(csv.DictReader(io.StringIO(check("--measured", VINTAGE, "--format", "csv").stdout.decode())))
         self.assertEqual(len(rows), 20)
         self.assertEqual(list(rows[0]), ["string", "fret", "measured_mm", "ideal_mm", "error_mm", "error_cents",
-                                         "cents_uncertainty", "from_equal_cents", "worth_moving"])
+                                         "cents_uncertainty", "from_equal_cents", "worth_moving", "standard_errors",
+                                         "fitted", "cut_off"])
+        # How it plays: the flattest fret is the one whose from_equal is lowest, and the cures follow.
+        flattest = min(rows, key=lambda row: float(row["from_equal_cents"]))
+        self.assertIn("as it plays against equal temperament: worst %.2f cents flat at fret %s, RMS "
+                      % (-float(flattest["from_equal_cents"]), flattest["fret"]), report)
+        self.assertRegex(report, r"cures, by the cents they leave:\n  move the saddle [0-9.]+ mm toward the nut: "
+                                 r"worst [0-9.]+ cents, RMS [0-9.]+\n")
         parsed = json.loads(check("--measured", VINTAGE, "--format", "json").stdout)
         board = parsed["checks"][0]
         self.assertEqual((board["string"], board["rule"], board["reported_rule"], parsed["measured_from"]),
@@ -109,11 +116,11 @@ class CheckTest(unittest.TestCase):
         self.assertEqual([fret["fret"] for fret in frets if fret["worth_moving"]], [20])
         self.assertAlmostEqual(frets[19]["error_cents"], 1200 * math.log2(204.7 / 204.3), delta=0.05)
         self.assertEqual((parsed["unit"], parsed["checks"][0]["rule"], parsed["checks"][0]["reported_rule"]),
-                         ("in", None, "equal"))
+                         ("in", "equal", "equal"))  # fret 20 left out, the rest tell equal temperament
         self.assertIn("in inches", check("--measured", board, "--units", "in").stdout.decode())
         self.assertEqual([row["fret"] for row in csv.DictReader(io.StringIO(
             check("--measured", board, "--units", "in", "--tolerance", "0.01", "--format", "csv").stdout.decode()))
-            if row["worth_moving"] == "yes"][:1], ["1"])  # a tolerance that tight flags the measurements' rounding
+            if row["worth_moving"] == "yes"], ["20"])  # fret 20 left out, the rest fit to their rounding
 
     def test_the_pdf_report_plots_each_fret_to_scale_over_the_text(self):
         board = self.write("moved.csv", moved_board())

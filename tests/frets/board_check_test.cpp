@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 
 namespace talvo {
@@ -90,6 +91,131 @@ TEST(BoardCheckTest, AFretMovedIsTheOneFlaggedAndANutCutShortIsFound) {
   EXPECT_LE(std::abs(nut.offsetMm + 0.5), nut.interval * nut.offsetError);
   EXPECT_LT(nut.offsetError, 0.1);
   for (const CheckedFret& fret : nut.frets) EXPECT_FALSE(fret.worthMoving) << fret.fret;
+}
+
+// The string's length from fret k to the saddle as the rule wants it, and the millimetres
+// that make its note `cents` sharp: the fret moved that far toward the bridge.
+double MoveForCents(FretRule rule, double scaleMm, int fret, double cents) {
+  const double sounding = scaleMm * (1 - RuleFraction(rule, fret, nullptr));
+  return sounding * (1 - std::exp2(-cents / 1200));
+}
+
+// Two or three frets set wrong, neighbours among them, each by twice the tolerance's worth
+// of cents either way: the robust fit flags exactly those, with no good neighbour tilted
+// into being flagged by them.
+TEST(BoardCheckTest, NeighbouringBadFretsAreFoundTogetherAndNoGoodOneWithThem) {
+  std::mt19937 random(20270102);
+  std::uniform_real_distribution<double> scale(550, 700);
+  std::uniform_int_distribution<int> frets(18, 22), gap(1, 2), sign(0, 1);
+  const std::array<FretRule, 3> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17835};
+  constexpr double kTolerance = 1.5;
+  constexpr int kTrials = 1000;
+  int exact = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const FretRule rule = rules[static_cast<std::size_t>(trial) % rules.size()];
+    const double scaleMm = scale(random);
+    const int count = frets(random);
+    MeasuredBoard board = LaidOut(rule, scaleMm, 0, count, random);
+    const int first = std::uniform_int_distribution<int>(2, count - 3)(random);
+    std::set<int> bad = {first, first + gap(random)};
+    if (trial % 2 == 1) bad.insert(std::uniform_int_distribution<int>(1, count)(random));
+    for (const int fret : bad) {
+      board.frets[static_cast<std::size_t>(fret - 1)].mm +=
+          (sign(random) == 1 ? 1 : -1) * MoveForCents(rule, scaleMm, fret, 2 * kTolerance);
+    }
+    const auto check = CheckBoard(board, nullptr, kTolerance);
+    ASSERT_TRUE(check) << check.refusal().Message();
+    std::set<int> flagged;
+    for (const CheckedFret& fret : ReportedFit(*check).frets) {
+      if (fret.worthMoving) flagged.insert(fret.fret);
+    }
+    exact += flagged == bad;
+  }
+  EXPECT_GE(exact, kTrials * 95 / 100);
+}
+
+// An equal-tempered board is said to be by equal temperament, never by the rule of 17.817
+// that agrees with it, and its scale is equal temperament's, within its 99 % interval: in
+// 99 % of boards for the fit of every fret; leaving out the frets that stand out of the
+// fit narrows the scatter a little (987 of these 1,000 boards, 991 with none left out).
+TEST(BoardCheckTest, AnEqualTemperedBoardIsNamedSoWithItsScaleWithinItsInterval) {
+  std::mt19937 random(1202);
+  std::uniform_real_distribution<double> scale(300, 900);
+  std::uniform_int_distribution<int> frets(12, 24);
+  constexpr int kTrials = 1000;
+  int within = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const double scaleMm = scale(random);
+    const auto check = *CheckBoard(LaidOut(FretRule::Equal, scaleMm, 0, frets(random), random), nullptr, 3);
+    const RuleFit& fit = ReportedFit(check);
+    EXPECT_EQ(fit.rule, FretRule::Equal);
+    EXPECT_NE(check.fits.front().rule, FretRule::Rule17817);
+    within += std::abs(fit.scaleMm - scaleMm) <= fit.interval * fit.scaleError;
+  }
+  EXPECT_GE(within, kTrials * 985 / 1000);
+}
+
+// A board laid out by the rule of 18 plays flat as it climbs: the saddle's cure is the
+// least of the squared cents over the frets, found here by a scan of the closed form.
+TEST(BoardCheckTest, TheSaddleCureIsTheLeastSquaresOptimumOfHowTheBoardPlays) {
+  const double scaleMm = 24.75 * 25.4;
+  std::string text = "fret,from_nut\n";
+  for (int k = 1; k <= 22; ++k)
+    text += std::to_string(k) + "," + std::to_string(scaleMm * (1 - std::pow(17.0 / 18, k))) + "mm\n";
+  const auto check = *CheckBoard(*ReadMeasuredBoard(text, std::nullopt), nullptr, 3);
+  const auto cents = [&](double saddle) {
+    std::vector<double> each;
+    for (int k = 1; k <= 22; ++k) {
+      const double sounding = scaleMm * std::pow(17.0 / 18, k);
+      each.push_back(1200 * std::log2((scaleMm + saddle) / (sounding + saddle)) - 100 * k);
+    }
+    return each;
+  };
+  const auto squares = [&](double saddle) {
+    double sum = 0;
+    for (const double each : cents(saddle)) sum += each * each;
+    return sum;
+  };
+  double best = 0;
+  for (double step = 1; step >= 1e-4; step /= 10) {
+    for (double at = best - 10 * step; at <= best + 10 * step; at += step)
+      best = squares(at) < squares(best) ? at : best;
+  }
+  EXPECT_NEAR(check.plays.worstCents, cents(0).back(), 0.01);  // fret 22 plays flattest
+  const auto saddle = std::find_if(check.plays.cures.begin(), check.plays.cures.end(),
+                                   [](const PlayingCure& cure) { return cure.kind == CureKind::Saddle; });
+  ASSERT_NE(saddle, check.plays.cures.end());
+  EXPECT_NEAR(saddle->saddleMm, best, 0.01);
+  double worst = 0;
+  for (const double each : cents(best)) worst = std::max(worst, std::abs(each));
+  EXPECT_NEAR(saddle->worstCents, worst, 0.01);
+  EXPECT_NEAR(saddle->rmsCents, std::sqrt(squares(best) / 22), 0.01);
+  for (std::size_t i = 1; i < check.plays.cures.size(); ++i) {  // the fewest cents left first
+    EXPECT_LE(check.plays.cures[i - 1].rmsCents, check.plays.cures[i].rmsCents);
+  }
+}
+
+// A slot cut 0.48 mm off its rule at fret 9 of 650 mm, 2.2 cents: within the tolerance, so
+// not worth moving, but some ten standard errors out, so named as cut off the rule. A good
+// fret past 4 standard errors is chance, and rare.
+TEST(BoardCheckTest, ASlotCutOffItsRuleWithinTheToleranceIsNamed) {
+  std::mt19937 random(48);
+  int falselyCut = 0;
+  for (int trial = 0; trial < 50; ++trial) {
+    MeasuredBoard board = LaidOut(FretRule::Equal, 650, 0, 20, random);
+    board.frets[8].mm += 0.48;
+    const auto check = *CheckBoard(board, nullptr, 3);
+    for (const CheckedFret& fret : ReportedFit(check).frets) {
+      EXPECT_FALSE(fret.worthMoving) << fret.fret;
+      if (fret.fret == 9) {
+        EXPECT_TRUE(fret.cutOff) << trial << ": " << fret.standardErrors << " standard errors";
+        EXPECT_NEAR(fret.errorCents, 1200 * std::log2(650 * std::exp2(-9 / 12.0) / (650 * std::exp2(-9 / 12.0) - 0.48)),
+                    0.6);
+      }
+      falselyCut += fret.cutOff && fret.fret != 9;
+    }
+  }
+  EXPECT_LE(falselyCut, 5);  // of 950 good frets
 }
 
 TEST(BoardCheckTest, StudentsQuantilesAreThePublishedOnes) {
