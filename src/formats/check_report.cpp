@@ -252,6 +252,39 @@ std::vector<std::string> ModelNotes(const IntonationCheck& check, const Instrume
 }
 
 // "move the nut 0.31 mm toward the saddle", a line a cure; none where nothing is worth moving.
+const char* VerdictWord(MoveVerdict verdict) {
+  return verdict == MoveVerdict::Worth            ? "worth"
+         : verdict == MoveVerdict::UnderTolerance ? "under the tolerance"
+                                                  : "inside its interval";
+}
+
+// Each move the cure leaves out, and why: it changes no note by more than the tolerance,
+// or the readings do not tell it from none (it lies inside its 99 % interval).
+std::string LeftOutText(const IntonationCheck& check, const InstrumentSetup& setup, MeasureUnit unit) {
+  const auto length = [unit](double mm) {
+    return SignedNumber(FromMillimetres(mm, unit), PlacesOf(unit)) + " " + UnitSymbol(unit);
+  };
+  const auto why = [&](MoveVerdict verdict, double errorMm, double interval) {
+    return verdict == MoveVerdict::UnderTolerance
+               ? "it changes no note by more than " + ExactNumber(setup.toleranceCents) + " cents"
+               : "inside its 99 % interval, +/- " +
+                     FixedNumber(FromMillimetres(interval * errorMm, unit), PlacesOf(unit));
+  };
+  std::string text;
+  for (const StringCure& string : check.strings) {
+    const std::string name = "string " + std::to_string(string.string) + " (" + string.pitch + ")";
+    if (!string.saddleWorth) {
+      text += "  the saddle of " + name + ", " + length(string.saddleMoveMm) + ": " +
+              why(string.saddleVerdict, string.saddleNowError, string.interval) + "\n";
+    }
+    if (string.nutFitted && !string.nutWorth) {
+      text += "  the nut at " + name + ", " + length(string.nutMoveMm) + ": " +
+              why(string.nutVerdict, string.nutNowError, string.interval) + "\n";
+    }
+  }
+  return text.empty() ? "" : "\nleft out of the cure:\n" + text;
+}
+
 std::vector<std::string> CureLines(const IntonationCheck& check, MeasureUnit unit) {
   const auto length = [unit](double mm) {
     return FixedNumber(FromMillimetres(std::abs(mm), unit), PlacesOf(unit)) + " " + UnitSymbol(unit);
@@ -360,6 +393,7 @@ std::string IntonationTextOf(const IntonationCheck& check, const InstrumentSetup
     text += ":\n";
     for (const std::string& line : cures) text += "  " + line + "\n";
   }
+  text += LeftOutText(check, setup, unit);
   text += ReadingsText(check);
   text += "(cents; after: once the moves are made; fret error: against the fit to the other readings)\n\n";
   for (const std::string& note : ModelNotes(check, setup)) text += "note: " + note + "\n";
@@ -403,10 +437,12 @@ std::string IntonationJsonOf(const IntonationCheck& check, const InstrumentSetup
                        {"saddle_now_error_mm", judged(string.saddleNowError)},
                        {"saddle_move_mm", string.saddleMoveMm},
                        {"saddle_worth_moving", string.saddleWorth},
+                       {"saddle_verdict", VerdictWord(string.saddleVerdict)},
                        {"nut_now_mm", nut(string.nutNowMm)},
                        {"nut_now_error_mm", nut(judged(string.nutNowError))},
                        {"nut_move_mm", nut(string.nutMoveMm)},
                        {"nut_worth_moving", string.nutWorth},
+                       {"nut_verdict", string.nutFitted ? Json(VerdictWord(string.nutVerdict)) : Json(nullptr)},
                        {"rms_before_cents", string.rmsBefore},
                        {"rms_after_cents", string.rmsAfter},
                        {"readings", readings}});

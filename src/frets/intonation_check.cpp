@@ -156,6 +156,11 @@ bool PastInterval(double move, double error, const Spread& spread) {
   return spread.freedom == 0 || std::abs(move) > spread.interval * error;
 }
 
+MoveVerdict VerdictOf(double largestChangeCents, double toleranceCents, bool pastInterval) {
+  if (!(largestChangeCents > toleranceCents)) return MoveVerdict::UnderTolerance;
+  return pastInterval ? MoveVerdict::Worth : MoveVerdict::InsideInterval;
+}
+
 // A string's readings against the fit as the instrument stands: the fitted cents, and each
 // fret's own error where the other readings can judge it.
 std::vector<CheckedReading> ReadingsOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& now,
@@ -193,9 +198,9 @@ StringCure CureOf(const ReadStrings& read, std::size_t s, const SharedSetbacks& 
   cure.saddleNowMm = present.saddleMm;
   cure.saddleNowError = std::sqrt(spread.variance * now.inverse[s][s]);
   cure.saddleMoveMm = wanted.saddleMm - present.saddleMm;
-  cure.saddleWorth =
-      LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}) > setup.toleranceCents &&
-      PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread);
+  cure.saddleVerdict = VerdictOf(LargestChange(string, setup.action, present, {wanted.saddleMm, present.nutMm}),
+                                 setup.toleranceCents, PastInterval(cure.saddleMoveMm, cure.saddleNowError, spread));
+  cure.saddleWorth = cure.saddleVerdict == MoveVerdict::Worth;
   cure.readings = ReadingsOf(read, s, now, spread, setup);
   const auto left = TargetedCents(string, setup.action, wanted);
   std::vector<double> after;
@@ -346,7 +351,8 @@ Checked<StringCure> CheckedString(const std::vector<TunerReading>& readings, con
     cure.nutMoveMm = best.nutMm - now.nutMm;
     const double change = LargestChange(fitted.read.targets[0], setup.action, {now.saddlesMm[0], now.nutMm},
                                         {now.saddlesMm[0], best.nutMm});
-    cure.nutWorth = change > setup.toleranceCents && PastInterval(cure.nutMoveMm, cure.nutNowError, spread);
+    cure.nutVerdict = VerdictOf(change, setup.toleranceCents, PastInterval(cure.nutMoveMm, cure.nutNowError, spread));
+    cure.nutWorth = cure.nutVerdict == MoveVerdict::Worth;
   }
   return cure;
 }

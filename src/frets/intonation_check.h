@@ -54,16 +54,22 @@ struct CheckedReading {
   bool refret = false;     // judged and the fret off by more than the tolerance
 };
 
+// Why a move is in the cure or left out of it: it changes a note by more than the
+// tolerance and lies past its 99 % interval, or it does not.
+enum class MoveVerdict { Worth, UnderTolerance, InsideInterval };
+
 struct StringCure {
   int string = 0;
   std::string pitch;
   double saddleNowMm = 0, saddleNowError = 0;  // where the readings put the saddle: behind its nominal place
   double saddleMoveMm = 0;                     // the move that brings the notes in: away from the nut
   bool saddleWorth = false;                    // the move changes a note by more than the tolerance, past its interval
-  bool nutFitted = false;                      // the string was read at two frets or more
-  double nutNowMm = 0, nutNowError = 0;        // where the readings put its nut: toward the saddle
-  double nutMoveMm = 0;                        // toward the saddle
+  MoveVerdict saddleVerdict = MoveVerdict::UnderTolerance;
+  bool nutFitted = false;                // the string was read at two frets or more
+  double nutNowMm = 0, nutNowError = 0;  // where the readings put its nut: toward the saddle
+  double nutMoveMm = 0;                  // toward the saddle
   bool nutWorth = false;
+  MoveVerdict nutVerdict = MoveVerdict::UnderTolerance;
   int freedom = 0;                     // readings less unknowns
   double interval = 0;                 // the 99 % interval in standard errors; 0 without freedom
   double rmsBefore = 0, rmsAfter = 0;  // the readings' and, once moved, the notes'

@@ -206,6 +206,28 @@ class CheckTest(unittest.TestCase):
         # notes, which each string's nut, the same at every fret, takes up: it stands further from the saddle.
         for string, against_open in zip(harmonic["strings"], parsed["strings"]):
             self.assertLess(string["nut_now_mm"], against_open["nut_now_mm"] - 0.005)
+        # Every move the cure leaves out says why: at a tolerance of 0 none is under it, and each left out lies
+        # inside its 99 % interval, which the line gives as the JSON's factor times the standard error.
+        for tolerance, reason in (("100", "under the tolerance"), ("0", "inside its interval")):
+            judged = json.loads(check("--measured", READINGS, *GUITAR, "--tolerance", tolerance, "--format", "json",
+                                      "--units", "mm").stdout)
+            text = check("--measured", READINGS, *GUITAR, "--tolerance", tolerance, "--units", "mm").stdout.decode()
+            left = text.split("left out of the cure:\n")[1].split("\n\n")[0].splitlines() if "left out" in text else []
+            expected = []
+            for string in judged["strings"]:
+                name = "string %d (%s)" % (string["string"], string["pitch"])
+                for part, verdict, move, error in (("the saddle of", string["saddle_verdict"], string["saddle_move_mm"],
+                                                    string["saddle_now_error_mm"]),
+                                                   ("the nut at", string["nut_verdict"], string["nut_move_mm"],
+                                                    string["nut_now_error_mm"])):
+                    self.assertIn(verdict, ("worth", reason))
+                    if verdict == "worth":
+                        continue
+                    why = ("it changes no note by more than 100 cents" if tolerance == "100" else
+                           "inside its 99 %% interval, +/- %.3f" % (string["interval_factor_99"] * error))
+                    expected.append("  %s %s, %+.3f mm: %s" % (part, name, move, why))
+            self.assertEqual(left, expected)
+            self.assertEqual(len(expected) > 0, True)
         pdf = os.path.join(self.folder, "readings.pdf")
         self.assertEqual(check("--measured", READINGS, *GUITAR, "--format", "pdf", "-o", pdf).returncode, 0)
         self.assertIn("refret fret 7", subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode())
