@@ -76,6 +76,50 @@ std::string PlaysText(const BoardCheck& check, MeasureUnit unit) {
   return text;
 }
 
+// What a repairer reads first: each check's verdict, how it plays and the cure that leaves
+// the fewest cents.
+std::vector<std::string> BoardHeadline(const std::vector<BoardCheck>& checks, MeasureUnit unit) {
+  std::vector<std::string> headline;
+  for (const BoardCheck& check : checks) {
+    const std::string string = check.string == 0 ? "" : "string " + std::to_string(check.string) + ": ";
+    std::string verdict = RuleLine(check);
+    verdict.pop_back();
+    headline.push_back(string + verdict);
+    const AsItPlays& plays = check.plays;
+    headline.push_back(string + "it plays " + FixedNumber(std::abs(plays.worstCents), 2) +
+                       (plays.worstCents < 0 ? " cents flat" : " cents sharp") + " at fret " +
+                       std::to_string(plays.worstFret) + ", its worst");
+    headline.push_back(string + "cure: " + CureText(plays.cures.front(), unit));
+  }
+  return headline;
+}
+
+// Each board as measured, nut to saddle: the frets worth moving against their rule or that
+// the cure refrets, and those cut off their rule, marked.
+std::vector<ReportBoard> BoardsDrawn(const std::vector<BoardCheck>& checks) {
+  std::vector<ReportBoard> boards;
+  for (const BoardCheck& check : checks) {
+    const RuleFit& fit = ReportedFit(check);
+    std::vector<int> refretted;
+    for (const PlayingCure& cure : check.plays.cures) {
+      if (cure.kind == CureKind::Refret) refretted = cure.frets;
+    }
+    ReportBoard board{
+        check.string == 0 ? "the board" : "string " + std::to_string(check.string), fit.scaleMm + fit.offsetMm, {}};
+    for (const CheckedFret& fret : fit.frets) {
+      const bool refret =
+          fret.worthMoving || std::find(refretted.begin(), refretted.end(), fret.fret) != refretted.end();
+      board.frets.push_back({fret.fret,
+                             check.from == MeasuredFrom::Bridge ? board.lengthMm - fret.measuredMm : fret.measuredMm,
+                             refret        ? FretMark::Refret
+                             : fret.cutOff ? FretMark::CutOff
+                                           : FretMark::None});
+    }
+    boards.push_back(std::move(board));
+  }
+  return boards;
+}
+
 // The frets that stand out of their rule's fit though within the tolerance: a slot cut off
 // its rule.
 std::string CutOffText(const RuleFit& fit, MeasureUnit unit, double standardErrors) {
@@ -481,7 +525,8 @@ std::string CheckReportOf(const std::vector<BoardCheck>& checks, MeasureUnit uni
           series.points.push_back({fret.fret, fret.errorCents, fret.centsUncertainty});
         plot.series.push_back(std::move(series));
       }
-      return ReportPdfOf("TALVO check of a measured board", plot, TextOf(checks, unit, limits), paper);
+      return ReportPdfOf("TALVO check of a measured board", BoardHeadline(checks, unit), plot, BoardsDrawn(checks),
+                         TextOf(checks, unit, limits), paper);
     }
     case CheckFormat::Text: break;
   }
@@ -504,7 +549,11 @@ std::string IntonationReportOf(const IntonationCheck& check, const InstrumentSet
           series.points.push_back({reading.fret, reading.measuredCents, 0});
         plot.series.push_back(std::move(series));
       }
-      return ReportPdfOf("TALVO check of a tuner's readings", plot, IntonationTextOf(check, setup, unit), paper);
+      std::vector<std::string> headline = {"cure:"};
+      for (const std::string& line : CureLines(check, unit)) headline.push_back("  " + line);
+      if (headline.size() == 1) headline = {"cure: none the readings support"};
+      return ReportPdfOf("TALVO check of a tuner's readings", headline, plot, {}, IntonationTextOf(check, setup, unit),
+                         paper);
     }
     case CheckFormat::Text: break;
   }

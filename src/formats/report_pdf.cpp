@@ -16,7 +16,7 @@ namespace talvo {
 namespace {
 
 constexpr double kTitleMm = 3.5, kLabelMm = 2.5, kPlotHeightMm = 80, kLeftRoomMm = 12;
-constexpr double kMarkerMm = 0.8, kTextMm = 2.8;
+constexpr double kMarkerMm = 0.8, kTextMm = 2.8, kHeadlineMm = 5;
 
 struct Colour {
   double red, green, blue;
@@ -117,6 +117,44 @@ double DrawLegend(cairo_t* cairo, const PlotBox& box, const CentsPlot& plot) {
   return y + kLabelMm * 2;
 }
 
+constexpr Colour kRefret = {0.85, 0.0, 0.0}, kCutOff = {0.95, 0.55, 0.0};
+constexpr double kStripMm = 10;
+
+// The boards one under the other, each scaled to the page's width: the foot of the last.
+double DrawBoards(cairo_t* cairo, const std::vector<ReportBoard>& boards, double top, double width) {
+  if (boards.empty()) return top;
+  double y = top + kLabelMm;
+  ShowText(cairo, kMarginMm, y, kLabelMm,
+           "the board as measured, nut to saddle: the frets to refret in red, "
+           "those cut off their rule in orange");
+  for (const ReportBoard& board : boards) {
+    y += 2 * kLabelMm;
+    SetColour(cairo, {0, 0, 0});
+    ShowText(cairo, kMarginMm, y, kLabelMm, board.name);
+    y += kLabelMm;
+    const double perMm = width / board.lengthMm;
+    SetColour(cairo, kGrid);
+    Cairo().cairo_rectangle(cairo, kMarginMm, y, width, kStripMm);
+    Cairo().cairo_set_line_width(cairo, 0.2);
+    Cairo().cairo_stroke(cairo);
+    SetColour(cairo, {0, 0, 0});
+    for (const double at : {0.0, board.lengthMm})
+      DrawLine(cairo, kMarginMm + at * perMm, y, kMarginMm + at * perMm, y + kStripMm, 0.8);
+    for (const DrawnFret& fret : board.frets) {
+      const double x = kMarginMm + fret.fromNutMm * perMm;
+      SetColour(cairo, fret.mark == FretMark::Refret   ? kRefret
+                       : fret.mark == FretMark::CutOff ? kCutOff
+                                                       : Colour{0, 0, 0});
+      DrawLine(cairo, x, y, x, y + kStripMm, fret.mark == FretMark::None ? 0.25 : 0.6);
+      const std::string label = std::to_string(fret.fret);
+      ShowText(cairo, x - TextWidth(cairo, kLabelMm * 0.8, label) / 2, y + kStripMm + kLabelMm, kLabelMm * 0.8, label);
+    }
+    y += kStripMm + kLabelMm;
+  }
+  SetColour(cairo, {0, 0, 0});
+  return y + kLabelMm;
+}
+
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -124,9 +162,22 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The headline in large type under the title, each line within the page's width: the
+// last line's foot.
+double DrawHeadline(cairo_t* cairo, const std::vector<std::string>& headline, double top, double width) {
+  double y = top;
+  for (const std::string& line : headline) {
+    const double size = std::min(kHeadlineMm, kHeadlineMm * width / std::max(1.0, TextWidth(cairo, kHeadlineMm, line)));
+    y += size * 1.4;
+    ShowText(cairo, kMarginMm, y, size, line);
+  }
+  return y;
+}
+
 }  // namespace
 
-std::string ReportPdfOf(const std::string& title, const CentsPlot& plot, const std::string& text, PaperSize paper) {
+std::string ReportPdfOf(const std::string& title, const std::vector<std::string>& headline, const CentsPlot& plot,
+                        const std::vector<ReportBoard>& boards, const std::string& text, PaperSize paper) {
   PdfDocument document(paper, Correction{}, title, kReportFontPath);
   cairo_t* cairo = document.Cairo_();
   int lastFret = 1;
@@ -135,14 +186,14 @@ std::string ReportPdfOf(const std::string& title, const CentsPlot& plot, const s
   }
   const double width = paper.widthMm - 2 * kMarginMm;
   ShowText(cairo, kMarginMm, kMarginMm + kTitleMm, kTitleMm, title);
-  ShowText(cairo, kMarginMm, kMarginMm + 2.6 * kTitleMm, kLabelMm, plot.title);
-  const PlotBox box{kMarginMm + kLeftRoomMm, kMarginMm + 3.5 * kTitleMm, width - kLeftRoomMm, kPlotHeightMm, lastFret,
+  const double below = DrawHeadline(cairo, headline, kMarginMm + kTitleMm, width) + kTitleMm;
+  ShowText(cairo, kMarginMm, below + 1.6 * kTitleMm, kLabelMm, plot.title);
+  const PlotBox box{kMarginMm + kLeftRoomMm, below + 2.5 * kTitleMm, width - kLeftRoomMm, kPlotHeightMm, lastFret,
                     CentsScaleOf(plot)};
   DrawAxes(cairo, box, plot.toleranceCents);
   for (std::size_t i = 0; i < plot.series.size(); ++i)
     DrawSeries(cairo, box, plot.series[i], kSeriesColours[i % kSeriesColours.size()]);
-  double y = DrawLegend(cairo, box, plot);
-  SetColour(cairo, {0, 0, 0});
+  double y = DrawBoards(cairo, boards, DrawLegend(cairo, box, plot), width);
   const std::vector<std::string> lines = LinesOf(text);
   std::string longest;
   for (const std::string& line : lines) longest = line.size() > longest.size() ? line : longest;

@@ -128,6 +128,13 @@ class CheckTest(unittest.TestCase):
         run = check("--measured", board, "--units", "in", "--format", "pdf", "--paper", "a4", "-o", report)
         self.assertEqual(run.returncode, 0, run.stderr)
         text = subprocess.run(["pdftotext", "-layout", report, "-"], capture_output=True, check=True).stdout.decode()
+        # The verdict and the cure first, in large type, as the text report says them.
+        head = [" ".join(line.split()) for line in text.splitlines() if line.strip()][:4]
+        said = check("--measured", board, "--units", "in").stdout.decode()
+        best_cure = said.split("cures, by the cents they leave:\n  ")[1].split("\n")[0]
+        self.assertEqual(head, ["TALVO check of a measured board",
+                                "rule: equal temperament (the rule of 17.817 is the same to within 1e-8)",
+                                "it plays 3.40 cents sharp at fret 20, its worst", "cure: " + best_cure])
         words = " ".join(text.split())
         for line in check("--measured", board, "--units", "in").stdout.decode().splitlines():
             self.assertIn(" ".join(line.split()), words)
@@ -153,6 +160,25 @@ class CheckTest(unittest.TestCase):
         fret20 = markers[19]
         widest = max(range(height), key=lambda y: sum(1 for x in blue[y] if abs(x - fret20) < 5))
         self.assertAlmostEqual((zero - widest - 0.5) / per_cent, 1200 * math.log2(204.7 / 204.3), delta=0.1)
+        # Under it the board as measured, nut to saddle: fret 20, the one to refret, in red where it stands.
+        red_rows = [y for y in range(height) if any(p[0] > 180 and p[1] < 60 and p[2] < 60 for p in rows[y])]
+        row = rows[red_rows[len(red_rows) // 2]]
+
+        def runs(hit):
+            found, start = [], None
+            for x in range(width + 1):
+                inside = x < width and hit(row[x])
+                if inside and start is None:
+                    start = x
+                if not inside and start is not None:
+                    found.append((start + x - 1) / 2)
+                    start = None
+            return found
+        black = runs(lambda p: max(p) < 80)
+        red = runs(lambda p: p[0] > 180 and p[1] < 60 and p[2] < 60)
+        self.assertEqual(len(red), 1)
+        place = 25.5 * (1 - 2 ** (-20 / 12)) + 0.4 / 25.4  # inches from the nut, on a scale of 25.5
+        self.assertAlmostEqual((red[0] - black[0]) / (black[-1] - black[0]), place / 25.5, delta=1 / (black[-1] - black[0]))
 
     def test_a_board_measured_along_each_string_is_checked_string_by_string(self):
         rows = ["string,fret,from_nut,unit"]
