@@ -7,6 +7,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::BoardRefusalCase;
 using testing::Straight;
@@ -50,5 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
             "--bass-scale: give --bass-scale or --scales, not both"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

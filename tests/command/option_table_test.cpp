@@ -13,6 +13,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct CommandRun {
   int status;
@@ -122,5 +123,6 @@ TEST(OptionTableTest, TheWarningsNameEveryRowWhereItHasNoUse) {
   }
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -12,6 +12,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct ScaleFormCase {
   const char* name;
@@ -221,5 +222,6 @@ TEST(RequestOfTest, TheOutputUnitIsTheScalesUnlessTheUnitsSayOtherwise) {
   EXPECT_DOUBLE_EQ(ScaleInOutputUnit(converted), 647.7);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

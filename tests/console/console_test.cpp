@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::RowText;
 using testing::ScriptedConsole;
@@ -257,5 +258,6 @@ TEST(WaitForKeyTest, ReturnsTheNextKeyAndShowsTheScreenBeforeSleeping) {
   EXPECT_THROW(WaitForKey(scripted.console), InputEnded);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

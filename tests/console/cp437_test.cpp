@@ -7,6 +7,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(Cp437Test, KnownGlyphs) {
   EXPECT_EQ(Cp437ToUnicode(0), U' ');
@@ -50,5 +51,6 @@ TEST(Cp437Test, Utf8Encoding) {
   EXPECT_EQ(text, "A½█\U0001F600");
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

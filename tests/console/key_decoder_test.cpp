@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 std::string Extended(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
@@ -163,5 +164,6 @@ TEST(KeyDecoderTest, AltWithBracketOrOIsKnownOnceTheSequenceTimesOut) {
   EXPECT_EQ(decoder.TakeKey(), Extended(24));
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -11,6 +11,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct BufferCase {
   const char* name;
@@ -77,5 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::Join;
 using testing::RowText;
@@ -176,5 +177,6 @@ TEST(InputNumberTest, EditingAWrappedLineRedrawsItInPlace) {
   EXPECT_EQ(RowText(run.Screen(), 12), std::string(6, '1'));
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(PrintNumberTest, KeepsTheTrailingBlankBetweenItems) {
   testing::ScriptedConsole scripted;
@@ -34,5 +35,6 @@ TEST(PrintNumberTest, LineFormEndsTheLine) {
   EXPECT_EQ(scripted.console.CursorColumn(), 1);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

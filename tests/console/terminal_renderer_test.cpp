@@ -10,6 +10,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 // Marker codes, easy to parse and outside code page 437: ⟦m r c⟧ move, ⟦c n⟧ colour, ⟦clear⟧.
 TerminalCodes MarkerCodes() {
@@ -315,5 +316,6 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CornerTest,
                                            CornerCase{"NoWay", true, "", "", "", U' '}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 std::string Head(const std::string& lines) {
   return "POST /preview HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n" + lines + "\r\n";
@@ -51,5 +52,6 @@ TEST(RequestArrivalTest, EachHeadItRefusesHasItsStatus) {
   EXPECT_EQ(ArrivalOf(Head("Content-Length: 3145728\r\n")).status, 0);  // the largest body is taken
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::TextAt;
 
@@ -120,5 +121,6 @@ TEST(FretCountTest, ThePromptWaitsAtColumn46) {
   EXPECT_EQ(TextAt(scripted.display.snapshots[1], 9, 36, 11), "HOW MANY  2");
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

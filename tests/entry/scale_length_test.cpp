@@ -12,6 +12,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::Join;
 using testing::RowText;
@@ -116,5 +117,6 @@ TEST(ScaleLengthTest, LaterQuestionsKeepTheirRowsAfterARefusedAnswer) {
 
 // A sum is taken as the nearest single up to half a unit in the last place above the
 // largest single, and refused from there on.
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

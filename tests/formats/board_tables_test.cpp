@@ -16,6 +16,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 Design Board(const std::string& markers) {
   RequestTexts texts = With(With(Scale("650mm"), &RequestTexts::strings, "6"), &RequestTexts::frets, "12");
@@ -52,5 +53,6 @@ TEST(BoardTablesTest, ADoubleMarkerHasTwoFaceDotsMidwayToTheFretBefore) {
   EXPECT_EQ(json.at("board").at("nut_width_mm"), 43);  // 36 mm spread, 3.5 mm either side
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

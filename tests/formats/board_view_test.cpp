@@ -14,6 +14,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using Json = nlohmann::ordered_json;
 
@@ -76,5 +77,6 @@ TEST(BoardViewTest, MarkersAreNamedWithTheirFret) {
   EXPECT_EQ(markers[0]["lines"][0].get<std::string>().rfind("double marker at fret 12: ", 0), 0U);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

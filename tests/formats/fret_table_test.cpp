@@ -16,6 +16,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 Design DesignOfTexts(const RequestTexts& texts) { return testing::DesignFor(*(RequestOf(texts))); }
 
@@ -50,5 +51,6 @@ TEST(FretTableTest, ItsJsonGivesTheSameFiguresByName) {
   EXPECT_NEAR(inches.at("frets").at(2).at("from_nut").get<double>() * 25.4, fret.at("from_nut_mm").get<double>(), 1e-9);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

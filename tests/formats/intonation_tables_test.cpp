@@ -16,6 +16,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 constexpr const char* kTwoStrings =
     "pitch,gauge,core,tension,modulus\nE2,0.053in,0.017in,28.0lbf,steel\nE4,0.012in,,23.3lbf,steel\n";
@@ -49,5 +50,6 @@ TEST(IntonationTablesTest, TheSetbacksAreInTheRequestsUnitInTheirColumns) {
   EXPECT_NEAR(json.at("compensation").at(0).at("saddle_setback").get<double>(), std::stod(inches[1][2]), 1e-11);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

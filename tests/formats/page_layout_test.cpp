@@ -14,6 +14,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct Board {
   BoardDrawing drawing;
@@ -96,5 +97,6 @@ TEST(PageLayoutTest, AFretOnTheFullPagesCutPullsTheNextTileBack) {
   EXPECT_NEAR(CutLineMm(moved.tiles[1]), fullCut - 4, 0.1);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

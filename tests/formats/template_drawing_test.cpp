@@ -14,6 +14,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct Template {
   WorkshopRequest request;
@@ -95,5 +96,6 @@ TEST(TemplateDrawingTest, CrowdedFretsKeepTheirDistancesMovedAlongWithALeaderToT
             5);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

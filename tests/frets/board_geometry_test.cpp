@@ -7,6 +7,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(BoardGeometryTest, DistancesFromPointsLinesAndSegments) {
   EXPECT_DOUBLE_EQ(Distance(BoardPoint{1, 1}, BoardPoint{4, 5}), 5);
@@ -37,5 +38,6 @@ TEST(BoardGeometryTest, APathIsCutBackAlongItselfAcrossItsJoints) {
   EXPECT_DOUBLE_EQ(PathLength(kept), 18);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 double Equal(int fromA4) { return 440 * std::exp2(fromA4 / 12.0); }
 
@@ -56,5 +57,6 @@ TEST(ChordBeatsTest, AnotherTuningHasNoShapes) {
   EXPECT_TRUE(ChordBeatsOf({six.begin(), six.begin() + 4}).empty());
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 StringSpec Plain(double gaugeMm, double tensionN, double hertz, double modulusGPa) {
   StringSpec string;
@@ -117,5 +118,6 @@ TEST(MeasuredTest, TheFirstOrderMoveFromAnErrorAtFretTwelve) {
   EXPECT_LT(SaddleMoveMm(648, -3), 0);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

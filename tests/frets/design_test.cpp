@@ -11,6 +11,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::BoardRefusalCase;
 using testing::Straight;
@@ -38,5 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                                        "--slot-stop: leaves no slot at fret 1, 36.90 mm across"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -15,6 +15,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 RequestTexts Texts(std::string config, std::string frets, std::string scale, std::optional<std::string> added) {
   RequestTexts texts = With(With(Scale(std::move(scale)), &RequestTexts::configuration, std::move(config)),
@@ -211,5 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
         JustRefusalCase{"NoSuchIntonation", "d", "mean", std::nullopt, "--intonation: 'mean' is not equal or just"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -16,6 +16,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 WorkshopRequest Request(Configuration configuration, int frets, double scale, float single, MeasureUnit unit) {
   WorkshopRequest request;
@@ -168,5 +169,6 @@ TEST(TableFormatsTest, TheShownValueIsTheDecimalOfTheMarkAndTheErrorsAreMeasured
   EXPECT_NEAR(positions[1].errorMm, (64.77 * std::exp2(-1 / 12.0) - 61.13) * 10, 1e-12);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -14,6 +14,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct Board {
   WorkshopRequest request;
@@ -208,5 +209,6 @@ TEST(MarkerTest, OnAFannedBoardTheMarkerFollowsTheFan) {
               1e-12);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -12,6 +12,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 constexpr double kScaleMm = 648;
 constexpr Action kAction{0.5, 3.0};
@@ -209,5 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReadings{"NoReadings", "string,fret,cents\n", 0, "no readings"}),
     [](const auto& each) { return std::string(each.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -6,6 +6,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(StringSetTest, NotesFrequenciesAndUnitsReadAsTheirValues) {
   const auto read = ReadStringSet(
@@ -88,5 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSetCase{"NotUtf8", "pitch,gauge,core,tension,modulus\n\xff\n", 0, "the file is not UTF-8 text"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -15,6 +15,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 std::string Fixture(const std::string& name) { return std::string(TALVO_SCALA_FIXTURES) + "/" + name; }
 
@@ -225,5 +226,6 @@ TEST(FannedTest, EachEdgeFollowsItsOwnScaleAndFretSevenIsSquare) {
   EXPECT_EQ(geometry.nut[T].x, 0);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(FuzzedOptionsTest, TheFuzzerHasALineForEveryRowButTheFilesTheScaleFirst) {
   const std::vector<const OptionRow*> fuzzed = FuzzedOptions();
@@ -19,5 +20,6 @@ TEST(FuzzedOptionsTest, TheFuzzerHasALineForEveryRowButTheFilesTheScaleFirst) {
   }
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

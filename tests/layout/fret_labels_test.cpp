@@ -7,6 +7,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 const std::string kHalf(1, kHalfSignCode);
 
@@ -26,5 +27,6 @@ TEST(FretLabelsTest, NoLabelOutsideOneTo40) {
   for (const int counter : {0, -3, 41, 1000}) EXPECT_EQ(FretLabelFor(counter), std::nullopt) << counter;
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

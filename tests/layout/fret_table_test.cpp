@@ -11,6 +11,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::RowText;
 using testing::TextAt;
@@ -104,5 +105,6 @@ TEST(RunFretTableTest, TwoTablesInARowAreTheSame) {
   EXPECT_EQ(scripted.Screen().cells, before.cells);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -14,6 +14,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct LineCase {
   const char* name;
@@ -93,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Edges, InchFormTest,
                                            InchCase{-0.03F, "-1   31 / 32 "}, InchCase{-1E30F, "-1E+30 "}),
                          [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -10,6 +10,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(TableLayoutTest, RowPlaces) {
   const std::vector<std::pair<int, ScreenPlace>> places = {{0, {2, 15}},   {1, {3, 16}},  {9, {11, 16}}, {10, {12, 15}},
@@ -29,5 +30,6 @@ TEST(TableLayoutTest, HeaderClearsAndShowsTheNameAndScaleInCyan) {
   EXPECT_TRUE(testing::AllInColour(screen, 2, 1, 80, 3));
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

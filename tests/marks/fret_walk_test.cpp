@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(SemitoneStepTest, TwelveChromaticDistancesFor25AndAHalfInches) {
   const std::vector<float> expected = {24.068794F, 22.717916F, 21.442858F, 20.239363F, 19.103415F, 18.031221F,
@@ -70,5 +71,6 @@ TEST(FretWalkTest, TheModifiedDiatonicNumbersEachOctavesSeventhFretAHalf) {
   }
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

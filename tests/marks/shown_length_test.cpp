@@ -7,6 +7,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 TEST(CentimetreFormTest, HalfHundredthsRoundUp) {
   EXPECT_EQ(FormatNumber(CentimetresOf(45.125F)), " 45.13 ");
@@ -34,5 +35,6 @@ TEST(MarkTextTest, WrittenAsAPersonWritesItWithTheDecimalItShows) {
   EXPECT_EQ(MarkText(ShownLengthOf(0.75F, MeasureUnit::Inches)), "0 3/4");
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct LengthCase {
   const char* text;
@@ -58,5 +59,6 @@ TEST(LengthReaderTest, NumbersAndCountsHaveOneGrammar) {
   EXPECT_EQ(NumberBefore("kgf", "kgf"), std::nullopt);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct FormatCase {
   float value;
@@ -47,5 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, FormatNumberTest,
                              FormatCase{64.77F, " 64.77 "}, FormatCase{2.5299198627471924F, " 2.52992 "}),
                          [](const auto& test) { return testing::CaseName(test.index, test.param.text); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

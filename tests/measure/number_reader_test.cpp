@@ -12,6 +12,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using Kind = NumberReading::Kind;
 
@@ -77,5 +78,6 @@ TEST(NearestSingleTest, OverflowsFromHalfAUnitAboveTheLargestSingle) {
   EXPECT_EQ(NearestSingle(std::nan("")), std::nullopt);
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

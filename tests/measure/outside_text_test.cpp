@@ -5,6 +5,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 struct TextCase {
   const char* name;
@@ -29,5 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Nul", std::string("a\0b", 3), "a\\x00b"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -10,6 +10,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::RowText;
 
@@ -92,5 +93,6 @@ TEST(InstructionsTest, PageTwoThenTheMenuAndAgainFromTheTop) {
   EXPECT_EQ(testing::Picture(run.Page(4)), testing::Picture(run.Page(1)));
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -9,6 +9,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::TextAt;
 
@@ -148,5 +149,6 @@ TEST_F(TitleScreenTest, AnyKeyTurnsToTheNoticeScreen) {
   for (const auto& [row, colour] : colours) EXPECT_TRUE(testing::AllInColour(notice, row, 1, 80, colour)) << row;
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo

@@ -8,6 +8,7 @@
 
 namespace talvo {
 namespace {
+namespace TALVO_TEST_FILE {
 
 using testing::Join;
 using testing::PastOpeningScreens;
@@ -140,5 +141,6 @@ TEST(ProgramFlowTest, AScriptThatRunsOutEndsCleanlyWherever) {
   }
 }
 
+}  // namespace TALVO_TEST_FILE
 }  // namespace
 }  // namespace talvo
