@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <map>
 
+#include "frets/board_request.h"
 #include "frets/option_names.h"
+#include "frets/string_set.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
