@@ -76,18 +76,34 @@ Checked<CommonTexts> CommonTextsOf(const CommandTexts& texts) {
   return common;
 }
 
-// The first option given that only a tuner's readings use.
+// The first option given that only a tuner's readings use: a board's scale is fitted, and
+// it is read by no tuner.
 std::optional<std::string> ReadingsOption(const CommandTexts& texts) {
-  const IntonationTexts& intonation = texts.request.intonation;
   for (const auto& [given, name] : {std::pair{texts.request.scale.has_value(), kScaleOption},
-                                    std::pair{intonation.stringSet.has_value(), kStringSetOption},
-                                    std::pair{intonation.actionNut.has_value(), kActionNutOption},
-                                    std::pair{intonation.action12.has_value(), kAction12Option},
-                                    std::pair{intonation.saddleHeight.has_value(), kSaddleHeightOption},
                                     std::pair{texts.against.has_value(), kAgainstOption}}) {
     if (given) return name;
   }
   return std::nullopt;
+}
+
+// The strings a board is played with, where a string set is given: how it plays is then
+// the string model's, with the action given (or the intonation feature's).
+Checked<std::optional<PlayingStrings>> PlayingStringsOf(const CommandTexts& texts) {
+  const IntonationTexts& intonation = texts.request.intonation;
+  if (!intonation.stringSet) {
+    for (const auto& [given, name] : {std::pair{intonation.actionNut.has_value(), kActionNutOption},
+                                      std::pair{intonation.action12.has_value(), kAction12Option},
+                                      std::pair{intonation.saddleHeight.has_value(), kSaddleHeightOption}}) {
+      if (given) return Refusal{name, std::string("is the string model's: give ") + kStringSetOption + " as well"};
+    }
+    return std::optional<PlayingStrings>();
+  }
+  auto set = StringSetFileOption(*intonation.stringSet);
+  if (!set) return set.refusal().For(kStringSetOption);
+  Intonation action;
+  if (auto refusal = ApplyAction(intonation, action, kLongestMeasuredMm)) return *refusal;
+  return std::optional<PlayingStrings>(
+      PlayingStrings{*std::move(set), {action.actionNut.Mm(), action.saddleHeight.Mm()}});
 }
 
 Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& common) {
@@ -95,10 +111,12 @@ Checked<std::string> BoardReport(const CommandTexts& texts, const CommonTexts& c
     return Refusal{*option, "is for a tuner's readings (string,fret,cents); " + ScalaSourceName(common.path) +
                                 " measures distances"};
   }
+  const auto played = PlayingStringsOf(texts);
+  if (!played) return played.refusal();
   const auto board = MeasuredBoardOf(common.path, common.text, common.unit);
   if (!board) return board.refusal().For(kMeasuredOption);
   const auto checked = CheckBoards(*board, common.scala ? &*common.scala : nullptr, common.limits.toleranceCents,
-                                   common.limits.standardErrors);
+                                   common.limits.standardErrors, *played ? &**played : nullptr);
   if (!checked) return checked.refusal();
   const MeasureUnit shown = common.unit.value_or(board->unit);
   return CheckReportOf(*checked, shown, common.limits, common.format, common.paper);

@@ -67,10 +67,13 @@ std::string CureText(const PlayingCure& cure, MeasureUnit unit) {
 // How the board plays against equal temperament, and the cures for it, the fewest cents left first.
 std::string PlaysText(const BoardCheck& check, MeasureUnit unit) {
   const AsItPlays& plays = check.plays;
-  std::string text = "as it plays against equal temperament: worst " + FixedNumber(std::abs(plays.worstCents), 2) +
-                     (plays.worstCents < 0 ? " cents flat" : " cents sharp") + " at fret " +
-                     std::to_string(plays.worstFret) + ", RMS " + FixedNumber(plays.rmsCents, 2) +
-                     " cents\ncures, by the cents they leave:\n";
+  std::string model;
+  for (const std::string& pitch : plays.strings) model += (model.empty() ? "" : " ") + pitch;
+  std::string text =
+      "as it plays against equal temperament" + (model.empty() ? std::string() : " (the string model: " + model + ")") +
+      ": worst " + FixedNumber(std::abs(plays.worstCents), 2) +
+      (plays.worstCents < 0 ? " cents flat" : " cents sharp") + " at fret " + std::to_string(plays.worstFret) +
+      ", RMS " + FixedNumber(plays.rmsCents, 2) + " cents\ncures, by the cents they leave:\n";
   for (const PlayingCure& cure : plays.cures) text += "  " + CureText(cure, unit) + "\n";
   return text;
 }

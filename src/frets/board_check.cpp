@@ -151,6 +151,27 @@ CheckedFret JudgedFret(const Line& line, double x, double y, bool kept, int numb
   return fret;
 }
 
+// The scatter, and the scale's and the nut's errors with it, counting each fret left out
+// as standing at the edge of the 99 % interval: a fret left out by chance would otherwise
+// narrow the interval the scale is stated within.
+void WidenedForFretsLeftOut(RuleFit& fit, const Line& line, const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<bool>& kept) {
+  const double edge = fit.interval * line.residual;
+  double squares = line.squares;
+  int count = line.freedom;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (kept[i]) continue;
+    const double residual = y[i] - line.slope * x[i] - line.intercept;
+    squares += std::min(residual * residual, edge * edge);
+    ++count;
+  }
+  if (count == line.freedom || !(line.residual > 0)) return;
+  const double widened = std::sqrt(squares / count) / line.residual;
+  fit.residualMm *= widened;
+  fit.scaleError *= widened;
+  fit.offsetError *= widened;
+}
+
 // The rule fitted to the frets kept, every fret judged against it.
 std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const ScalaTuning* scala,
                              const std::vector<bool>& kept, double toleranceCents, double standardErrors) {
@@ -173,6 +194,7 @@ std::optional<RuleFit> FitOf(const MeasuredBoard& board, FretRule rule, const Sc
     fret.cutOff = !fret.worthMoving && fret.standardErrors > standardErrors;
     fit.frets.push_back(fret);
   }
+  WidenedForFretsLeftOut(fit, *line, x, y, kept);
   return fit;
 }
 
@@ -314,24 +336,35 @@ struct Playing {
   double openMm = 0;
   std::vector<double> soundingMm;
   std::vector<int> frets;
+  std::vector<StringSpec> strings;  // the string model's; none: the plain lengths
+  Action action;
 
+  // A note a fret and a string, string after string; by the plain lengths one a fret.
   std::vector<double> Cents(double saddleMm, double nutMm) const {
     std::vector<double> cents;
-    for (std::size_t k = 0; k < frets.size(); ++k) {
+    for (std::size_t k = 0; k < frets.size() && strings.empty(); ++k) {
       cents.push_back(kCentsPerOctave * std::log2((openMm - nutMm + saddleMm) / (soundingMm[k] + saddleMm)) -
                       100.0 * frets[k]);
     }
+    for (const StringSpec& string : strings) {
+      const SetUpString set{string, openMm, action, {saddleMm, nutMm}};
+      for (std::size_t k = 0; k < frets.size(); ++k)
+        cents.push_back(CentsAtPlaceMm(set, openMm - soundingMm[k], std::exp2(frets[k] / 12.0)));
+    }
     return cents;
   }
+  int FretOf(std::size_t note) const { return frets[note % frets.size()]; }
 };
 
-Playing PlayingOf(const RuleFit& fit, MeasuredFrom from) {
+Playing PlayingOf(const RuleFit& fit, MeasuredFrom from, const std::vector<StringSpec>& strings, Action action) {
   Playing playing;
   playing.openMm = fit.scaleMm + fit.offsetMm;
   for (const CheckedFret& fret : fit.frets) {
     playing.soundingMm.push_back(from == MeasuredFrom::Bridge ? fret.measuredMm : playing.openMm - fret.measuredMm);
     playing.frets.push_back(fret.fret);
   }
+  playing.strings = strings;
+  playing.action = action;
   return playing;
 }
 
@@ -347,12 +380,12 @@ PlayingCure CureLeaving(CureKind kind, double saddleMm, double nutMm, const std:
   return cure;
 }
 
-// The saddle's move that makes the sum of the squared cents least: golden-section search
-// within a twentieth of the string either way, where the sum has one least.
-double SaddleCureMm(const Playing& playing) {
+// The move that makes the sum of the squared cents least: golden-section search within a
+// twentieth of the string either way, where the sum has one least.
+template <typename Squares>
+double LeastSquaresMove(double openMm, Squares squares) {
   const double golden = (std::sqrt(5.0) - 1) / 2;
-  const auto squares = [&playing](double saddleMm) { return SumOfSquares(playing.Cents(saddleMm, 0)); };
-  double low = -playing.openMm / 20, high = playing.openMm / 20;
+  double low = -openMm / 20, high = openMm / 20;
   for (int step = 0; step < 200 && high - low > 1e-12; ++step) {
     const double one = high - golden * (high - low), other = low + golden * (high - low);
     if (squares(one) < squares(other)) {
@@ -364,38 +397,61 @@ double SaddleCureMm(const Playing& playing) {
   return (low + high) / 2;
 }
 
-// How the board plays and the cures for it, the fewest cents left first.
-AsItPlays PlaysOf(const RuleFit& fit, MeasuredFrom from, double toleranceCents) {
-  const Playing playing = PlayingOf(fit, from);
-  const std::vector<double> now = playing.Cents(0, 0);
-  AsItPlays plays;
-  const PlayingCure asItIs = CureLeaving(CureKind::Saddle, 0, 0, now);
-  plays.rmsCents = asItIs.rmsCents;
-  for (std::size_t k = 0; k < now.size(); ++k) {
-    if (std::abs(now[k]) != asItIs.worstCents) continue;
-    plays.worstCents = now[k];
-    plays.worstFret = playing.frets[k];
+// The nut's move: by the plain lengths every fret's note shifts alike, by their mean.
+double NutCureMm(const Playing& playing, const std::vector<double>& now) {
+  if (!playing.strings.empty()) {
+    return LeastSquaresMove(playing.openMm, [&](double nutMm) { return SumOfSquares(playing.Cents(0, nutMm)); });
   }
-  const double saddle = SaddleCureMm(playing);
   double mean = 0;
   for (const double each : now) mean += each / static_cast<double>(now.size());
-  const double nut = playing.openMm * (1 - std::exp2(-mean / kCentsPerOctave));
+  return playing.openMm * (1 - std::exp2(-mean / kCentsPerOctave));
+}
+
+// The frets neither move brings within the tolerance on some string, refretted in tune
+// with the better move.
+std::optional<PlayingCure> RefretCure(const Playing& playing, const std::vector<PlayingCure>& moves,
+                                      const std::vector<double>& afterSaddle, const std::vector<double>& afterNut,
+                                      double toleranceCents) {
+  const bool saddleBetter = moves[0].rmsCents <= moves[1].rmsCents;
+  std::vector<int> frets;
+  for (std::size_t note = 0; note < afterSaddle.size(); ++note) {
+    const int fret = playing.FretOf(note);
+    const bool off = std::abs(afterSaddle[note]) > toleranceCents && std::abs(afterNut[note]) > toleranceCents;
+    if (off && std::find(frets.begin(), frets.end(), fret) == frets.end()) frets.push_back(fret);
+  }
+  if (frets.empty()) return std::nullopt;
+  std::sort(frets.begin(), frets.end());
+  std::vector<double> refretted = saddleBetter ? afterSaddle : afterNut;
+  for (std::size_t note = 0; note < refretted.size(); ++note) {
+    if (std::binary_search(frets.begin(), frets.end(), playing.FretOf(note))) refretted[note] = 0;
+  }
+  PlayingCure cure =
+      CureLeaving(CureKind::Refret, saddleBetter ? moves[0].saddleMm : 0, saddleBetter ? 0 : moves[1].nutMm, refretted);
+  cure.frets = frets;
+  return cure;
+}
+
+// How the board plays and the cures for it, the fewest cents left first.
+AsItPlays PlaysOf(const RuleFit& fit, MeasuredFrom from, double toleranceCents, const PlayingStrings* played) {
+  const Playing playing =
+      PlayingOf(fit, from, played ? played->strings : std::vector<StringSpec>(), played ? played->action : Action());
+  const std::vector<double> now = playing.Cents(0, 0);
+  AsItPlays plays;
+  for (const StringSpec& string : playing.strings) plays.strings.push_back(string.pitch);
+  const PlayingCure asItIs = CureLeaving(CureKind::Saddle, 0, 0, now);
+  plays.rmsCents = asItIs.rmsCents;
+  for (std::size_t note = 0; note < now.size(); ++note) {
+    if (std::abs(now[note]) != asItIs.worstCents) continue;
+    plays.worstCents = now[note];
+    plays.worstFret = playing.FretOf(note);
+  }
+  const double saddle =
+      LeastSquaresMove(playing.openMm, [&](double saddleMm) { return SumOfSquares(playing.Cents(saddleMm, 0)); });
+  const double nut = NutCureMm(playing, now);
   const std::vector<double> afterSaddle = playing.Cents(saddle, 0), afterNut = playing.Cents(0, nut);
   plays.cures = {CureLeaving(CureKind::Saddle, saddle, 0, afterSaddle), CureLeaving(CureKind::Nut, 0, nut, afterNut)};
-  // The frets neither move brings within the tolerance, refretted in tune with the better move.
-  const bool saddleBetter = plays.cures[0].rmsCents <= plays.cures[1].rmsCents;
-  std::vector<double> refretted = saddleBetter ? afterSaddle : afterNut;
-  std::vector<int> frets;
-  for (std::size_t k = 0; k < now.size(); ++k) {
-    if (std::abs(afterSaddle[k]) > toleranceCents && std::abs(afterNut[k]) > toleranceCents) {
-      frets.push_back(playing.frets[k]);
-      refretted[k] = 0;
-    }
-  }
-  if (!frets.empty()) {
-    plays.cures.push_back(CureLeaving(CureKind::Refret, saddleBetter ? saddle : 0, saddleBetter ? 0 : nut, refretted));
-    plays.cures.back().frets = frets;
-  }
+  if (auto refret = RefretCure(playing, plays.cures, afterSaddle, afterNut, toleranceCents))
+    plays.cures.push_back(*refret);
   std::stable_sort(plays.cures.begin(), plays.cures.end(),
                    [](const PlayingCure& one, const PlayingCure& other) { return one.rmsCents < other.rmsCents; });
   return plays;
@@ -427,7 +483,7 @@ std::vector<RuleFit> FitsOver(const MeasuredBoard& board, const std::vector<Fret
 }  // namespace
 
 Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
-                               double standardErrors) {
+                               double standardErrors, const PlayingStrings* played) {
   BoardCheck check;
   check.from = board.from;
   std::vector<FretRule> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17817, FretRule::Rule17835};
@@ -472,18 +528,31 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
                    toleranceCents, standardErrors);
   if (own && AllFinite(*own)) reported = *std::move(own);
   if (auto refusal = FitRefusal(ReportedFit(check), board.from)) return *refusal;
-  check.plays = PlaysOf(ReportedFit(check), board.from, toleranceCents);
+  check.plays = PlaysOf(ReportedFit(check), board.from, toleranceCents, played);
   return check;
 }
 
 Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
-                                             double toleranceCents, double standardErrors) {
+                                             double toleranceCents, double standardErrors,
+                                             const PlayingStrings* played) {
   std::vector<BoardCheck> checks;
   for (const MeasuredBoard& string : StringsOf(board)) {
-    auto check = CheckBoard(string, scala, toleranceCents, standardErrors);
+    const int number = string.frets.front().string;
+    // Along each string, the string of its number, as players number them: 1 the highest, the set's last.
+    PlayingStrings own;
+    if (played && number > 0) {
+      if (number > static_cast<int>(played->strings.size())) {
+        return Refusal{kStringSetOption, "has " + std::to_string(played->strings.size()) +
+                                             " strings; the board is "
+                                             "measured along string " +
+                                             std::to_string(number)};
+      }
+      own = {{played->strings[played->strings.size() - static_cast<std::size_t>(number)]}, played->action};
+    }
+    auto check = CheckBoard(string, scala, toleranceCents, standardErrors, number > 0 && played ? &own : played);
     if (!check) return check.refusal();
     checks.push_back(*std::move(check));
-    checks.back().string = string.frets.front().string;
+    checks.back().string = number;
   }
   return checks;
 }

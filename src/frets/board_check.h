@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frets/board_request.h"
+#include "frets/compensation.h"
 #include "frets/measured_board.h"
 #include "frets/scala_tuning.h"
 #include "measure/named.h"
@@ -74,7 +75,8 @@ struct PlayingCure {
 struct AsItPlays {
   double worstCents = 0, rmsCents = 0;  // the worst with its sign: sharp is positive
   int worstFret = 0;
-  std::vector<PlayingCure> cures;  // the fewest cents left first
+  std::vector<std::string> strings;  // played by the string model: each string's pitch; none: the plain lengths
+  std::vector<PlayingCure> cures;    // the fewest cents left first
 };
 
 struct BoardCheck {
@@ -105,11 +107,20 @@ struct CheckLimits {
   double toleranceCents = 3;
   double standardErrors = kStandardErrorsOff;
 };
+// The strings a board is played with, for how it plays by the string model (their stretch
+// and stiffness as they are pressed onto each fret where it stands); none: by the plain
+// lengths between the frets and the saddle.
+struct PlayingStrings {
+  std::vector<StringSpec> strings;  // bass first
+  Action action;
+};
 Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
-                               double standardErrors = kStandardErrorsOff);
-// Every string's check, a board measured along one line as one.
+                               double standardErrors = kStandardErrorsOff, const PlayingStrings* played = nullptr);
+// Every string's check, a board measured along one line as one: played by every string of
+// `played`, a board measured along each string by the string of its number (1 the highest).
 Checked<std::vector<BoardCheck>> CheckBoards(const MeasuredBoard& board, const ScalaTuning* scala,
-                                             double toleranceCents, double standardErrors = kStandardErrorsOff);
+                                             double toleranceCents, double standardErrors = kStandardErrorsOff,
+                                             const PlayingStrings* played = nullptr);
 
 // The two-sided quantile of Student's t: the t within which a share p of the distribution
 // lies, for `freedom` degrees of freedom.

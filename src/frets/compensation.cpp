@@ -99,6 +99,10 @@ std::vector<double> Errors(const SetUpString& string, const std::vector<double>&
 
 double FretErrorCents(const SetUpString& string, double ratio) { return StrungString(string).ErrorCents(ratio); }
 
+double CentsAtPlaceMm(const SetUpString& string, double placeMm, double ratio) {
+  return StrungString(string).ErrorCentsAt(placeMm * kMetresPerMm, ratio);
+}
+
 double InTunePlaceMm(const SetUpString& string, double ratio, double targetCents) {
   return StrungString(string).InTunePlace(ratio, targetCents) / kMetresPerMm;
 }

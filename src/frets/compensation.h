@@ -81,6 +81,10 @@ Setbacks FittedSetbacks(const StringSpec& string, double scaleMm, Action action,
 // fretted length, the string's stretch and stiffness with it.
 double InTunePlaceMm(const SetUpString& string, double ratio, double targetCents);
 
+// The cents the note at a fret `placeMm` from the nominal nut plays off `ratio` above the
+// open string: the model at a fret as it stands, wherever that is.
+double CentsAtPlaceMm(const SetUpString& string, double placeMm, double ratio);
+
 // The first-order saddle move for an error `cents` at fret 12 on a string `lengthMm` long.
 double SaddleMoveMm(double lengthMm, double cents);
 

@@ -91,6 +91,9 @@ class CheckTest(unittest.TestCase):
                       % (-float(flattest["from_equal_cents"]), flattest["fret"]), report)
         self.assertRegex(report, r"cures, by the cents they leave:\n  move the saddle [0-9.]+ mm toward the nut: "
                                  r"worst [0-9.]+ cents, RMS [0-9.]+\n")
+        # With the string set the strings play it, as the string model has them pressed onto each fret.
+        played = check("--measured", VINTAGE, "--string-set", STEEL, "--action-12", "2.2mm").stdout.decode()
+        self.assertIn("as it plays against equal temperament (the string model: E2 A2 D3 G3 B3 E4): worst ", played)
         parsed = json.loads(check("--measured", VINTAGE, "--format", "json").stdout)
         board = parsed["checks"][0]
         self.assertEqual((board["string"], board["rule"], board["reported_rule"], parsed["measured_from"]),
@@ -277,8 +280,10 @@ class CheckTest(unittest.TestCase):
             (["--measured", READINGS, "--string-set", STEEL, "--scale", "0.001mm"],
              "talvo: --measured: string 6's readings put its saddle or nut over a twentieth of the scale from its "
              "place: check --scale, the string set and the readings\n"),
-            (["--measured", VINTAGE, "--string-set", STEEL],
-             "talvo: --string-set: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
+            (["--measured", VINTAGE, "--scale", "25.5in"],
+             "talvo: --scale: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
+            (["--measured", VINTAGE, "--action-12", "2mm"],
+             "talvo: --action-12: is the string model's: give --string-set as well\n"),
             (["--measured", self.write("seven.csv", "string,fret,cents\n7,12,+3\n"), *GUITAR],
              "talvo: --measured: %s/seven.csv:2: '7' is not a string of the string set: give 1 (the highest) to 6, "
              "or a note one string has, such as E2\n"

@@ -136,9 +136,9 @@ TEST(BoardCheckTest, NeighbouringBadFretsAreFoundTogetherAndNoGoodOneWithThem) {
 }
 
 // An equal-tempered board is said to be by equal temperament, never by the rule of 17.817
-// that agrees with it, and its scale is equal temperament's, within its 99 % interval: in
-// 99 % of boards for the fit of every fret; leaving out the frets that stand out of the
-// fit narrows the scatter a little (987 of these 1,000 boards, 991 with none left out).
+// that agrees with it, and its scale is equal temperament's, within its 99 % interval in 99 %
+// of boards: the frets left out of the fit, by chance on a good board, count in its scatter
+// at the interval's edge (without that, 987 of these 1,000).
 TEST(BoardCheckTest, AnEqualTemperedBoardIsNamedSoWithItsScaleWithinItsInterval) {
   std::mt19937 random(1202);
   std::uniform_real_distribution<double> scale(300, 900);
@@ -153,7 +153,7 @@ TEST(BoardCheckTest, AnEqualTemperedBoardIsNamedSoWithItsScaleWithinItsInterval)
     EXPECT_NE(check.fits.front().rule, FretRule::Rule17817);
     within += std::abs(fit.scaleMm - scaleMm) <= fit.interval * fit.scaleError;
   }
-  EXPECT_GE(within, kTrials * 985 / 1000);
+  EXPECT_GE(within, kTrials * 99 / 100);
 }
 
 // A board laid out by the rule of 18 plays flat as it climbs: the saddle's cure is the
@@ -194,6 +194,33 @@ TEST(BoardCheckTest, TheSaddleCureIsTheLeastSquaresOptimumOfHowTheBoardPlays) {
   for (std::size_t i = 1; i < check.plays.cures.size(); ++i) {  // the fewest cents left first
     EXPECT_LE(check.plays.cures[i - 1].rmsCents, check.plays.cures[i].rmsCents);
   }
+}
+
+// With a string set, how an equal-tempered board plays is the string model's at each fret
+// where it stands: on a board laid out exactly, the saddle's cure is the setback the
+// intonation feature fits to the same frets by its own least squares.
+TEST(BoardCheckTest, WithAStringSetTheSaddleCureIsTheStringModelsSetback) {
+  StringSpec string;
+  string.pitch = "E4";
+  string.frequencyHz = 329.63;
+  string.gaugeMm = string.coreMm = 0.254;
+  string.tensionN = 73;
+  string.modulusGPa = 207;
+  const Action action{0.5, 3.5};
+  MeasuredBoard board;
+  std::vector<double> ratios;
+  for (int k = 1; k <= 20; ++k) {
+    board.frets.push_back({k, 648 * (1 - std::exp2(-k / 12.0)), k + 1});
+    ratios.push_back(std::exp2(k / 12.0));
+  }
+  const PlayingStrings played{{string}, action};
+  const auto check = *CheckBoard(board, nullptr, 3, kStandardErrorsOff, &played);
+  const auto saddle = std::find_if(check.plays.cures.begin(), check.plays.cures.end(),
+                                   [](const PlayingCure& cure) { return cure.kind == CureKind::Saddle; });
+  ASSERT_NE(saddle, check.plays.cures.end());
+  EXPECT_NEAR(saddle->saddleMm, FittedSetbacks(string, 648, action, ratios, false).saddleMm, 0.01);
+  EXPECT_GT(check.plays.worstCents, 0);  // pressed onto the frets, the string plays sharp
+  EXPECT_NEAR(check.plays.worstCents, FretErrorCents({string, 648, action, {}}, ratios.back()), 0.01);
 }
 
 // A slot cut 0.48 mm off its rule at fret 9 of 650 mm, 2.2 cents: within the tolerance, so
