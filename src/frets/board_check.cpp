@@ -480,42 +480,58 @@ std::vector<RuleFit> FitsOver(const MeasuredBoard& board, const std::vector<Fret
   return fits;
 }
 
-}  // namespace
-
-Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
-                               double standardErrors, const PlayingStrings* played) {
-  BoardCheck check;
-  check.from = board.from;
-  std::vector<FretRule> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17817, FretRule::Rule17835};
-  if (scala != nullptr) rules.push_back(FretRule::Scala);
-  // The rules are compared over the frets that the robust fit of the best by a plain fit
-  // keeps: the frets set wrong left out of every rule's fit alike.
+// Every rule fitted, the best first, over the frets that the robust fit of the best by a
+// plain fit keeps (the frets set wrong left out of every rule's fit alike); where another
+// rule fits those best, over the frets its robust fit keeps.
+struct ComparedFits {
+  std::vector<RuleFit> fits;
+  std::vector<bool> kept;
+};
+std::optional<ComparedFits> ComparedFitsOf(const MeasuredBoard& board, const std::vector<FretRule>& rules,
+                                           const ScalaTuning* scala, double toleranceCents, double standardErrors) {
   const std::vector<bool> every(board.frets.size(), true);
   std::optional<RuleFit> plainBest;
   for (const FretRule rule : rules) {
     auto fit = FitOf(board, rule, scala, every, toleranceCents, standardErrors);
     if (fit && (!plainBest || fit->squares < plainBest->squares)) plainBest = std::move(fit);
   }
-  if (!plainBest) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
-  // Where another rule fits those frets best, the frets are those its robust fit keeps.
-  std::vector<bool> kept;
+  if (!plainBest) return std::nullopt;
+  ComparedFits compared;
   FretRule candidate = plainBest->rule;
   for (int round = 0; round < 3; ++round) {
-    kept = KeptFrets(board, candidate, scala, toleranceCents, standardErrors);
-    check.fits = FitsOver(board, rules, scala, kept, toleranceCents, standardErrors);
-    if (check.fits.empty()) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
-    if (SameRule(check.fits.front().rule, candidate)) break;
-    candidate = check.fits.front().rule;
+    compared.kept = KeptFrets(board, candidate, scala, toleranceCents, standardErrors);
+    compared.fits = FitsOver(board, rules, scala, compared.kept, toleranceCents, standardErrors);
+    if (compared.fits.empty()) return std::nullopt;
+    if (SameRule(compared.fits.front().rule, candidate)) break;
+    candidate = compared.fits.front().rule;
   }
+  return compared;
+}
+
+// The rules that fit as well as the best over `count` frets, and the rule told where none does.
+void TellRule(BoardCheck& check, double count) {
   const RuleFit& best = check.fits.front();
-  const auto n = static_cast<double>(std::count(kept.begin(), kept.end(), true));
   for (const RuleFit& other : check.fits) {
     if (SameRule(other.rule, best.rule)) continue;
     const double telling = SameRule(other.rule, FretRule::Equal) ? kTellingFromEqual : kTelling;
-    const double worse = best.squares > 0 ? n * std::log(other.squares / best.squares) : telling + 1;
+    const double worse = best.squares > 0 ? count * std::log(other.squares / best.squares) : telling + 1;
     if (!(worse > telling)) check.tiedWith.push_back(other.rule);
   }
   if (check.tiedWith.empty()) check.rule = best.rule == FretRule::Rule17817 ? FretRule::Equal : best.rule;
+}
+
+}  // namespace
+
+Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* scala, double toleranceCents,
+                               double standardErrors, const PlayingStrings* played) {
+  std::vector<FretRule> rules = {FretRule::Equal, FretRule::Eighteen, FretRule::Rule17817, FretRule::Rule17835};
+  if (scala != nullptr) rules.push_back(FretRule::Scala);
+  auto compared = ComparedFitsOf(board, rules, scala, toleranceCents, standardErrors);
+  if (!compared) return Refusal{kMeasuredOption, "the frets' places cannot be fitted"};
+  BoardCheck check;
+  check.from = board.from;
+  check.fits = std::move(compared->fits);
+  TellRule(check, static_cast<double>(std::count(compared->kept.begin(), compared->kept.end(), true)));
   // The other rules' fits are only compared, by their scale and scatter.
   for (const RuleFit& fit : check.fits) {
     if (!AllFinite(fit))
