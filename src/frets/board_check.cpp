@@ -486,6 +486,7 @@ std::vector<RuleFit> FitsOver(const MeasuredBoard& board, const std::vector<Fret
 struct ComparedFits {
   std::vector<RuleFit> fits;
   std::vector<bool> kept;
+  FretRule keptBy = FretRule::Equal;  // the rule whose robust fit kept them
 };
 std::optional<ComparedFits> ComparedFitsOf(const MeasuredBoard& board, const std::vector<FretRule>& rules,
                                            const ScalaTuning* scala, double toleranceCents, double standardErrors) {
@@ -500,6 +501,7 @@ std::optional<ComparedFits> ComparedFitsOf(const MeasuredBoard& board, const std
   FretRule candidate = plainBest->rule;
   for (int round = 0; round < 3; ++round) {
     compared.kept = KeptFrets(board, candidate, scala, toleranceCents, standardErrors);
+    compared.keptBy = candidate;
     compared.fits = FitsOver(board, rules, scala, compared.kept, toleranceCents, standardErrors);
     if (compared.fits.empty()) return std::nullopt;
     if (SameRule(compared.fits.front().rule, candidate)) break;
@@ -538,11 +540,14 @@ Checked<BoardCheck> CheckBoard(const MeasuredBoard& board, const ScalaTuning* sc
       return Refusal{kMeasuredOption,
                      "the frets give no finite fit by " + std::string(NamedOf(kRuleWords, fit.rule)->title)};
   }
-  // The reported rule's frets judged by its own robust fit.
+  // The reported rule's frets judged by its own robust fit, where the frets compared are another's.
   RuleFit& reported = check.fits[ReportedIndex(check)];
-  auto own = FitOf(board, reported.rule, scala, KeptFrets(board, reported.rule, scala, toleranceCents, standardErrors),
-                   toleranceCents, standardErrors);
-  if (own && AllFinite(*own)) reported = *std::move(own);
+  if (reported.rule != compared->keptBy) {
+    auto own =
+        FitOf(board, reported.rule, scala, KeptFrets(board, reported.rule, scala, toleranceCents, standardErrors),
+              toleranceCents, standardErrors);
+    if (own && AllFinite(*own)) reported = *std::move(own);
+  }
   if (auto refusal = FitRefusal(ReportedFit(check), board.from)) return *refusal;
   check.plays = PlaysOf(ReportedFit(check), board.from, toleranceCents, played);
   return check;

@@ -282,6 +282,13 @@ class CheckTest(unittest.TestCase):
              "place: check --scale, the string set and the readings\n"),
             (["--measured", VINTAGE, "--scale", "25.5in"],
              "talvo: --scale: is for a tuner's readings (string,fret,cents); %s measures distances\n" % VINTAGE),
+            (["--measured", VINTAGE, "--standard-errors", "1e-300"],
+             "talvo: --standard-errors: '1e-300' is not a number of standard errors from 2 to 100\n"),
+            (["--measured", VINTAGE, "--standard-errors", "1e308"],
+             "talvo: --standard-errors: '1e308' is not a number of standard errors from 2 to 100\n"),
+            (["--measured", READINGS, *GUITAR, "--standard-errors", "5"],
+             "talvo: --standard-errors: is for a measured board's distances; %s holds a tuner's readings\n"
+             % READINGS),
             (["--measured", VINTAGE, "--action-12", "2mm"],
              "talvo: --action-12: is the string model's: give --string-set as well\n"),
             (["--measured", self.write("seven.csv", "string,fret,cents\n7,12,+3\n"), *GUITAR],
