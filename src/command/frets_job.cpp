@@ -25,7 +25,9 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Des
   if (table != TableKind::Frets && !design.board)
     return Refusal{kTableOption, "a board without strings has only its frets' table"};
   const bool fitted = request.intonation && !request.intonation->strings.empty();
-  if ((table == TableKind::Cents || (table == TableKind::Compensation && !request.intonation)) && !fitted) {
+  const bool needsSet = table == TableKind::Cents || table == TableKind::Tension ||
+                        (table == TableKind::Compensation && !request.intonation);
+  if (needsSet && !fitted) {
     return Refusal{kTableOption,
                    "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a " + kStringSetOption};
   }
@@ -164,7 +166,7 @@ Checked<std::string> BytesOf(const FretsJob& job) {
   const Design& design = job.design;
   const TemplateOptions& drawing = job.drawing;
   switch (job.format) {
-    case OutputFormat::Text: return TextOf(design);
+    case OutputFormat::Text: return TextOf(design, job.table);
     case OutputFormat::Csv: return CsvOf(design, job.table);
     case OutputFormat::Json: return JsonOf(design);
     case OutputFormat::Gcode: {

@@ -122,6 +122,12 @@ const std::array<OptionGroup, 9>& Groups() {
   return groups;
 }
 
+// The tables a text (and the tuner's a PDF) writes as well as a CSV.
+bool TableWrittenIn(const std::optional<std::string>& table, OutputFormat format) {
+  if (format == OutputFormat::Text) return table == "tension" || table == "tuner" || table == "tuner-offsets";
+  return format == OutputFormat::Pdf && table == "tuner";
+}
+
 }  // namespace
 
 std::span<const OptionGroup> OptionGroups() { return Groups(); }
@@ -161,7 +167,7 @@ std::vector<std::string> UnusedOptionWarnings(const CommandTexts& texts, OutputF
   CommandTexts given = texts;  // the accessors reach into texts they may change
   std::vector<std::string> warnings;
   for (const PurposeRule& rule : kPurposes) {
-    if (!rule.unusedIn(format)) continue;
+    if (!rule.unusedIn(format) || (rule.purpose == Purpose::CsvTable && TableWrittenIn(texts.table, format))) continue;
     std::vector<std::string> names;
     for (const OptionRow& row : OptionTable()) {
       if ((row.commands & kFrets) != 0 && HasPurpose(row, rule.purpose) && Given(row, given))

@@ -82,6 +82,7 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Cents: return CentsRowsOf(*design.intonation);
       case TableKind::Fretlets: return FretletRowsOf(*design.board, design.request.board.zeroFret.has_value());
       case TableKind::FretOffsets: return FretOffsetRowsOf(*design.intonation);
+      case TableKind::Tension: return TensionRowsOf(design);
     }
     return RowsOf(design.request, design.positions, design.board);
   };
@@ -162,12 +163,14 @@ std::string JsonOf(const Design& design) {
     if (HasBentFrets(*board)) json["fretlets"] = JsonRows(FretletRowsOf(*board, request.board.zeroFret.has_value()));
   }
   if (design.intonation) AddIntonation(json, request, *design.intonation);
+  if (request.intonation && !request.intonation->strings.empty()) json["tension"] = JsonRows(TensionRowsOf(design));
   WithoutNegativeZeros(json);
   return json.dump(2) + "\n";
 }
 
-std::string TextOf(const Design& design) {
+std::string TextOf(const Design& design, TableKind table) {
   const WorkshopRequest& request = design.request;
+  if (table == TableKind::Tension) return "TALVO: " + RequestTitle(request) + "\n\n" + TensionText(design);
   const std::vector<FretPosition>& positions = design.positions;
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);

@@ -27,18 +27,20 @@ int DecimalsFor(MeasureUnit unit);
 
 // The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
 // strings' setbacks, what every fret plays on every string, or every slot of every fret.
-enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets };
-inline constexpr std::array<Named<TableKind>, 7> kTableWords = {
+// each string's tension. The tension table is also a text's and a JSON's.
+enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets, Tension };
+inline constexpr std::array<Named<TableKind>, 8> kTableWords = {
     {{TableKind::Frets, "frets", "frets"},
      {TableKind::Strings, "strings", "strings"},
      {TableKind::Markers, "markers", "markers"},
      {TableKind::Compensation, "compensation", "compensation"},
      {TableKind::Cents, "cents", "cents"},
      {TableKind::Fretlets, "fretlets", "fretlets"},
-     {TableKind::FretOffsets, "fret-offsets", "fret offsets"}}};
+     {TableKind::FretOffsets, "fret-offsets", "fret offsets"},
+     {TableKind::Tension, "tension", "tension"}}};
 
 std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
 std::string JsonOf(const Design& design);
-std::string TextOf(const Design& design);
+std::string TextOf(const Design& design, TableKind table = TableKind::Frets);
 
 }  // namespace talvo

@@ -58,4 +58,8 @@ Rows FretOffsetRowsOf(const IntonationResult& intonation);
 void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request, const IntonationResult& intonation);
 std::string IntonationText(const WorkshopRequest& request, const IntonationResult& intonation);
 
+// tension_table.cpp: each string's tension at its scale and their total, with a string set.
+Rows TensionRowsOf(const Design& design);
+std::string TensionText(const Design& design);
+
 }  // namespace talvo

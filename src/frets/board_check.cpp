@@ -363,7 +363,10 @@ Playing PlayingOf(const RuleFit& fit, MeasuredFrom from, const std::vector<Strin
     playing.soundingMm.push_back(from == MeasuredFrom::Bridge ? fret.measuredMm : playing.openMm - fret.measuredMm);
     playing.frets.push_back(fret.fret);
   }
-  playing.strings = strings;
+  for (const StringSpec& string : strings) {
+    playing.strings.push_back(string);
+    playing.strings.back().tensionN = TensionAtN(string, playing.openMm);
+  }
   playing.action = action;
   return playing;
 }

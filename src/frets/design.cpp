@@ -234,6 +234,14 @@ Checked<Design> DesignOf(WorkshopRequest request) {
   Design design;
   design.positions = FretPositionsOf(request);
   if (auto refusal = PositionsRefusal(request, design.positions)) return *refusal;
+  if (request.intonation && request.strings && !request.intonation->strings.empty()) {
+    std::vector<double> scalesMm;
+    for (const double scale : StringGeometryOf(request, design.positions).scales)
+      scalesMm.push_back(InMillimetres(scale, request.outputUnit));
+    auto strung = AtScales(std::move(request.intonation->strings), scalesMm);
+    if (!strung) return strung.refusal().For(kStringSetOption);
+    request.intonation->strings = *std::move(strung);
+  }
   if (request.intonation) {
     design.intonation = IntonationOf(request, design.positions);
     if (auto refusal = IntonationRefusal(request, *design.intonation)) return *refusal;

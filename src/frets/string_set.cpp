@@ -3,9 +3,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "measure/length_reader.h"
+#include "measure/number_text.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
@@ -78,11 +80,48 @@ std::optional<std::string> Modulus(std::string_view text, StringSpec& spec) {
   return std::nullopt;
 }
 
-Checked<StringSpec> RowOf(std::string_view line) {
+constexpr double kLeastKgPerMetre = 1e-6, kMostKgPerMetre = 1;
+constexpr double kInchesPerSecondSquaredOfG = 386.4;  // as catalogues divide by it
+constexpr double kMetresPerInch = 0.0254;
+
+std::optional<std::string> UnitWeightOf(std::string_view text, StringSpec& spec) {
+  const std::optional<double> perInch = NumberBefore(text, "lb/in");
+  const std::optional<double> perMetre = NumberBefore(text, "kg/m");
+  const double kgPerMetre = perInch ? *perInch * kKgPerMetreInLbPerInch : perMetre.value_or(-1);
+  if (!perInch && !perMetre)
+    return "the unit weight " + Quoted(text) + " is not a weight a length with its unit, such as 0.0000319lb/in";
+  if (!(kgPerMetre >= kLeastKgPerMetre && kgPerMetre <= kMostKgPerMetre))
+    return "the unit weight " + Quoted(text) + " is not from 0.000001kg/m to 1kg/m";
+  spec.unitWeight = UnitWeight{perInch ? *perInch : *perMetre, perInch.has_value(), false};
+  return std::nullopt;
+}
+
+// The two headers: a tension a string, or a tension or a unit weight.
+constexpr std::string_view kTensionHeader = "pitch,gauge,core,tension,modulus";
+constexpr std::string_view kUnitWeightHeader = "pitch,gauge,core,tension,unit_weight,modulus";
+
+// What pulls the string: its tension, its unit weight, or for plain steel its gauge alone.
+std::optional<std::string> LoadOf(std::string_view tension, std::optional<std::string_view> unitWeight,
+                                  StringSpec& spec) {
+  const bool weighed = unitWeight && !unitWeight->empty();
+  if (!tension.empty() && weighed) return "gives both a tension and a unit weight: give one";
+  if (!tension.empty()) return Tension(tension, spec.tensionN);
+  if (weighed) return UnitWeightOf(*unitWeight, spec);
+  if (!spec.wound && spec.modulusGPa == 207) {
+    const double areaM2 = std::numbers::pi * std::pow(spec.gaugeMm / 1000, 2) / 4;
+    spec.unitWeight = UnitWeight{kSteelDensityKgPerM3 * areaM2, false, true};
+    return std::nullopt;
+  }
+  return std::string(unitWeight ? "gives neither a tension nor a unit weight" : "the tension is missing") +
+         " (only a plain steel string may give its gauge alone)";
+}
+
+Checked<StringSpec> RowOf(std::string_view line, bool unitWeights) {
   const std::vector<std::string_view> fields = TrimmedItems(line);
-  if (fields.size() != 5)
-    return Refusal{.why = "has " + std::to_string(fields.size()) +
-                          " fields, not the 5 of pitch,gauge,core,tension,modulus"};
+  const std::size_t columns = unitWeights ? 6 : 5;
+  if (fields.size() != columns)
+    return Refusal{.why = "has " + std::to_string(fields.size()) + " fields, not the " + std::to_string(columns) +
+                          " of " + std::string(unitWeights ? kUnitWeightHeader : kTensionHeader)};
   StringSpec spec;
   spec.pitch = PrintableText(fields[0]);
   const auto pitch = Pitch(fields[0]);
@@ -97,8 +136,9 @@ Checked<StringSpec> RowOf(std::string_view line) {
     if (spec.coreMm > spec.gaugeMm)
       return Refusal{.why = "the core " + Quoted(fields[2]) + " is thicker than the gauge"};
   }
-  if (auto why = Tension(fields[3], spec.tensionN)) return Refusal{.why = *why};
-  if (auto why = Modulus(fields[4], spec)) return Refusal{.why = *why};
+  if (auto why = Modulus(fields.back(), spec)) return Refusal{.why = *why};
+  if (auto why = LoadOf(fields[3], unitWeights ? std::optional(fields[4]) : std::nullopt, spec))
+    return Refusal{.why = *why};
   return spec;
 }
 
@@ -122,21 +162,53 @@ Checked<std::vector<StringSpec>> ReadStringSet(std::string_view text) {
   const auto lines = CsvLinesOf(text, kLargestStringSetFile);
   if (!lines) return lines.refusal();
   std::vector<StringSpec> strings;
-  bool header = false;
+  bool header = false, unitWeights = false;
   for (const auto& [number, line] : *lines) {
     if (!header) {
-      if (line != "pitch,gauge,core,tension,modulus")
-        return AtLine(number, "the header is not pitch,gauge,core,tension,modulus");
+      if (line != kTensionHeader && line != kUnitWeightHeader)
+        return AtLine(number,
+                      "the header is not pitch,gauge,core,tension,modulus nor " + std::string(kUnitWeightHeader));
       header = true;
+      unitWeights = line == kUnitWeightHeader;
       continue;
     }
-    const auto row = RowOf(line);
+    const auto row = RowOf(line, unitWeights);
     if (!row) return AtLine(number, row.refusal().why);
     if (strings.size() == static_cast<std::size_t>(kMostStrings)) return AtLine(number, "a set has 18 strings at most");
     strings.push_back(*row);
   }
   if (strings.empty())
     return AtLine(0, header ? "the file has no strings" : "the file has no header pitch,gauge,core,tension,modulus");
+  return strings;
+}
+
+double KgPerMetre(const StringSpec& string, double scaleMm) {
+  if (string.unitWeight) {
+    const UnitWeight& weight = *string.unitWeight;
+    return weight.poundsPerInch ? weight.value * kKgPerMetreInLbPerInch : weight.value;
+  }
+  return string.tensionN / std::pow(2 * scaleMm / 1000 * string.frequencyHz, 2);
+}
+
+double TensionAtN(const StringSpec& string, double scaleMm) {
+  if (!string.unitWeight) return string.tensionN;
+  const UnitWeight& weight = *string.unitWeight;
+  if (weight.poundsPerInch) {
+    const double wave = 2 * scaleMm / 1000 / kMetresPerInch * string.frequencyHz;
+    return weight.value * wave * wave / kInchesPerSecondSquaredOfG * kNewtonsPerLbf;
+  }
+  return weight.value * std::pow(2 * scaleMm / 1000 * string.frequencyHz, 2);
+}
+
+Checked<std::vector<StringSpec>> AtScales(std::vector<StringSpec> strings, const std::vector<double>& scalesMm) {
+  for (std::size_t i = 0; i < strings.size() && i < scalesMm.size(); ++i) {
+    StringSpec& string = strings[i];
+    if (!string.unitWeight) continue;
+    string.tensionN = TensionAtN(string, scalesMm[i]);
+    if (string.tensionN >= kLeastTensionN && string.tensionN <= kMostTensionN) continue;
+    return Refusal{.why = "string " + std::to_string(PlayersNumber(i, strings.size())) + "'s unit weight pulls it to " +
+                          FixedNumber(string.tensionN, 1) + "N at its scale, not from 1N to 2000N"};
+  }
   return strings;
 }
 

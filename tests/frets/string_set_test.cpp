@@ -2,6 +2,8 @@
 // first fault of a file named with its line.
 #include "frets/string_set.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace talvo {
@@ -39,6 +41,34 @@ TEST(StringSetTest, AByteOrderMarkBeforeTheHeaderIsRead) {
   EXPECT_EQ(read->size(), 1U);
 }
 
+// A catalogue's unit weights, in its units and in SI, and plain steel by its gauge: each
+// string's tension at the scale against T = UW (2 L f)^2 / 386.4 worked here.
+TEST(StringSetTest, UnitWeightsGiveTheTensionAtTheScale) {
+  const auto read = ReadStringSet(
+      "pitch,gauge,core,tension,unit_weight,modulus\n"
+      "E4,0.012in,,,0.00003190lb/in,steel\nB3,0.016in,,,0.0008kg/m,steel\nG3,0.3mm,,,,steel\n"
+      "D3,0.032in,0.014in,29.4lbf,,steel\n");
+  ASSERT_TRUE(read) << read.refusal().why;
+  const double scaleIn = 25.5, scaleMm = scaleIn * 25.4;
+  const double e4 = 440 * std::exp2(-5 / 12.0);
+  EXPECT_NEAR(TensionAtN((*read)[0], scaleMm) / 4.4482216152605, 0.0000319 * std::pow(2 * scaleIn * e4, 2) / 386.4,
+              1e-9);
+  EXPECT_NEAR(TensionAtN((*read)[0], scaleMm) / 4.4482216152605, 23.33, 0.01);  // the chart says 23.30
+  const double b3 = 440 * std::exp2(2 / 12.0 - 1);
+  EXPECT_NEAR(TensionAtN((*read)[1], scaleMm), 0.0008 * std::pow(2 * 0.6477 * b3, 2), 1e-9);
+  const double g3 = 440 * std::exp2(-2 / 12.0 - 1);
+  const double steelKgPerM = 7850 * 3.14159265358979 * 0.0003 * 0.0003 / 4;
+  EXPECT_NEAR(KgPerMetre((*read)[2], scaleMm), steelKgPerM, 1e-12);
+  EXPECT_NEAR(TensionAtN((*read)[2], scaleMm), steelKgPerM * std::pow(2 * 0.6477 * g3, 2), 1e-9);
+  EXPECT_NEAR(TensionAtN((*read)[3], scaleMm), 29.4 * 4.4482216152605, 1e-9);  // a tension stays as given
+  const auto strung = AtScales(*read, {scaleMm, scaleMm, scaleMm, scaleMm});
+  ASSERT_TRUE(strung);
+  EXPECT_EQ((*strung)[0].tensionN, TensionAtN((*read)[0], scaleMm));
+  const auto slack = AtScales(*read, {scaleMm, scaleMm, 20, scaleMm});
+  ASSERT_FALSE(slack);
+  EXPECT_EQ(slack.refusal().why, "string 2's unit weight pulls it to 0.0N at its scale, not from 1N to 2000N");
+}
+
 struct RefusedSetCase {
   const char* name;
   const char* text;
@@ -60,8 +90,31 @@ constexpr const char* kHeader = "pitch,gauge,core,tension,modulus\n";
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedSetTest,
     ::testing::Values(
-        RefusedSetCase{"NoHeader", "E4,0.254mm,,73N,steel\n", 1, "the header is not pitch,gauge,core,tension,modulus"},
+        RefusedSetCase{"NoHeader", "E4,0.254mm,,73N,steel\n", 1,
+                       "the header is not pitch,gauge,core,tension,modulus nor "
+                       "pitch,gauge,core,tension,unit_weight,modulus"},
         RefusedSetCase{"Empty", "# nothing\n", 0, "the file has no header pitch,gauge,core,tension,modulus"},
+        RefusedSetCase{"TensionAndUnitWeight",
+                       "pitch,gauge,core,tension,unit_weight,modulus\n"
+                       "E4,0.254mm,,73N,0.0000319lb/in,steel\n",
+                       2, "gives both a tension and a unit weight: give one"},
+        RefusedSetCase{
+            "NeitherOnAWoundString",
+            "pitch,gauge,core,tension,unit_weight,modulus\n"
+            "E4,0.254mm,,73N,,steel\nE2,1.35mm,0.43mm,,,steel\n",
+            3, "gives neither a tension nor a unit weight (only a plain steel string may give its gauge alone)"},
+        RefusedSetCase{"NeitherOnNylon", "pitch,gauge,core,tension,modulus\nE4,0.71mm,,,nylon\n", 2,
+                       "the tension is missing (only a plain steel string may give its gauge alone)"},
+        RefusedSetCase{"UnitWeightWithoutUnit",
+                       "pitch,gauge,core,tension,unit_weight,modulus\n"
+                       "E4,0.254mm,,,0.0000319,steel\n",
+                       2, "the unit weight '0.0000319' is not a weight a length with its unit, such as 0.0000319lb/in"},
+        RefusedSetCase{"UnitWeightOfACable",
+                       "pitch,gauge,core,tension,unit_weight,modulus\n"
+                       "E4,0.254mm,,,2kg/m,steel\n",
+                       2, "the unit weight '2kg/m' is not from 0.000001kg/m to 1kg/m"},
+        RefusedSetCase{"FiveFieldsUnderSix", "pitch,gauge,core,tension,unit_weight,modulus\nE4,0.254mm,,73N,steel\n", 2,
+                       "has 5 fields, not the 6 of pitch,gauge,core,tension,unit_weight,modulus"},
         RefusedSetCase{"NoStrings", kHeader, 0, "the file has no strings"},
         RefusedSetCase{"FourFields", "pitch,gauge,core,tension,modulus\nE4,0.254mm,73N,steel\n", 2,
                        "has 4 fields, not the 5 of pitch,gauge,core,tension,modulus"},
