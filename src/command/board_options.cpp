@@ -145,12 +145,21 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
   }
   if (texts.board.tuning) {
     if (auto refusal = TooManyStrings(*texts.board.tuning, "strings' notes")) return Refusal{kTuningOption, *refusal};
-    const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
-    if (!steps) return steps.refusal().For(kTuningOption);
-    set.openSteps = *steps;
+    set.openNotes = OpenNotesOf(*texts.board.tuning).value_or(std::vector<int>());
+    // A chart's frets are every string's: its notes name the strings' pitches, not steps.
+    if (std::holds_alternative<ChartFile>(request.tuning)) {
+      if (set.openNotes.empty())
+        return Refusal{kTuningOption, std::string("gives the strings' notes with a ") + kChartOption +
+                                          ", such as A3,D3,G3: its frets are every string's"};
+    } else {
+      const auto steps = OpenStepsOf(*texts.board.tuning, request.tuning);
+      if (!steps) return steps.refusal().For(kTuningOption);
+      set.openSteps = *steps;
+    }
   }
-  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(),
-                                set.openSteps.size(), stringSet))
+  const std::size_t tuned = std::max(set.openSteps.size(), set.openNotes.size());
+  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), tuned,
+                                stringSet))
     return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   request.strings = set;

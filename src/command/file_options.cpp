@@ -103,6 +103,10 @@ Checked<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& 
   return FileOption<ScalaTuning>(path, given, kLargestScalaFile, "a Scala file", ReadScala);
 }
 
+Checked<FretChart> ChartFileOption(const std::string& path, const GivenFiles& given) {
+  return FileOption<FretChart>(path, given, kLargestChartFile, "a chart of frets", ReadFretChart);
+}
+
 Checked<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }

@@ -121,11 +121,48 @@ Checked<EqualDivisions> DivisionsOption(std::string_view text, std::optional<std
   return divisions;
 }
 
-// The tuning: equal divisions of the octave or of another period, or a Scala file; the
-// diatonic configurations are 12-tone only.
+// A chart's frets: as many as asked where it repeats by the octave, else its own unless
+// fewer are asked for.
+std::optional<Refusal> ApplyChart(const RequestTexts& texts, WorkshopRequest& request) {
+  if (request.configuration != Configuration::Chromatic)
+    return Refusal{kChartOption, "the diatonic configurations are 12-tone only"};
+  auto chart = ChartFileOption(*texts.chart, texts.givenFiles);
+  if (!chart) return chart.refusal().For(kChartOption);
+  const int written = static_cast<int>(chart->frets.size());
+  if (!chart->byOctaves) {
+    if (!texts.frets) request.fretCount = written;
+    if (request.fretCount > written) {
+      return Refusal{kFretsOption, std::to_string(request.fretCount) + " frets: the chart, taken as written, has " +
+                                       std::to_string(written)};
+    }
+  }
+  request.tuning = ChartFile{*std::move(chart), ScalaSourceName(*texts.chart)};
+  return std::nullopt;
+}
+
+// The pitch the notes are named at: "415", "415Hz" or "A4=415", from 380 to 480 Hz (from
+// below a low baroque pitch to above the highest orchestras').
+std::optional<Refusal> ApplyReference(const RequestTexts& texts, WorkshopRequest& request) {
+  if (!texts.reference) return std::nullopt;
+  std::string_view text = *texts.reference;
+  if (text.substr(0, 3) == "A4=") text.remove_prefix(3);
+  if (text.size() > 2 && text.substr(text.size() - 2) == "Hz") text.remove_suffix(2);
+  const auto hertz = NumberOf(text);
+  if (!hertz || !(hertz->value >= 380 && hertz->value <= 480))
+    return Refusal{kReferenceOption, QuotedText(*texts.reference) + " is not A4's pitch from 380 to 480 Hz, such as 415 or A4=415"};
+  request.referenceHz = hertz->value;
+  return std::nullopt;
+}
+
+// The tuning: equal divisions of the octave or of another period, a Scala file or a chart
+// of frets; the diatonic configurations are 12-tone only.
 std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& request) {
   if (texts.divisions && texts.scala)
     return Refusal{kDivisionsOption, std::string("give ") + kDivisionsOption + " or " + kScalaOption + ", not both"};
+  if (texts.chart && (texts.divisions || texts.scala)) {
+    return Refusal{kChartOption, std::string("gives the frets themselves: not with ") +
+                                     (texts.scala ? kScalaOption : kDivisionsOption)};
+  }
   if (texts.period && !texts.divisions)
     return Refusal{kPeriodOption, std::string("is for ") + kDivisionsOption + ": give both"};
   const bool dulcimer = request.configuration != Configuration::Chromatic;
@@ -146,6 +183,7 @@ std::optional<Refusal> ApplyTuning(const RequestTexts& texts, WorkshopRequest& r
     if (!tuning) return tuning.refusal().For(kScalaOption);
     request.tuning = ScalaFile{std::move(*tuning), ScalaSourceName(*texts.scala)};
   }
+  if (texts.chart) return ApplyChart(texts, request);
   return std::nullopt;
 }
 
@@ -308,6 +346,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
     request.outputUnit = *units;
   }
   if (auto refusal = ApplyTuning(texts, request)) return *refusal;
+  if (auto refusal = ApplyReference(texts, request)) return *refusal;
   if (auto refusal = ApplyAddedFrets(texts, request)) return *refusal;
   if (auto refusal = ApplyJustIntonation(texts, request)) return *refusal;
   if (auto refusal = ApplyFanning(texts, request)) return *refusal;

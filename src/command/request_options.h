@@ -51,6 +51,8 @@ struct BoardTexts {
   std::optional<std::string> tuning;    // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
   std::optional<std::string> fretlets;  // polyline, separate or merge
   std::optional<std::string> mergeCents;
+  bool tied = false;                       // each fret straight, with tastini where strings want other notes
+  std::optional<std::string> fretGauges;  // "1.4mm,0.6mm": each fret's height, or graded from the first to the last
 };
 
 // The files' texts that came with a request, by name: every file the designer's page
@@ -83,6 +85,8 @@ struct RequestTexts {
   std::optional<std::string> divisions;
   std::optional<std::string> period;  // of the divisions: "3/1"
   std::optional<std::string> scala;   // a file's name
+  std::optional<std::string> chart;   // a file's name: named frets
+  std::optional<std::string> reference;  // the pitch of A4 the notes are named at: "415", "A4=415"
   std::optional<std::string> bassScale;
   std::optional<std::string> perpendicular;
   std::optional<std::string> strings;
@@ -130,6 +134,8 @@ Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, co
 // A Scala file read whole and checked, "-" for standard input: "FILE:LINE: what is
 // wrong" when it is refused.
 Checked<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given = {});
+// A chart of named frets read whole and checked: "FILE:LINE: what is wrong".
+Checked<FretChart> ChartFileOption(const std::string& path, const GivenFiles& given = {});
 // The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".

@@ -67,6 +67,8 @@ Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& pos
   if (board) boardColumns.insert(boardColumns.end(), kBoardColumns.begin(), kBoardColumns.end());
   std::vector<Column> columns(kColumns.begin(), kColumns.end());
   if (request.justMode) columns.insert(columns.end(), kJustColumns.begin(), kJustColumns.end());
+  if (std::holds_alternative<ChartFile>(request.tuning))
+    columns.push_back({"name", [](const FretPosition& p) -> Cell { return p.name; }});
   Rows rows;
   for (const Column& column : columns) rows.names.push_back(column.name);
   for (const BoardColumn& column : boardColumns) rows.names.push_back(column.name);

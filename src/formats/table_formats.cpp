@@ -45,6 +45,8 @@ std::string RequestTitle(const WorkshopRequest& request) {
   const auto* scala = std::get_if<ScalaFile>(&request.tuning);
   const auto* equal = std::get_if<EqualDivisions>(&request.tuning);
   if (scala != nullptr) title += ", tuning " + scala->name;
+  if (const auto* chart = std::get_if<ChartFile>(&request.tuning)) title += ", chart " + chart->name;
+  if (request.referenceHz != 440) title += ", A4 = " + ExactNumber(request.referenceHz) + " Hz";
   if (!request.addedFrets.empty() && request.configuration == Configuration::Diatonic) {
     title += ", added";
     for (const int fret : request.addedFrets) title += " " + AddedFretLabel(fret, request.plusLabels);
@@ -129,6 +131,8 @@ std::string JsonOf(const Design& design) {
   if (const auto* equal = std::get_if<EqualDivisions>(&request.tuning); equal != nullptr && !equal->OfTheOctave()) {
     json["request"]["period"] = equal->periodText;
   }
+  if (const auto* chart = std::get_if<ChartFile>(&request.tuning)) json["request"]["chart"] = chart->name;
+  if (request.referenceHz != 440) json["request"]["reference_hz"] = request.referenceHz;
   if (!request.addedFrets.empty()) json["request"]["added"] = request.addedFrets;
   if (request.strings && !request.strings->openSteps.empty())
     json["request"]["open_steps"] = request.strings->openSteps;
@@ -176,7 +180,10 @@ std::string TextOf(const Design& design, TableKind table) {
   const std::string unit = UnitSymbol(request.outputUnit);
   const bool inches = request.outputUnit == MeasureUnit::Inches;
   // The figure to cut to first; the full-screen program's mark last, named for what it is.
-  std::vector<std::string> headings = {"fret", "from nut (" + unit + ")"};
+  const bool named = std::holds_alternative<ChartFile>(request.tuning);
+  std::vector<std::string> headings = {"fret"};
+  if (named) headings.push_back("name");
+  headings.push_back("from nut (" + unit + ")");
   if (inches) headings.push_back("to 1/64");
   headings.insert(headings.end(), {"from bridge", "screen mark", "off (cents)"});
   if (request.justMode) headings.insert(headings.end(), {"equal from nut", "from equal (cents)"});
@@ -186,7 +193,9 @@ std::string TextOf(const Design& design, TableKind table) {
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const FretPosition& p = positions[i];
-    lines.push_back({p.label, FixedNumber(p.fromNut, decimals)});
+    lines.push_back({p.label});
+    if (named) lines.back().push_back(p.name);
+    lines.back().push_back(FixedNumber(p.fromNut, decimals));
     if (inches) lines.back().push_back(NearestSixtyFourth(p.fromNut));
     lines.back().insert(lines.back().end(),
                         {FixedNumber(p.fromBridge, decimals), p.shown, SignedNumber(p.errorCents, 2)});

@@ -57,8 +57,12 @@ double SmallestSpacingMm(const std::vector<FretPosition>& positions) {
 namespace {
 
 // "7   nut 8.4808 in   bridge 17.0192 in"; the nut's, only its distance from the bridge.
+std::string NamedLabel(const FretPosition& position) {
+  return position.name.empty() ? position.label : position.label + " " + position.name;
+}
+
 std::string LabelOf(const FretPosition& position, int decimals, const std::string& unit) {
-  std::string text = position.label;
+  std::string text = NamedLabel(position);
   if (position.fret != 0) text += "   nut " + FixedNumber(position.fromNut, decimals) + " " + unit;
   return text + "   bridge " + FixedNumber(position.fromBridge, decimals) + " " + unit;
 }
@@ -224,7 +228,7 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   if (!request.fanning) return LabelOf(position, decimals, unit);
-  std::string text = position.label + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) + "   bass " +
+  std::string text = NamedLabel(position) + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) + "   bass " +
                      FixedNumber(fret.fanned->bassFromNut, decimals) + " " + unit + " from the nut";
   if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular)
     text += "   square to the centre line";

@@ -40,6 +40,7 @@ struct StringSet {
   std::vector<Length> gauges;       // one a string for proportional spacing
   std::vector<GivenLength> scales;  // one a string where each has its own; else empty
   std::vector<int> openSteps;       // each string's open note as a step of the tuning; else empty
+  std::vector<int> openNotes;       // each string's note where named, semitones above C-1; else empty
 };
 
 // The board's margin beyond the outer strings, across the board, at the nut and at its end.

@@ -14,9 +14,10 @@ namespace {
 
 // Every fret and its mark short of the bridge, and every figure a finite number.
 std::optional<Refusal> PositionsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
-  const std::string option = std::holds_alternative<ScalaFile>(request.tuning) ? kScalaOption
-                             : IsTwelveTone(request.tuning)                    ? kFretsOption
-                                                                               : kDivisionsOption;
+  const std::string option = std::holds_alternative<ScalaFile>(request.tuning)   ? kScalaOption
+                             : std::holds_alternative<ChartFile>(request.tuning) ? kChartOption
+                             : IsTwelveTone(request.tuning)                      ? kFretsOption
+                                                                                 : kDivisionsOption;
   for (const FretPosition& position : positions) {
     const double figures[] = {position.fromBridge, position.fromNut,    position.spacing, position.fromBridgeMm,
                               position.fromNutMm,  position.shownValue, position.errorMm, position.errorCents};

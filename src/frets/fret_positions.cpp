@@ -100,6 +100,13 @@ std::vector<Step> TuningSteps(const WorkshopRequest& request, double scale) {
   return steps;
 }
 
+void WithChartNames(std::vector<FretPosition>& positions, const Tuning& tuning) {
+  const auto* chart = std::get_if<ChartFile>(&tuning);
+  for (FretPosition& position : positions) {
+    if (chart != nullptr && position.fret > 0) position.name = NameOfChartFret(chart->chart, position.fret);
+  }
+}
+
 }  // namespace
 
 double LengthIn(const GivenLength& length, MeasureUnit unit) {
@@ -129,6 +136,7 @@ bool IsTwelveTone(const Tuning& tuning) {
 
 double RatioOfFret(const Tuning& tuning, int fret) {
   if (const auto* scala = std::get_if<ScalaFile>(&tuning)) return RatioOfStep(scala->tuning, fret);
+  if (const auto* chart = std::get_if<ChartFile>(&tuning)) return fret == 0 ? 1 : RatioOfChartFret(chart->chart, fret);
   const EqualDivisions& equal = std::get<EqualDivisions>(tuning);
   // exp2 for the octave, exact where the steps make whole octaves.
   if (equal.OfTheOctave()) return std::exp2(fret / equal.steps);
@@ -137,6 +145,7 @@ double RatioOfFret(const Tuning& tuning, int fret) {
 
 int DegreesOf(const Tuning& tuning) {
   if (const auto* scala = std::get_if<ScalaFile>(&tuning)) return static_cast<int>(scala->tuning.ratios.size());
+  if (const auto* chart = std::get_if<ChartFile>(&tuning)) return static_cast<int>(chart->chart.frets.size());
   return static_cast<int>(std::ceil(std::get<EqualDivisions>(tuning).steps));
 }
 
@@ -154,6 +163,7 @@ std::vector<FretPosition> FretPositionsOf(const WorkshopRequest& request) {
       positions.back().spacing = positions[positions.size() - 2].fromBridge - positions.back().fromBridge;
     }
   }
+  WithChartNames(positions, request.tuning);
   return positions;
 }
 

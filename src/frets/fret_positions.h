@@ -10,6 +10,7 @@
 #include "frets/board_geometry.h"
 #include "frets/board_request.h"
 #include "frets/dulcimer_frets.h"
+#include "frets/fret_chart.h"
 #include "frets/request_words.h"
 #include "frets/scala_tuning.h"
 #include "marks/fret_request.h"
@@ -26,7 +27,8 @@ struct Fanning {
 };
 
 // The tuning: equal steps to a period (the octave unless told; not always a whole number of
-// them, for a stretched temperament), or a Scala file's notes and the name it goes by.
+// them, for a stretched temperament), a Scala file's notes and the name it goes by, or a
+// chart of named frets, the same frets on every string.
 struct EqualDivisions {
   double steps = 12;
   double period = 2;
@@ -37,7 +39,11 @@ struct ScalaFile {
   ScalaTuning tuning;
   std::string name;
 };
-using Tuning = std::variant<EqualDivisions, ScalaFile>;
+struct ChartFile {
+  FretChart chart;
+  std::string name;
+};
+using Tuning = std::variant<EqualDivisions, ScalaFile, ChartFile>;
 
 struct WorkshopRequest {
   Configuration configuration = Configuration::Chromatic;
@@ -53,6 +59,7 @@ struct WorkshopRequest {
   std::vector<int> addedFrets;           // in the diatonic configuration: the N of each added N+
   bool plusLabels = false;               // "6+" in place of "6½"
   std::optional<DulcimerMode> justMode;  // a diatonic board in just intonation, for the mode it is tuned to
+  double referenceHz = 440;              // A4, which the notes are named at
 };
 
 // One row: the nut (fret 0) or a fret. Distances are from the bridge or from the nut, in
@@ -60,6 +67,7 @@ struct WorkshopRequest {
 struct FretPosition {
   int fret = 0;
   std::string label;  // the screen's label without its dots, in UTF-8: "7", "6½"; "nut"
+  std::string name;   // a chart's name of the fret: "segah"; else none
   int semitones = 0;  // from the nut
   double fromBridge = 0;
   double fromNut = 0;

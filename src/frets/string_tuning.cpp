@@ -69,6 +69,16 @@ Checked<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tunin
   return steps;
 }
 
+std::optional<std::vector<int>> OpenNotesOf(std::string_view text) {
+  std::vector<int> notes;
+  for (const std::string_view item : ListItems(text)) {
+    const auto note = SemitonesOfNote(item);
+    if (!note) return std::nullopt;
+    notes.push_back(*note);
+  }
+  return notes;
+}
+
 double RatioAbove(const Tuning& tuning, int open, int steps) {
   return RatioOfFret(tuning, open + steps) / RatioOfFret(tuning, open);
 }

@@ -22,6 +22,9 @@ std::optional<int> SemitonesOfNote(std::string_view text);
 // its equal-tempered pitch above the lowest of the notes.
 Checked<std::vector<int>> OpenStepsOf(std::string_view text, const Tuning& tuning);
 
+// The notes, one a string, where every string is named by one: semitones above C-1.
+std::optional<std::vector<int>> OpenNotesOf(std::string_view text);
+
 // The pitch ratio of the fret `steps` above a string's open step `open`.
 double RatioAbove(const Tuning& tuning, int open, int steps);
 
