@@ -11,6 +11,7 @@
 #include "frets/fretboard.h"
 #include "frets/option_names.h"
 #include "frets/request_words.h"
+#include "frets/tuner_notes.h"
 #include "measure/number_text.h"
 
 namespace talvo {
@@ -30,6 +31,9 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Des
   if (needsSet && !fitted) {
     return Refusal{kTableOption,
                    "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a " + kStringSetOption};
+  }
+  if (table == TableKind::Tuner || table == TableKind::TunerOffsets) {
+    if (auto notes = TunerNotesOf(request, design.positions); !notes) return notes.refusal();
   }
   if (table == TableKind::FretOffsets && !(design.intonation && design.intonation->compensatedFrets))
     return Refusal{kTableOption, std::string("the fret-offsets table needs ") + kCompensateFretsOption + " and a " +
@@ -168,7 +172,7 @@ Checked<std::string> BytesOf(const FretsJob& job) {
   switch (job.format) {
     case OutputFormat::Text: return TextOf(design, job.table);
     case OutputFormat::Csv: return CsvOf(design, job.table);
-    case OutputFormat::Json: return JsonOf(design);
+    case OutputFormat::Json: return JsonOf(design, job.table);
     case OutputFormat::Gcode: {
       const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
       if (!gcode) return gcode.refusal();
@@ -176,7 +180,9 @@ Checked<std::string> BytesOf(const FretsJob& job) {
     }
     case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
     case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
-    case OutputFormat::Pdf: break;
+    case OutputFormat::Pdf:
+      if (job.table == TableKind::Tuner) return TunerPdf(design, PaperSizeOf(drawing.paper));
+      break;
   }
   const BoardDrawing board = BoardDrawingOf(design, drawing);
   if (auto refusal = PaperRefusal(board, drawing, design.board.has_value())) return *refusal;

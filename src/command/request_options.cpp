@@ -355,6 +355,10 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
     auto set = StringSetFileOption(*texts.intonation.stringSet, texts.givenFiles);
     if (!set) return set.refusal().For(kStringSetOption);
     stringSet = std::move(*set);
+    // Its notes are named at the reference too; its frequencies are what they say.
+    for (StringSpec& string : stringSet) {
+      if (!string.pitch.ends_with("Hz")) string.frequencyHz *= request.referenceHz / 440;
+    }
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;

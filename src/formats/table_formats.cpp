@@ -85,6 +85,8 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Fretlets: return FretletRowsOf(*design.board, design.request.board.zeroFret.has_value());
       case TableKind::FretOffsets: return FretOffsetRowsOf(*design.intonation);
       case TableKind::Tension: return TensionRowsOf(design);
+      case TableKind::Tuner: return TunerRowsOf(design);
+      case TableKind::TunerOffsets: return TunerOffsetRowsOf(design);
     }
     return RowsOf(design.request, design.positions, design.board);
   };
@@ -111,7 +113,7 @@ void WithoutNegativeZeros(nlohmann::ordered_json& json) {
 
 }  // namespace
 
-std::string JsonOf(const Design& design) {
+std::string JsonOf(const Design& design, TableKind table) {
   const WorkshopRequest& request = design.request;
   nlohmann::ordered_json json;
   json["request"] = {
@@ -168,6 +170,7 @@ std::string JsonOf(const Design& design) {
   }
   if (design.intonation) AddIntonation(json, request, *design.intonation);
   if (request.intonation && !request.intonation->strings.empty()) json["tension"] = JsonRows(TensionRowsOf(design));
+  if (table == TableKind::Tuner || table == TableKind::TunerOffsets) json["tuner"] = TunerJson(design);
   WithoutNegativeZeros(json);
   return json.dump(2) + "\n";
 }
@@ -175,6 +178,8 @@ std::string JsonOf(const Design& design) {
 std::string TextOf(const Design& design, TableKind table) {
   const WorkshopRequest& request = design.request;
   if (table == TableKind::Tension) return "TALVO: " + RequestTitle(request) + "\n\n" + TensionText(design);
+  if (table == TableKind::Tuner || table == TableKind::TunerOffsets)
+    return "TALVO: " + RequestTitle(request) + "\n\n" + TunerText(design);
   const std::vector<FretPosition>& positions = design.positions;
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/template_drawing.h"
 #include "frets/design.h"
 #include "measure/number_text.h"
 
@@ -27,9 +28,10 @@ int DecimalsFor(MeasureUnit unit);
 
 // The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
 // strings' setbacks, what every fret plays on every string, or every slot of every fret.
-// each string's tension. The tension table is also a text's and a JSON's.
-enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets, Tension };
-inline constexpr std::array<Named<TableKind>, 8> kTableWords = {
+// each string's tension, each fret as a tuner names it, or the tuner's offsets by pitch
+// class. The tension and the tuner's tables are also a text's and a JSON's, the tuner's a PDF's.
+enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets, Tension, Tuner, TunerOffsets };
+inline constexpr std::array<Named<TableKind>, 10> kTableWords = {
     {{TableKind::Frets, "frets", "frets"},
      {TableKind::Strings, "strings", "strings"},
      {TableKind::Markers, "markers", "markers"},
@@ -37,10 +39,13 @@ inline constexpr std::array<Named<TableKind>, 8> kTableWords = {
      {TableKind::Cents, "cents", "cents"},
      {TableKind::Fretlets, "fretlets", "fretlets"},
      {TableKind::FretOffsets, "fret-offsets", "fret offsets"},
-     {TableKind::Tension, "tension", "tension"}}};
+     {TableKind::Tension, "tension", "tension"},
+     {TableKind::Tuner, "tuner", "tuner"},
+     {TableKind::TunerOffsets, "tuner-offsets", "tuner offsets"}}};
 
 std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
-std::string JsonOf(const Design& design);
+std::string JsonOf(const Design& design, TableKind table = TableKind::Frets);
 std::string TextOf(const Design& design, TableKind table = TableKind::Frets);
+std::string TunerPdf(const Design& design, PaperSize paper);
 
 }  // namespace talvo

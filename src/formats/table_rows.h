@@ -58,6 +58,13 @@ Rows FretOffsetRowsOf(const IntonationResult& intonation);
 void AddIntonation(nlohmann::ordered_json& json, const WorkshopRequest& request, const IntonationResult& intonation);
 std::string IntonationText(const WorkshopRequest& request, const IntonationResult& intonation);
 
+// tuner_table.cpp: every fret of every string as a tuner names it, and the offsets by pitch
+// class; in JSON, text and a PDF to print on the paper.
+Rows TunerRowsOf(const Design& design);
+Rows TunerOffsetRowsOf(const Design& design);
+nlohmann::ordered_json TunerJson(const Design& design);
+std::string TunerText(const Design& design);
+
 // tension_table.cpp: each string's tension at its scale and their total, with a string set.
 Rows TensionRowsOf(const Design& design);
 std::string TensionText(const Design& design);
