@@ -52,6 +52,124 @@ def run(*arguments):
     return subprocess.run([BINARY, "frets", *arguments], capture_output=True)
 
 
+NOTE_NAMES = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+LUTE = ["G2", "C3", "F3", "A3", "D4", "G4"]
+
+
+def semitones(note):
+    """MIDI's number of a note name: C-1 is 0."""
+    letter, octave = note[0], int(note[-1])
+    return 12 * (octave + 1) + {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}[letter] + note.count("#")
+
+
+def as_a_tuner_reads(frequency, reference):
+    above = 69 + 12 * math.log2(frequency / reference)
+    nearest = math.floor(above + 0.5)
+    return NOTE_NAMES[nearest % 12] + str(nearest // 12 - 1), 100 * (above - nearest)
+
+
+def scala_ratios(path):
+    with open(path) as scala:
+        lines = [line.strip() for line in scala if not line.startswith("!")]
+    return [2 ** (float(p) / 1200) if "." in p else fraction(p) for p in lines[2:2 + int(lines[1])]]
+
+
+def meantone_step(ratios, step):
+    return 1.0 if step == 0 else ratios[-1] ** ((step - 1) // len(ratios)) * ratios[(step - 1) % len(ratios)]
+
+
+class TunerTableTest(unittest.TestCase):
+    """Each fret's note, cents and frequency against the closed form, at two references."""
+
+    def check_rows(self, rows, expected):
+        self.assertEqual(len(rows), len(expected))
+        for row, (string, fret, from_nut, frequency, reference) in zip(rows, expected):
+            note, cents = as_a_tuner_reads(frequency, reference)
+            self.assertEqual((int(row["string"]), int(row["fret"]), row["note"]), (string, fret, note), row)
+            self.assertAlmostEqual(float(row["cents"]), cents, delta=0.01)
+            self.assertAlmostEqual(float(row["frequency_hz"]), frequency, delta=0.001)
+            self.assertAlmostEqual(float(row["from_nut"]), from_nut, delta=1e-9)
+
+    def test_a_meantone_lute_tuned_string_by_string(self):
+        scala = os.path.join(EXAMPLES, "meantone.scl")
+        ratios = scala_ratios(scala)
+        lowest = semitones(LUTE[0])
+        # Each string on the step of the tuning nearest its equal-tempered note above the lowest.
+        steps = [min(range(96), key=lambda step: abs(1200 * math.log2(meantone_step(ratios, step))
+                                                    - 100 * (semitones(n) - lowest))) for n in LUTE]
+        for reference in (440, 415):
+            with self.subTest(reference=reference):
+                rows = talvo.rows("--scale", "600mm", "--units", "mm", "--strings", "6", "--tuning", ",".join(LUTE),
+                                  "--scala", scala, "--frets", "10", "--reference", str(reference), "--table", "tuner")
+                low = reference * 2 ** ((lowest - 69) / 12)
+                expected = []
+                for i, step in enumerate(steps):
+                    for fret in range(11):
+                        ratio = meantone_step(ratios, step + fret) / meantone_step(ratios, step)
+                        expected.append((6 - i, fret, 600 * (1 - 1 / ratio), low * meantone_step(ratios, step) * ratio,
+                                         reference))
+                self.check_rows(rows, expected)
+
+    def test_a_chart_on_every_string_and_the_offsets_it_allows(self):
+        chart = [1] + [ratio for _, ratio in chart_of(BAGLAMA)]
+        tuning = ["D3", "G3", "A3"]
+        for reference in (440, 415):
+            with self.subTest(reference=reference):
+                request = ["--scale", "765mm", "--strings", "3", "--tuning", ",".join(tuning), "--chart", BAGLAMA,
+                           "--frets", "17", "--reference", str(reference)]
+                rows = talvo.rows(*request, "--table", "tuner")
+                expected = [(3 - i, fret, 765 * (1 - 1 / chart[fret]),
+                             reference * 2 ** ((semitones(note) - 69) / 12) * chart[fret], reference)
+                            for i, note in enumerate(tuning) for fret in range(18)]
+                self.check_rows(rows, expected)
+                self.assertEqual([row["name"] for row in rows[:3]], ["", "Kürdî", "Segâh"])
+                # Segâh and Bûselik both read as the B above A, 24 cents apart: no one offset makes both zero.
+                offsets = {row["pitch_class"]: row for row in talvo.rows(*request, "--table", "tuner-offsets")}
+                by_class = {}
+                for _, _, _, frequency, _ in expected:
+                    note, cents = as_a_tuner_reads(frequency, reference)
+                    by_class.setdefault(note[:-1], []).append(cents)
+                for name, cents in by_class.items():
+                    row = offsets[name]
+                    self.assertEqual(int(row["notes"]), len(cents))
+                    self.assertAlmostEqual(float(row["least_cents"]), min(cents), delta=0.01)
+                    self.assertAlmostEqual(float(row["most_cents"]), max(cents), delta=0.01)
+                    self.assertEqual(row["one_offset"], "yes" if max(cents) - min(cents) <= 0.01 else "no")
+                self.assertEqual(offsets["B"]["one_offset"], "no")
+                document = json.loads(talvo(*request, "--table", "tuner", "--format", "json"))
+                self.assertEqual(document["tuner"]["reference_hz"], reference)
+                self.assertEqual(len(document["tuner"]["notes"]), 54)
+
+    def test_a_meantone_tuners_offsets_close_every_note(self):
+        scala = os.path.join(EXAMPLES, "meantone.scl")
+        request = ["--scale", "600mm", "--strings", "6", "--tuning", ",".join(LUTE), "--scala", scala, "--frets", "8"]
+        notes = talvo.rows(*request, "--table", "tuner")
+        offsets = {row["pitch_class"]: row for row in talvo.rows(*request, "--table", "tuner-offsets")}
+        for row in notes:
+            offset = offsets[row["note"][:-1]]
+            self.assertEqual(offset["one_offset"], "yes", row)
+            self.assertAlmostEqual(float(row["cents"]), float(offset["offset_cents"]), delta=0.01)
+
+    def test_the_printed_table_is_a_pdf_with_every_note(self):
+        path = written("tuner.pdf", "--scale", "600mm", "--strings", "6", "--tuning", ",".join(LUTE),
+                       "--frets", "8", "--table", "tuner", "--reference", "415", "--format", "pdf")
+        text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, check=True).stdout.decode()
+        self.assertIn("a tuner at A4 = 415 Hz", text)
+        for string, open_note in zip(range(6, 0, -1), LUTE):
+            self.assertIn(f"string {string}", text)
+            self.assertRegex(text, rf"nut +0\.00 +{open_note} +\+0\.00")
+
+    def test_the_notes_must_be_known(self):
+        result = run("--scale", "600mm", "--strings", "6", "--table", "tuner")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"talvo: --table: the tuner's table needs the strings' notes: give --tuning "
+                                        b"such as E2,A2,D3 or a --string-set\n")
+        result = run("--scale", "600mm", "--strings", "6", "--tuning", ",".join(LUTE), "--reference", "300")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"talvo: --reference: '300' is not A4's pitch from 380 to 480 Hz, such as 415 "
+                                        b"or A4=415\n")
+
+
 class ChartTest(unittest.TestCase):
     """A baglama's 17 frets an octave on a 765 mm scale, two octaves and more of them."""
 
