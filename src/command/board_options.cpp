@@ -158,8 +158,8 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
     }
   }
   const std::size_t tuned = std::max(set.openSteps.size(), set.openNotes.size());
-  if (auto refusal = ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), tuned,
-                                stringSet))
+  if (auto refusal =
+          ApplyCount(texts, set, texts.board.gauges ? set.gauges.size() : 0, set.scales.size(), tuned, stringSet))
     return refusal;
   if (auto refusal = ApplySpread(texts, set)) return refusal;
   request.strings = set;
@@ -248,15 +248,21 @@ constexpr double kMostMergeCents = 100;  // a semitone: past it, joined fretlets
 
 // How a fret whose strings' points are not on one line is cut; a tolerance asks for joined fretlets.
 std::optional<Refusal> ApplyFretlets(const BoardTexts& texts, BoardShape& board) {
+  board.tied = texts.tied;
+  if (board.tied) {
+    if (texts.fretlets)
+      return Refusal{kTiedOption, std::string("a tied fret is straight: not with ") + kFretletsOption};
+    board.mergeCents = kTiedToleranceCents;
+  }
   if (texts.fretlets) {
     const auto style = WordOption(kFretletWords, *texts.fretlets);
     if (!style) return style.refusal().For(kFretletsOption);
     board.fretlets = *style;
   }
   if (!texts.mergeCents) return std::nullopt;
-  if (!texts.fretlets) board.fretlets = FretletStyle::Merge;
-  if (board.fretlets != FretletStyle::Merge)
-    return Refusal{kMergeCentsOption, std::string("is for ") + kFretletsOption + " merge"};
+  if (!texts.fretlets && !board.tied) board.fretlets = FretletStyle::Merge;
+  if (board.fretlets != FretletStyle::Merge && !board.tied)
+    return Refusal{kMergeCentsOption, std::string("is for ") + kFretletsOption + " merge or " + kTiedOption};
   const auto cents = NumberOf(*texts.mergeCents);
   const double value = cents ? cents->value : -1;
   if (!(value >= 0 && value <= kMostMergeCents)) {

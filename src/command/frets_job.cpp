@@ -174,6 +174,9 @@ Checked<std::string> BytesOf(const FretsJob& job) {
     case OutputFormat::Csv: return CsvOf(design, job.table);
     case OutputFormat::Json: return JsonOf(design, job.table);
     case OutputFormat::Gcode: {
+      // Tied frets are tied round the neck and tastini glued on: nothing for a router to cut.
+      if (design.request.board.tied)
+        return Refusal{kTiedOption, "tied frets and their tastini are tied and glued on, not cut: no G-code"};
       const Checked<GcodeOptions> gcode = GcodeOptionsOf(job.texts.gcode, design, drawing);
       if (!gcode) return gcode.refusal();
       return GcodeOf(design, *gcode);

@@ -210,13 +210,13 @@ const std::array kLaterRows = {
               .label = "CSV table",
               .group = OptionGroupId::kTemplates,
               .typeName = "WORD",
-              .help = "the CSV's table: frets, strings, markers, compensation, cents, fretlets, fret-offsets or "
-                      "tension (a text's too)",
+              .help = "the CSV's table: frets, strings, markers, compensation, cents, fretlets, fret-offsets, "
+                      "tension, tuner or tuner-offsets (the last three a text's too, the tuner's a PDF's)",
               .defaultText = "frets",
               TALVO_TEXT(table),
               .words = true,
               .purposes = {Purpose::CsvTable},
-              .choices = "frets strings markers compensation cents fretlets fret-offsets tension"},
+              .choices = "frets strings markers compensation cents fretlets fret-offsets tension tuner tuner-offsets"},
     OptionRow{.commands = kFrets,
               .name = kWidthOption,
               .label = "Template width",

@@ -149,7 +149,8 @@ std::optional<Refusal> ApplyReference(const RequestTexts& texts, WorkshopRequest
   if (text.size() > 2 && text.substr(text.size() - 2) == "Hz") text.remove_suffix(2);
   const auto hertz = NumberOf(text);
   if (!hertz || !(hertz->value >= 380 && hertz->value <= 480))
-    return Refusal{kReferenceOption, QuotedText(*texts.reference) + " is not A4's pitch from 380 to 480 Hz, such as 415 or A4=415"};
+    return Refusal{kReferenceOption,
+                   QuotedText(*texts.reference) + " is not A4's pitch from 380 to 480 Hz, such as 415 or A4=415"};
   request.referenceHz = hertz->value;
   return std::nullopt;
 }

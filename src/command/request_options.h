@@ -51,7 +51,7 @@ struct BoardTexts {
   std::optional<std::string> tuning;    // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
   std::optional<std::string> fretlets;  // polyline, separate or merge
   std::optional<std::string> mergeCents;
-  bool tied = false;                       // each fret straight, with tastini where strings want other notes
+  bool tied = false;                      // each fret straight, with tastini where strings want other notes
   std::optional<std::string> fretGauges;  // "1.4mm,0.6mm": each fret's height, or graded from the first to the last
 };
 
@@ -83,9 +83,9 @@ struct RequestTexts {
   std::optional<std::string> scale;  // none: the treble's of --scales
   std::optional<std::string> units;
   std::optional<std::string> divisions;
-  std::optional<std::string> period;  // of the divisions: "3/1"
-  std::optional<std::string> scala;   // a file's name
-  std::optional<std::string> chart;   // a file's name: named frets
+  std::optional<std::string> period;     // of the divisions: "3/1"
+  std::optional<std::string> scala;      // a file's name
+  std::optional<std::string> chart;      // a file's name: named frets
   std::optional<std::string> reference;  // the pitch of A4 the notes are named at: "415", "A4=415"
   std::optional<std::string> bassScale;
   std::optional<std::string> perpendicular;

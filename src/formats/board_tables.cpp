@@ -16,6 +16,28 @@ std::string StringsCovered(const FretSlot& slot, std::size_t count) {
                                              : players(slot.firstString) + "-" + players(slot.lastString);
 }
 
+// Each tied fret, and what each string plays on it or on its tastino (marked *).
+std::string TiedText(const Fretboard& board) {
+  std::vector<std::string> headings{"fret"};
+  const std::size_t count = board.strings.scales.size();
+  for (std::size_t i = 0; i < count; ++i) headings.push_back(std::to_string(PlayersNumber(i, count)));
+  std::vector<std::vector<std::string>> lines;
+  for (const BoardFret& fret : board.frets) {
+    if (fret.tiedCents.empty()) continue;
+    lines.push_back({fret.label});
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool onTastino = std::any_of(fret.slots.begin(), fret.slots.end(), [&](const FretSlot& slot) {
+        return slot.tastino && slot.firstString <= static_cast<int>(i + 1) &&
+               static_cast<int>(i + 1) <= slot.lastString;
+      });
+      lines.back().push_back((onTastino ? "*" : "") + SignedNumber(fret.tiedCents[i], 2));
+    }
+  }
+  return "\ntied frets, each straight where it serves its strings best: the cents each string plays off its note "
+         "there, or on its tastino (*)\n" +
+         AlignedTable(headings, lines);
+}
+
 }  // namespace
 
 // Each string of a board, bass first: its scale, its nut slot and every fret's distance
@@ -110,19 +132,28 @@ Rows FretletRowsOf(const Fretboard& board, bool zeroFret) {
   Rows rows{
       {"fret", "label", "strings", "bass_end_x", "bass_end_y", "treble_end_x", "treble_end_y", "length", "worst_cents"},
       {}};
+  const bool tied = IsTied(board);
+  if (tied) rows.names.push_back("tastino");
   for (std::size_t i = zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
     const BoardFret& fret = board.frets[i];
     for (const FretSlot& slot : fret.slots) {
       rows.cells.push_back({fret.fret, fret.label, StringsCovered(slot, board.strings.scales.size()),
                             slot.path.front().x, slot.path.front().y, slot.path.back().x, slot.path.back().y,
                             slot.length, slot.worstCents});
+      if (tied) rows.cells.back().push_back(std::string(slot.tastino ? "yes" : "no"));
     }
   }
   return rows;
 }
 
-bool HasBentFrets(const Fretboard& board) {
-  return std::any_of(board.frets.begin(), board.frets.end(), [](const BoardFret& fret) { return !fret.line.straight; });
+bool IsTied(const Fretboard& board) {
+  return std::any_of(board.frets.begin(), board.frets.end(),
+                     [](const BoardFret& fret) { return !fret.tiedCents.empty(); });
+}
+
+bool ListsItsSlots(const Fretboard& board) {
+  return IsTied(board) ||
+         std::any_of(board.frets.begin(), board.frets.end(), [](const BoardFret& fret) { return !fret.line.straight; });
 }
 
 Rows MarkerRowsOf(const Fretboard& board) {
@@ -166,19 +197,26 @@ std::string BoardTablesText(const WorkshopRequest& request, const Fretboard& boa
             " across; x from the nut, y from the centre line (" + unit + ")\n" +
             AlignedTable({"fret", "dot", "x", "y"}, lines);
   }
-  if (HasBentFrets(board)) {
+  if (ListsItsSlots(board)) {
     lines.clear();
     const Rows fretlets = FretletRowsOf(board, request.board.zeroFret.has_value());
+    const bool tied = IsTied(board);
     for (const std::vector<Cell>& cells : fretlets.cells) {
       lines.push_back({std::get<std::string>(cells[1]), std::get<std::string>(cells[2])});
       for (std::size_t i = 3; i < 8; ++i) lines.back().push_back(FixedNumber(std::get<double>(cells[i]), decimals));
       lines.back().push_back(FixedNumber(std::get<double>(cells[8]), 2));
+      if (tied) lines.back().push_back(std::get<std::string>(cells[9]));
+    }
+    std::vector<std::string> headings{"fret",     "strings",  "bass x", "bass y",
+                                      "treble x", "treble y", "length", "worst cents"};
+    if (tied) {
+      headings.push_back("tastino");
+      text += TiedText(board);
     }
     text +=
         "\nslots, each with the strings it crosses and the most one plays off its note; x from the nut, y from the "
         "centre line (" +
-        unit + ")\n" +
-        AlignedTable({"fret", "strings", "bass x", "bass y", "treble x", "treble y", "length", "worst cents"}, lines);
+        unit + ")\n" + AlignedTable(headings, lines);
   }
   const BoardShape& shape = request.board;
   text += "\nboard: " + FixedNumber(board.nut.trebleEnd.y - board.nut.bassEnd.y, decimals) + " " + unit +

@@ -166,7 +166,7 @@ std::string JsonOf(const Design& design, TableKind table) {
     json["board"] = BoardOf(request, *board);
     json["strings"] = StringsOf(*board, design.positions);
     json["markers"] = MarkersOf(*board);
-    if (HasBentFrets(*board)) json["fretlets"] = JsonRows(FretletRowsOf(*board, request.board.zeroFret.has_value()));
+    if (ListsItsSlots(*board)) json["fretlets"] = JsonRows(FretletRowsOf(*board, request.board.zeroFret.has_value()));
   }
   if (design.intonation) AddIntonation(json, request, *design.intonation);
   if (request.intonation && !request.intonation->strings.empty()) json["tension"] = JsonRows(TensionRowsOf(design));

@@ -30,7 +30,18 @@ int DecimalsFor(MeasureUnit unit);
 // strings' setbacks, what every fret plays on every string, or every slot of every fret.
 // each string's tension, each fret as a tuner names it, or the tuner's offsets by pitch
 // class. The tension and the tuner's tables are also a text's and a JSON's, the tuner's a PDF's.
-enum class TableKind { Frets, Strings, Markers, Compensation, Cents, Fretlets, FretOffsets, Tension, Tuner, TunerOffsets };
+enum class TableKind {
+  Frets,
+  Strings,
+  Markers,
+  Compensation,
+  Cents,
+  Fretlets,
+  FretOffsets,
+  Tension,
+  Tuner,
+  TunerOffsets
+};
 inline constexpr std::array<Named<TableKind>, 10> kTableWords = {
     {{TableKind::Frets, "frets", "frets"},
      {TableKind::Strings, "strings", "strings"},

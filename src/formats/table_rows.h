@@ -45,7 +45,8 @@ std::string NearestSixtyFourth(double inches);
 Rows StringRowsOf(const Fretboard& board);
 Rows FretletRowsOf(const Fretboard& board, bool zeroFret);
 Rows MarkerRowsOf(const Fretboard& board);
-bool HasBentFrets(const Fretboard& board);
+bool ListsItsSlots(const Fretboard& board);  // bent, cut in fretlets, or tied with tastini
+bool IsTied(const Fretboard& board);
 nlohmann::ordered_json StringsOf(const Fretboard& board, const std::vector<FretPosition>& positions);
 nlohmann::ordered_json MarkersOf(const Fretboard& board);
 nlohmann::ordered_json BoardOf(const WorkshopRequest& request, const Fretboard& board);

@@ -228,8 +228,8 @@ std::string BoardLabelOf(const WorkshopRequest& request, const FretPosition& pos
   const int decimals = DecimalsFor(request.outputUnit);
   const std::string unit = UnitSymbol(request.outputUnit);
   if (!request.fanning) return LabelOf(position, decimals, unit);
-  std::string text = NamedLabel(position) + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) + "   bass " +
-                     FixedNumber(fret.fanned->bassFromNut, decimals) + " " + unit + " from the nut";
+  std::string text = NamedLabel(position) + "   treble " + FixedNumber(fret.fanned->trebleFromNut, decimals) +
+                     "   bass " + FixedNumber(fret.fanned->bassFromNut, decimals) + " " + unit + " from the nut";
   if (!request.fanning->squareAtBridge && position.fret == request.fanning->perpendicular)
     text += "   square to the centre line";
   return text;

@@ -2,6 +2,8 @@
 // and the twelve offsets of a tuner tuned by cents; in CSV, JSON, text and a PDF to print.
 #include "formats/table_rows.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "formats/report_pdf.h"
@@ -18,8 +20,23 @@ std::vector<TunerNote> NotesOf(const Design& design) {
   return TunerNotesOf(design.request, design.positions).value_or(std::vector<TunerNote>());
 }
 
-std::string ReferenceText(const WorkshopRequest& request) {
-  return "A4 = " + ExactNumber(request.referenceHz) + " Hz";
+std::string ReferenceText(const WorkshopRequest& request) { return "A4 = " + ExactNumber(request.referenceHz) + " Hz"; }
+
+// On a tied board, what a string plays at a fret: the cents off its note on the fret or its
+// tastino, and which; none for the open string or a board whose frets are not tied.
+struct TiedPlay {
+  double cents = 0;
+  bool tastino = false;
+};
+std::optional<TiedPlay> TiedPlayOf(const Design& design, const TunerNote& note) {
+  if (!design.board || note.position == 0) return std::nullopt;
+  const BoardFret& fret = design.board->frets[note.position];
+  if (fret.tiedCents.empty()) return std::nullopt;
+  const int bassFirst = static_cast<int>(fret.tiedCents.size()) - note.string + 1;  // from 1
+  const bool tastino = std::any_of(fret.slots.begin(), fret.slots.end(), [&](const FretSlot& slot) {
+    return slot.tastino && slot.firstString <= bassFirst && bassFirst <= slot.lastString;
+  });
+  return TiedPlay{fret.tiedCents[static_cast<std::size_t>(bassFirst - 1)], tastino};
 }
 
 std::string OffsetText(const PitchClassOffset& offset) {
@@ -32,10 +49,16 @@ std::string OffsetText(const PitchClassOffset& offset) {
 
 Rows TunerRowsOf(const Design& design) {
   Rows rows{{"string", "fret", "label", "name", "from_nut", "note", "cents", "frequency_hz"}, {}};
+  const bool tied = design.board && IsTied(*design.board);
+  if (tied) rows.names.insert(rows.names.end(), {"off_cents", "on"});
   for (const TunerNote& note : NotesOf(design)) {
     const FretPosition& position = design.positions[note.position];
-    rows.cells.push_back({note.string, position.fret, position.label, position.name, note.fromNut,
-                          NoteName(note.note), note.cents, note.frequencyHz});
+    rows.cells.push_back({note.string, position.fret, position.label, position.name, note.fromNut, NoteName(note.note),
+                          note.cents, note.frequencyHz});
+    if (!tied) continue;
+    const auto play = TiedPlayOf(design, note);
+    rows.cells.back().push_back(play ? Cell(play->cents) : Cell(0.0));
+    rows.cells.back().push_back(std::string(!play ? "open" : play->tastino ? "tastino" : "fret"));
   }
   return rows;
 }
@@ -62,6 +85,7 @@ std::string TunerText(const Design& design) {
   const std::vector<TunerNote> notes = NotesOf(design);
   const int decimals = DecimalsFor(design.Unit());
   const bool named = std::holds_alternative<ChartFile>(design.request.tuning);
+  const bool tied = design.board && IsTied(*design.board);
   std::string text = "each fret as a tuner at " + ReferenceText(design.request) +
                      " names it: its note, the cents from it, its frequency\n";
   std::vector<std::vector<std::string>> lines;
@@ -72,11 +96,16 @@ std::string TunerText(const Design& design) {
     if (named) lines.back().push_back(position.name);
     lines.back().insert(lines.back().end(), {FixedNumber(note.fromNut, decimals), NoteName(note.note),
                                              SignedNumber(note.cents, 2), FixedNumber(note.frequencyHz, 3)});
+    if (tied) {
+      const auto play = TiedPlayOf(design, note);
+      lines.back().push_back(!play ? "open" : (play->tastino ? "tastino " : "") + SignedNumber(play->cents, 2));
+    }
     if (i + 1 < notes.size() && notes[i + 1].string == note.string) continue;
     std::vector<std::string> headings{"fret"};
     if (named) headings.push_back("name");
-    headings.insert(headings.end(), {"from nut (" + std::string(UnitSymbol(design.Unit())) + ")", "note", "cents",
-                                     "Hz"});
+    headings.insert(headings.end(),
+                    {"from nut (" + std::string(UnitSymbol(design.Unit())) + ")", "note", "cents", "Hz"});
+    if (tied) headings.push_back("tied: off");
     text += "\nstring " + std::to_string(note.string) + "\n" + AlignedTable(headings, lines);
     lines.clear();
   }

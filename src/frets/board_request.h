@@ -96,8 +96,12 @@ struct BoardShape {
   Length markerSize = 6_mm;
   std::optional<Length> zeroFret;  // a zero fret at the scale's start, the nut this far behind it
   FretletStyle fretlets = FretletStyle::Polyline;
-  double mergeCents = 0;  // how far a joined fretlet may put a string off its note
+  double mergeCents = 0;  // how far a joined fretlet (or a tied fret) may put a string off its note
+  bool tied = false;      // each fret straight, with tastini for the strings it leaves too far off
 };
+
+// How far a tied fret may leave a string off its note before a tastino serves it, unless told.
+inline constexpr double kTiedToleranceCents = 5;
 
 // Intonation: the strings' physics and the action for the fitted setbacks, or setbacks
 // the maker gives, or the errors he measured at fret 12.

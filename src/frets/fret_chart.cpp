@@ -54,8 +54,8 @@ Checked<NamedFret> FretOf(std::string_view line, bool cents, const std::vector<N
   const std::string_view name = fields[0];
   if (name.empty()) return Refusal{.why = "the name is missing"};
   if (PrintableText(name) != name) return Refusal{.why = "the name " + QuotedText(name) + " is not printable text"};
-  const auto characters =
-      std::count_if(name.begin(), name.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+  const auto characters = std::count_if(name.begin(), name.end(),
+                                        [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
   if (static_cast<std::size_t>(characters) > kLongestFretName)
     return Refusal{.why = "the name " + QuotedText(name) + " is longer than 40 characters"};
   if (std::any_of(before.begin(), before.end(), [&](const NamedFret& fret) { return fret.name == name; }))
@@ -81,7 +81,8 @@ Checked<FretChart> ReadFretChart(std::string_view text) {
   std::optional<bool> cents;
   for (const auto& [number, line] : *lines) {
     if (!cents) {
-      if (line != "name,ratio" && line != "name,cents") return AtLine(number, "the header is not name,ratio nor name,cents");
+      if (line != "name,ratio" && line != "name,cents")
+        return AtLine(number, "the header is not name,ratio nor name,cents");
       cents = line == "name,cents";
       continue;
     }

@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
+
+#include "frets/board_geometry.h"
 
 namespace talvo {
 namespace {
 
 constexpr int kPlacingSteps = 40;  // halvings of the fretlet's offset: to a billionth of a millimetre
+constexpr int kGoldenSteps = 80;   // of a tied fret's: the bracket shrinks to 1e-17 of itself
 
 BoardEdge StringLine(const StringGeometry& strings, std::size_t string) {
   return {strings.nut[string], strings.bridge[string]};
@@ -132,7 +137,112 @@ std::vector<FretSlot> Fretlets(const StringGeometry& strings, std::size_t positi
   return slots;
 }
 
+// Where the sum of the squared cents of the served strings is least, along the normal to
+// `direction` from `origin`: each string's cents fall as the line moves toward the bridge,
+// so the sum has one least between the outermost of their own points.
+double LeastSquaresOffset(const StringGeometry& strings, std::size_t position, const std::vector<bool>& served,
+                          BoardPoint origin, BoardPoint direction) {
+  const BoardPoint normal{direction.y, -direction.x};
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (std::size_t string = 0; string < served.size(); ++string) {
+    if (!served[string]) continue;
+    const BoardPoint point = strings.FretPoint(string, position);
+    const double offset = (point.x - origin.x) * normal.x + (point.y - origin.y) * normal.y;
+    low = std::min(low, offset);
+    high = std::max(high, offset);
+  }
+  const auto squares = [&](double offset) {
+    double sum = 0;
+    for (std::size_t string = 0; string < served.size(); ++string) {
+      if (!served[string]) continue;
+      const double cents = CentsOffAt(strings, string, position,
+                                      {origin.x + normal.x * offset, origin.y + normal.y * offset}, direction);
+      sum += cents * cents;
+    }
+    return sum;
+  };
+  const double golden = (std::sqrt(5.0) - 1) / 2;
+  for (int step = 0; step < kGoldenSteps && high - low > 0; ++step) {
+    const double a = high - golden * (high - low), b = low + golden * (high - low);
+    if (squares(a) < squares(b)) {
+      high = b;
+    } else {
+      low = a;
+    }
+  }
+  return (low + high) / 2;
+}
+
+// The slot trimmed by the slot stop at the board's edges: at its ends that lie on them.
+void StoppedAtTheEdges(FretSlot& slot, bool atBass, bool atTreble, double stop) {
+  slot.length = PathLength(slot.path) - (atBass ? stop : 0) - (atTreble ? stop : 0);
+  slot.path = Trimmed(slot.path, atBass ? stop : 0, atTreble ? stop : 0);
+}
+
 }  // namespace
+
+TiedFret TiedFretOf(const StringGeometry& strings, std::size_t position, double toleranceCents) {
+  const std::size_t count = strings.scales.size();
+  TiedFret fret{strings.FretPoint(0, position), EvenDirection(strings, position), std::vector<bool>(count, true)};
+  const BoardPoint origin = fret.through, normal{fret.direction.y, -fret.direction.x};
+  for (std::size_t left = count; left > 0; --left) {
+    const double offset = LeastSquaresOffset(strings, position, fret.served, origin, fret.direction);
+    fret.through = {origin.x + normal.x * offset, origin.y + normal.y * offset};
+    // The string furthest off leaves it first: the rest may then agree.
+    std::optional<std::size_t> furthest;
+    double most = toleranceCents;
+    for (std::size_t string = 0; string < count; ++string) {
+      const double off = std::abs(CentsOffAt(strings, string, position, fret.through, fret.direction));
+      if (fret.served[string] && off > most) std::tie(furthest, most) = std::pair{string, off};
+    }
+    if (!furthest || left == 1) break;
+    fret.served[*furthest] = false;
+  }
+  return fret;
+}
+
+CrossLine TiedLineOf(const StringGeometry& strings, const TiedFret& fret) {
+  CrossLine line;
+  for (std::size_t string = 0; string < strings.scales.size(); ++string)
+    line.onStrings.push_back(Meeting(fret.through, fret.direction, StringLine(strings, string)));
+  return line;
+}
+
+std::vector<FretSlot> TiedSlotsOf(const StringGeometry& strings, std::size_t position, const TiedFret& fret,
+                                  const CrossLine& line, const FretSides& edges, const BoardShape& shape,
+                                  std::vector<double>& cents) {
+  const std::size_t count = strings.scales.size();
+  const double stop = shape.slotStop.In(strings.unit);
+  std::vector<FretSlot> slots{{1, static_cast<int>(count), {line.bassEnd, line.trebleEnd}, 0, 0}};
+  StoppedAtTheEdges(slots.front(), true, true, stop);
+  cents.assign(count, 0);
+  for (std::size_t string = 0; string < count; ++string) {
+    cents[string] = CentsOffAt(strings, string, position, fret.through, fret.direction);
+    if (fret.served[string]) slots.front().worstCents = std::max(slots.front().worstCents, std::abs(cents[string]));
+  }
+  for (std::size_t first = 0; first < count;) {
+    if (fret.served[first]) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    Fitted fitted = Fit(strings, position, first, first, fret.direction);
+    while (last + 1 < count && !fret.served[last + 1]) {
+      const Fitted wider = Fit(strings, position, first, last + 1, fret.direction);
+      if (!(wider.worstCents <= shape.mergeCents)) break;
+      fitted = wider;
+      ++last;
+    }
+    FretSlot tastino = Fretlet(strings, first, last, fitted, fret.direction, edges);
+    tastino.tastino = true;
+    StoppedAtTheEdges(tastino, first == 0, last + 1 == count, stop);
+    for (std::size_t string = first; string <= last; ++string)
+      cents[string] = CentsOffAt(strings, string, position, fitted.through, fret.direction);
+    slots.push_back(std::move(tastino));
+    first = last + 1;
+  }
+  return slots;
+}
 
 double CentsOffAt(const StringGeometry& strings, std::size_t string, std::size_t position, BoardPoint at,
                   BoardPoint direction) {

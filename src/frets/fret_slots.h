@@ -23,4 +23,23 @@ double CentsOffAt(const StringGeometry& strings, std::size_t string, std::size_t
 std::vector<FretSlot> SlotsOf(const StringGeometry& strings, std::size_t position, const CrossLine& line,
                               const FretSides& edges, const BoardShape& shape);
 
+// A tied fret: one straight line across the board, square to the strings' mean as an even
+// fret is, where the sum of the squared cents of the strings it serves is least. Strings it
+// leaves more than the tolerance off are served by tastini instead, and the fret is placed
+// again for the strings left to it, until it leaves none more.
+struct TiedFret {
+  BoardPoint through, direction;
+  std::vector<bool> served;  // a string each, bass first: by the fret, else by a tastino
+};
+TiedFret TiedFretOf(const StringGeometry& strings, std::size_t position, double toleranceCents);
+// Its points on the strings, not yet ended on the board's edges.
+CrossLine TiedLineOf(const StringGeometry& strings, const TiedFret& fret);
+
+// The tied fret's slot from edge to edge, then its tastini over each run of strings it does
+// not serve, joined where the strings agree within the tolerance; each string's cents on
+// what it plays, bass first.
+std::vector<FretSlot> TiedSlotsOf(const StringGeometry& strings, std::size_t position, const TiedFret& fret,
+                                  const CrossLine& line, const FretSides& edges, const BoardShape& shape,
+                                  std::vector<double>& cents);
+
 }  // namespace talvo

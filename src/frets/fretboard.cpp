@@ -77,8 +77,14 @@ CrossLine EndOf(const WorkshopRequest& request, const std::vector<FretPosition>&
 }
 
 BoardFret FretOf(const StringGeometry& strings, std::size_t position, const FretPosition& fretPosition,
-                 const CrossLine& line, const FretSides& edges, const BoardShape& shape) {
-  BoardFret fret{fretPosition.fret, fretPosition.label, line, {}, line.trebleEnd.y - line.bassEnd.y, 0};
+                 const CrossLine& line, const FretSides& edges, const BoardShape& shape, const TiedFret* tied) {
+  BoardFret fret{
+      fretPosition.fret, fretPosition.label, line, {}, line.trebleEnd.y - line.bassEnd.y, 0, std::nullopt, {}};
+  if (tied != nullptr) {
+    fret.slots = TiedSlotsOf(strings, position, *tied, line, edges, shape, fret.tiedCents);
+    fret.slotLength = fret.slots.front().length;
+    return fret;
+  }
   fret.slots = SlotsOf(strings, position, line, edges, shape);
   if (line.straight) {
     fret.slotLength = Distance(line.bassEnd, line.trebleEnd) - 2 * shape.slotStop.In(strings.unit);
@@ -218,7 +224,11 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   const StringGeometry& strings = board.strings;
   const MeasureUnit unit = request.outputUnit;
   std::vector<CrossLine> lines;
-  for (std::size_t i = 0; i < positions.size(); ++i) lines.push_back(AtFret(strings, i));
+  std::vector<std::optional<TiedFret>> tied(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (request.board.tied && i > 0) tied[i] = TiedFretOf(strings, i, request.board.mergeCents);
+    lines.push_back(tied[i] ? TiedLineOf(strings, *tied[i]) : AtFret(strings, i));
+  }
   board.nut =
       request.board.zeroFret ? Moved(strings, lines.front(), (-*request.board.zeroFret).In(unit)) : lines.front();
   board.end = EndOf(request, positions, strings, lines);
@@ -235,7 +245,8 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
   const FretSides edges{board.bassEdge, board.trebleEdge};
   for (std::size_t i = 0; i < positions.size(); ++i) {
     EndOnEdges(lines[i], board.bassEdge, board.trebleEdge, unit);
-    board.frets.push_back(FretOf(strings, i, positions[i], lines[i], edges, request.board));
+    board.frets.push_back(
+        FretOf(strings, i, positions[i], lines[i], edges, request.board, tied[i] ? &*tied[i] : nullptr));
     if (request.fanning) board.frets.back().fanned = FannedEndsOf(strings, i);
   }
   board.outline = OutlineOf(board.nut, board.end);

@@ -51,6 +51,7 @@ struct FretSlot {
   std::vector<BoardPoint> path;
   double length = 0;      // as cut: its ends' length less the slot stop at the edges; 0 or less, none
   double worstCents = 0;  // the most a string it crosses plays off its own note, either way
+  bool tastino = false;   // a short extra fret beside a tied one, for the strings it leaves off
 };
 
 struct BoardFret {
@@ -61,6 +62,7 @@ struct BoardFret {
   double width = 0;                                 // the board across at the fret: its ends' y apart
   double slotLength = 0;                            // every slot's, end to end
   std::optional<FannedEnds> fanned = std::nullopt;  // fanned frets only
+  std::vector<double> tiedCents;                    // tied: each string's cents on what it plays; bass first
 };
 
 struct BoardMarker {

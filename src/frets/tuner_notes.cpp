@@ -29,7 +29,8 @@ std::pair<int, double> NearestNote(double frequencyHz, double referenceHz) {
 
 Checked<std::vector<double>> OpenFrequencies(const WorkshopRequest& request) {
   std::vector<double> open;
-  if (!request.strings) return Refusal{kTableOption, std::string("the tuner's table needs the board's ") + kStringsOption};
+  if (!request.strings)
+    return Refusal{kTableOption, std::string("the tuner's table needs the board's ") + kStringsOption};
   if (request.intonation && !request.intonation->strings.empty()) {
     for (const StringSpec& string : request.intonation->strings) open.push_back(string.frequencyHz);
     return open;
@@ -61,8 +62,8 @@ Checked<std::vector<TunerNote>> TunerNotesOf(const WorkshopRequest& request,
       const double ratio = strings.fretRatios[i][k];
       const double hertz = (*open)[i] * ratio;
       const auto [note, cents] = NearestNote(hertz, request.referenceHz);
-      notes.push_back({PlayersNumber(i, strings.scales.size()), k, strings.scales[i] * (1 - 1 / ratio), hertz, note,
-                       cents});
+      notes.push_back(
+          {PlayersNumber(i, strings.scales.size()), k, strings.scales[i] * (1 - 1 / ratio), hertz, note, cents});
     }
   }
   return notes;

@@ -14,12 +14,12 @@
 namespace talvo {
 
 struct TunerNote {
-  int string = 0;           // players' number: 1 the highest
-  std::size_t position = 0; // the positions' index: 0 the open string
-  double fromNut = 0;       // along the string, in the output unit
+  int string = 0;            // players' number: 1 the highest
+  std::size_t position = 0;  // the positions' index: 0 the open string
+  double fromNut = 0;        // along the string, in the output unit
   double frequencyHz = 0;
-  int note = 0;             // the nearest equal-tempered note, semitones above C-1
-  double cents = 0;         // from it: positive sharp
+  int note = 0;      // the nearest equal-tempered note, semitones above C-1
+  double cents = 0;  // from it: positive sharp
 };
 
 // "F#3" of semitones above C-1.
@@ -32,7 +32,8 @@ std::pair<int, double> NearestNote(double frequencyHz, double referenceHz);
 Checked<std::vector<double>> OpenFrequencies(const WorkshopRequest& request);
 
 // Bass string first, each from its open note up.
-Checked<std::vector<TunerNote>> TunerNotesOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions);
+Checked<std::vector<TunerNote>> TunerNotesOf(const WorkshopRequest& request,
+                                             const std::vector<FretPosition>& positions);
 
 // A pitch class's offset: where every note of the class has the same cents, that; else the
 // spread a single offset cannot close.

@@ -374,7 +374,7 @@ REFUSALS = [
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
-    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation, cents, fretlets, fret-offsets or tension"),
+    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation, cents, fretlets, fret-offsets, tension, tuner or tuner-offsets"),
     (["--scale", "25in", "--table", "strings"], "--table: a board without strings has only its frets' table"),
     (["--scale", "25in", "--markers", "3,5,3"], "--markers: fret 3 is given twice: give each fret's marker once"),
     (["--scale", "25in", "--markers", "12:2,12:2"], "--markers: fret 12 is given twice"),

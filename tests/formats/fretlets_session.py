@@ -273,7 +273,7 @@ class RefusalTest(unittest.TestCase):
         (["--tuning", "E2,A2,D3,G3,B3,H4"], "--tuning: 'H4' is not a note such as E2 or F#3"),
         (["--tuning", "0,5,10,15,19,97"], "--tuning: step 97 is past the tuning's 96 steps (8 periods of 12)"),
         (["--tuning", "E2,A2,D3,G3,B3,E4", "--merge-cents", "-1"], "--merge-cents: '-1' is not a tolerance from 0 to 100 cents"),
-        (["--strings", "6", "--fretlets", "polyline", "--merge-cents", "2"], "--merge-cents: is for --fretlets merge"),
+        (["--strings", "6", "--fretlets", "polyline", "--merge-cents", "2"], "--merge-cents: is for --fretlets merge or --tied"),
         (["--strings", "6", "--fretlets", "zigzag"], "--fretlets: 'zigzag' is not polyline, separate or merge"),
         # The bass string's fretlet at fret 1 reaches only 3.7 mm from the edge to midway to the next.
         (["--tuning", "E2,A2,D3,G3,B3,E4", "--fretlets", "separate", "--slot-stop", "4mm", "--overhang", "0mm"],

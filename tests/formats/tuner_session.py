@@ -170,6 +170,78 @@ class TunerTableTest(unittest.TestCase):
                                         b"or A4=415\n")
 
 
+class TiedFretTest(unittest.TestCase):
+    """Quarter-comma meantone on a six-course lute, its frets tied straight across."""
+
+    def expected(self, tolerance, frets):
+        """Each fret's place by this file's own least squares, and its tastini, on a 600 mm scale."""
+        ratios = scala_ratios(os.path.join(EXAMPLES, "meantone.scl"))
+        steps = [semitones(note) - semitones(LUTE[0]) for note in LUTE]  # meantone's steps are near equal's
+        places = []
+        for fret in range(1, frets + 1):
+            # Each string's own length from the bridge for its note there.
+            lengths = [600 / (meantone_step(ratios, step + fret) / meantone_step(ratios, step)) for step in steps]
+            served = [True] * 6
+            while True:
+                length = math.exp(sum(math.log(l) for l, s in zip(lengths, served) if s) / sum(served))
+                off = [abs(1200 * math.log2(l / length)) if s else 0 for l, s in zip(lengths, served)]
+                furthest = max(range(6), key=lambda i: off[i])
+                if off[furthest] <= tolerance or sum(served) == 1:
+                    break
+                served[furthest] = False
+            tastini, string = [], 0
+            while string < 6:
+                if served[string]:
+                    string += 1
+                    continue
+                last = string
+                while (last + 1 < 6 and not served[last + 1]
+                       and 600 * math.log2(max(lengths[string:last + 2]) / min(lengths[string:last + 2])) <= tolerance):
+                    last += 1
+                run = lengths[string:last + 1]
+                name = str(6 - string) if last == string else f"{6 - string}-{6 - last}"
+                tastini.append((name, 600 - math.sqrt(max(run) * min(run))))
+                string = last + 1
+            places.append((600 - length, tastini))
+        return places
+
+    def test_each_fret_and_its_tastini_where_least_squares_put_them(self):
+        scala = os.path.join(EXAMPLES, "meantone.scl")
+        request = ["--scale", "600mm", "--units", "mm", "--strings", "6", "--tuning", ",".join(LUTE), "--scala", scala,
+                   "--frets", "12", "--tied"]
+        for tolerance in (10, 40):
+            with self.subTest(tolerance=tolerance):
+                tied = request + ["--merge-cents", str(tolerance)]
+                frets = talvo.rows(*tied)[1:]
+                slots = talvo.rows(*tied, "--table", "fretlets")
+                expected = self.expected(tolerance, 12)
+                # Tight, tastini serve the strings that want the other semitone; loose, one fret is a compromise.
+                self.assertEqual(any(tastini for _, tastini in expected), tolerance == 10)
+                for row, (place, tastini) in zip(frets, expected):
+                    self.assertAlmostEqual(float(row["bass_end_x"]), place, delta=0.001)
+                    self.assertAlmostEqual(float(row["treble_end_x"]), place, delta=0.001)
+                    found = [(slot["strings"], float(slot["bass_end_x"])) for slot in slots
+                             if slot["fret"] == row["fret"] and slot["tastino"] == "yes"]
+                    self.assertEqual([name for name, _ in found], [name for name, _ in tastini], row["fret"])
+                    for (_, x), (_, wanted) in zip(found, tastini):
+                        self.assertAlmostEqual(x, wanted, delta=0.001)
+
+    def test_the_tuner_table_gives_each_strings_cents_on_what_it_plays(self):
+        scala = os.path.join(EXAMPLES, "meantone.scl")
+        rows = talvo.rows("--scale", "600mm", "--strings", "6", "--tuning", ",".join(LUTE), "--scala", scala,
+                          "--frets", "3", "--tied", "--merge-cents", "10", "--table", "tuner")
+        first = {int(row["string"]): row for row in rows if row["fret"] == "1"}
+        self.assertEqual(first[3]["on"], "tastino")  # A3 wants the diatonic semitone, the others the chromatic
+        self.assertEqual({first[s]["on"] for s in (1, 2, 4, 5, 6)}, {"fret"})
+        self.assertTrue(all(abs(float(row["off_cents"])) < 1e-6 for row in first.values()))
+
+    def test_tied_frets_are_not_cut(self):
+        result = run("--scale", "600mm", "--strings", "6", "--tied", "--format", "gcode")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr,
+                         b"talvo: --tied: tied frets and their tastini are tied and glued on, not cut: no G-code\n")
+
+
 class ChartTest(unittest.TestCase):
     """A baglama's 17 frets an octave on a 765 mm scale, two octaves and more of them."""
 

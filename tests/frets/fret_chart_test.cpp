@@ -60,10 +60,10 @@ TEST_P(BadChartTest, NamesTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadChartTest,
     ::testing::Values(
-        BadChartCase{"RatioUnderOne", "name,ratio\nlow,15/16\n", 2, "the ratio '15/16' is not above 1, the open string"},
+        BadChartCase{"RatioUnderOne", "name,ratio\nlow,15/16\n", 2,
+                     "the ratio '15/16' is not above 1, the open string"},
         BadChartCase{"TheOpenString", "name,ratio\nopen,1\n", 2, "the ratio '1' is not above 1, the open string"},
-        BadChartCase{"NameTwice", "name,ratio\nsegah,9/8\nneva,4/3\nsegah,3/2\n", 4,
-                     "the name 'segah' is given twice"},
+        BadChartCase{"NameTwice", "name,ratio\nsegah,9/8\nneva,4/3\nsegah,3/2\n", 4, "the name 'segah' is given twice"},
         BadChartCase{"CentsPast2400", "name,cents\nhigh,2400.5\n", 2, "'2400.5' cents is past 2400, two octaves"},
         BadChartCase{"RatioPastTwoOctaves", "name,ratio\nhigh,9/2\n", 2, "the ratio '9/2' is past 4/1, two octaves"},
         BadChartCase{"NotANumber", "name,cents\n# sharp\nsegah,about 180\n", 3, "'about 180' is not a number of cents"},
