@@ -244,6 +244,32 @@ Checked<std::vector<MarkerPlace>> MarkersOption(std::string_view text, const std
   return places;
 }
 
+constexpr LengthRange kFretGaugeRange{0.2, 3, true};  // from a fine treble gut fret to a bass viol's first
+
+// Each fret's gauge: one a fret, one for them all, or the first and the last graded
+// evenly by the fret between.
+Checked<std::vector<Length>> FretGaugesOption(std::string_view text, int frets) {
+  std::vector<Length> given;
+  for (const std::string_view item : ListItems(text)) {
+    const auto gauge = BoundedLength(item, kFretGaugeRange);
+    if (!gauge) return Refusal{.why = QuotedText(item) + " is not a fret's gauge from 0.2 to 3 mm, such as 1.4mm"};
+    given.push_back(*gauge);
+  }
+  const auto count = static_cast<std::size_t>(frets);
+  if (given.size() == count) return given;
+  if (given.size() == 1) return std::vector<Length>(count, given.front());
+  if (given.size() != 2) {
+    return Refusal{.why = "gives " + std::to_string(given.size()) + " gauges: give one a fret (" +
+                          std::to_string(frets) + "), one for them all, or the first and the last"};
+  }
+  std::vector<Length> graded;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double share = count == 1 ? 0 : static_cast<double>(k) / static_cast<double>(count - 1);
+    graded.push_back(given[0] + (given[1] - given[0]) * share);
+  }
+  return graded;
+}
+
 constexpr double kMostMergeCents = 100;  // a semitone: past it, joined fretlets are not frets of the tuning
 
 // How a fret whose strings' points are not on one line is cut; a tolerance asks for joined fretlets.
@@ -303,6 +329,11 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     board.zeroFret = *setback;
   }
   if (auto refusal = ApplyFretlets(texts, board)) return refusal;
+  if (texts.fretGauges) {
+    auto gauges = FretGaugesOption(*texts.fretGauges, request.fretCount);
+    if (!gauges) return gauges.refusal().For(kFretGaugesOption);
+    board.fretGauges = *std::move(gauges);
+  }
   if (texts.markers) {
     const auto markers = MarkersOption(*texts.markers, FretPositionsOf(request));
     if (!markers) return markers.refusal().For(kMarkersOption);

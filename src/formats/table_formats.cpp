@@ -15,6 +15,7 @@
 #include "frets/dulcimer_frets.h"
 #include "frets/fret_slots.h"
 #include "frets/fretboard.h"
+#include "frets/option_names.h"
 
 namespace talvo {
 namespace {
@@ -74,6 +75,29 @@ std::string RequestTitle(const WorkshopRequest& request) {
 
 int DecimalsFor(MeasureUnit unit) { return unit == MeasureUnit::Inches ? 4 : unit == MeasureUnit::Centimetres ? 3 : 2; }
 
+namespace {
+
+// Gut frets: each fret's gauge, and without a string set what its height adds to the note.
+void AddGutColumns(Rows& rows, const Design& design) {
+  const std::vector<Length>& gauges = design.request.board.fretGauges;
+  if (gauges.empty()) return;
+  const bool heights = !design.fretHeightCents.empty();
+  rows.names.push_back("gauge_mm");
+  if (heights) rows.names.push_back("height_cents");
+  for (std::size_t k = 0; k < rows.cells.size(); ++k) {
+    rows.cells[k].push_back(k == 0 ? Cell(std::string()) : Cell(gauges[k - 1].Mm()));
+    if (heights) rows.cells[k].push_back(k == 0 ? Cell(std::string()) : Cell(design.fretHeightCents[k - 1]));
+  }
+}
+
+Rows FretRowsOf(const Design& design) {
+  Rows rows = RowsOf(design.request, design.positions, design.board);
+  AddGutColumns(rows, design);
+  return rows;
+}
+
+}  // namespace
+
 std::string CsvOf(const Design& design, TableKind table) {
   const auto rowsOf = [&]() {
     switch (table) {
@@ -88,7 +112,7 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Tuner: return TunerRowsOf(design);
       case TableKind::TunerOffsets: return TunerOffsetRowsOf(design);
     }
-    return RowsOf(design.request, design.positions, design.board);
+    return FretRowsOf(design);
   };
   const Rows rows = rowsOf();
   std::string csv;
@@ -156,7 +180,7 @@ std::string JsonOf(const Design& design, TableKind table) {
   }
   json["frets"] = nlohmann::ordered_json::array();
   const std::optional<Fretboard>& board = design.board;
-  const Rows rows = RowsOf(request, design.positions, board);
+  const Rows rows = FretRowsOf(design);
   for (const std::vector<Cell>& cells : rows.cells) {
     nlohmann::ordered_json row;
     for (std::size_t i = 0; i < cells.size(); ++i) row[rows.names[i]] = JsonCell(cells[i]);
@@ -195,6 +219,9 @@ std::string TextOf(const Design& design, TableKind table) {
   if (request.fanning) headings.insert(headings.end(), {"treble from nut", "bass from nut", "angle"});
   const std::optional<Fretboard>& board = design.board;
   if (board) headings.insert(headings.end(), {"width", "slot"});
+  const std::vector<Length>& gauges = request.board.fretGauges;
+  if (!gauges.empty()) headings.push_back("gauge (mm)");
+  if (!design.fretHeightCents.empty()) headings.push_back("height adds (cents)");
   std::vector<std::vector<std::string>> lines;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const FretPosition& p = positions[i];
@@ -215,10 +242,19 @@ std::string TextOf(const Design& design, TableKind table) {
     if (board)
       lines.back().insert(lines.back().end(), {FixedNumber(board->frets[i].width, decimals),
                                                FixedNumber(board->frets[i].slotLength, decimals)});
+    if (!gauges.empty()) lines.back().push_back(i == 0 ? "" : FixedNumber(gauges[i - 1].Mm(), 3));
+    if (!design.fretHeightCents.empty())
+      lines.back().push_back(i == 0 ? "" : SignedNumber(design.fretHeightCents[i - 1], 2));
   }
   std::string text = "TALVO: " + RequestTitle(request) + "\n\n" + AlignedTable(headings, lines);
   if (board) text += BoardTablesText(request, *board);
   if (design.intonation) text += IntonationText(request, *design.intonation);
+  if (!design.fretHeightCents.empty()) {
+    text +=
+        "\nwhat each gut fret's height adds to the note, for a typical nylon string (0.71 mm, 1.14 g/cm3, "
+        "2.2 GPa, tuned to E4); give a " +
+        std::string(kStringSetOption) + " to place the frets for your own strings\n";
+  }
   return text;
 }
 

@@ -96,8 +96,9 @@ struct BoardShape {
   Length markerSize = 6_mm;
   std::optional<Length> zeroFret;  // a zero fret at the scale's start, the nut this far behind it
   FretletStyle fretlets = FretletStyle::Polyline;
-  double mergeCents = 0;  // how far a joined fretlet (or a tied fret) may put a string off its note
-  bool tied = false;      // each fret straight, with tastini for the strings it leaves too far off
+  double mergeCents = 0;           // how far a joined fretlet (or a tied fret) may put a string off its note
+  bool tied = false;               // each fret straight, with tastini for the strings it leaves too far off
+  std::vector<Length> fretGauges;  // gut frets: each fret's gauge, from fret 1; none for wire
 };
 
 // How far a tied fret may leave a string off its note before a tastino serves it, unless told.

@@ -95,6 +95,16 @@ std::vector<double> Errors(const SetUpString& string, const std::vector<double>&
   return errors;
 }
 
+// The same where each fret has an action of its own.
+std::vector<double> Errors(SetUpString string, const std::vector<double>& ratios, const std::vector<Action>& actions) {
+  std::vector<double> errors;
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    string.action = actions[k];
+    errors.push_back(StrungString(string).ErrorCents(ratios[k]));
+  }
+  return errors;
+}
+
 }  // namespace
 
 double FretErrorCents(const SetUpString& string, double ratio) { return StrungString(string).ErrorCents(ratio); }
@@ -352,6 +362,14 @@ SaddleLine SaddleLineOf(const StringGeometry& strings, const std::vector<StringI
   return line;
 }
 
+// Each fret's action: the one given, or over a gut fret its gauge in place of the action at
+// the nut, the height the string is pressed onto there.
+std::vector<Action> FretActions(Action action, const std::vector<Length>& gauges, std::size_t frets) {
+  std::vector<Action> actions(frets, action);
+  for (std::size_t k = 0; k < frets && k < gauges.size(); ++k) actions[k].nutMm = gauges[k].Mm();
+  return actions;
+}
+
 // What each fret of string i is to play against equal temperament: its note's offset in
 // the temperament, the open string tuned to its own; none without one.
 std::vector<double> TargetsOf(const Intonation& asked, std::size_t i, const std::vector<FretPosition>& positions) {
@@ -370,12 +388,14 @@ std::vector<double> OffTargets(const std::vector<double>& cents, const std::vect
   return off;
 }
 
-// Each fret moved on the string to where it plays its target with the string's setbacks.
-void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm, Action action,
-                         const std::vector<double>& ratios, const std::vector<double>& targets, MeasureUnit unit) {
-  const StrungString strung({spec, scaleMm, action, string.setbacks});
+// Each fret moved on the string to where it plays its target with the string's setbacks,
+// over the fret's own action.
+void AddCompensatedFrets(StringIntonation& string, const StringSpec& spec, double scaleMm,
+                         const std::vector<Action>& actions, const std::vector<double>& ratios,
+                         const std::vector<double>& targets, MeasureUnit unit) {
   string.targets = targets;
   for (std::size_t k = 0; k < ratios.size(); ++k) {
+    const StrungString strung({spec, scaleMm, actions[k], string.setbacks});
     const double place = strung.InTunePlace(ratios[k], targets[k]);
     string.fretPlaces.push_back(FromMillimetres(place / kMetresPerMm, unit));
     string.fretOffsets.push_back(FromMillimetres(place / kMetresPerMm - scaleMm * (1 - 1 / ratios[k]), unit));
@@ -427,7 +447,8 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   const MeasureUnit unit = request.outputUnit;
   const Action action{asked.actionNut.Mm(), asked.saddleHeight.Mm()};
   result.physics = !asked.strings.empty();
-  result.compensatedFrets = result.physics && asked.compensateFrets;
+  const std::vector<Length>& gauges = request.board.fretGauges;
+  result.compensatedFrets = result.physics && (asked.compensateFrets || !gauges.empty());
   const bool saddles = result.physics || asked.givenSetback;
   for (std::size_t i = 0; saddles && i < strings.scales.size(); ++i) {
     // The string's own frets: a tuning per string gives each its own ratios.
@@ -438,17 +459,18 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
     StringIntonation string;
     string.string = PlayersNumber(i, strings.scales.size());
     const double scaleMm = InMillimetres(strings.scales[i], unit);
+    const std::vector<Action> actions = FretActions(action, gauges, every.size());
     if (asked.givenSetback) string.setbacks.saddleMm = GivenSetback(*asked.givenSetback, strings, i);
     if (result.physics) {
       const StringSpec& spec = asked.strings[i];
       string.pitch = spec.pitch;
       if (!asked.givenSetback) string.setbacks = FittedSetbacks(spec, scaleMm, action, fitted, asked.compensateNut);
-      string.before = Errors({spec, scaleMm, action, {}}, every);
-      string.after = Errors({spec, scaleMm, action, string.setbacks}, every);
+      string.before = Errors({spec, scaleMm, action, {}}, every, actions);
+      string.after = Errors({spec, scaleMm, action, string.setbacks}, every, actions);
       string.rmsBefore = RmsOf(string.before, fitted.size());
       string.rmsAfter = RmsOf(string.after, fitted.size());
-      if (asked.compensateFrets) {
-        AddCompensatedFrets(string, spec, scaleMm, action, every, TargetsOf(asked, i, positions), unit);
+      if (result.compensatedFrets) {
+        AddCompensatedFrets(string, spec, scaleMm, actions, every, TargetsOf(asked, i, positions), unit);
       }
     }
     string.saddle = AlongString(strings, i, strings.bridge[i], FromMillimetres(string.setbacks.saddleMm, unit));
@@ -464,6 +486,20 @@ IntonationResult IntonationOf(const WorkshopRequest& request, const std::vector<
   }
   result.notes = NotesOf(asked);
   return result;
+}
+
+StringSpec TypicalNylonString(double scaleMm) {
+  constexpr double kGaugeMm = 0.71, kDensityKgPerM3 = 1140, kE4 = 329.6275569128699;
+  const double kgPerMetre = kDensityKgPerM3 * std::numbers::pi * std::pow(kGaugeMm * kMetresPerMm, 2) / 4;
+  StringSpec string{"E4", kE4, kGaugeMm, kGaugeMm, false, 0, std::nullopt, 2.2, true};
+  string.tensionN = kgPerMetre * std::pow(2 * scaleMm * kMetresPerMm * kE4, 2);
+  return string;
+}
+
+double HeightCents(double gaugeMm, double scaleMm, double ratio, double saddleMm) {
+  const StringSpec string = TypicalNylonString(scaleMm);
+  return FretErrorCents({string, scaleMm, {gaugeMm, saddleMm}, {}}, ratio) -
+         FretErrorCents({string, scaleMm, {0, saddleMm}, {}}, ratio);
 }
 
 std::vector<std::vector<double>> CompensatedFretRatios(const StringGeometry& strings,

@@ -85,6 +85,12 @@ double InTunePlaceMm(const SetUpString& string, double ratio, double targetCents
 // open string: the model at a fret as it stands, wherever that is.
 double CentsAtPlaceMm(const SetUpString& string, double placeMm, double ratio);
 
+// A typical nylon string on that scale: 0.71 mm, 1.14 g/cm3, 2.2 GPa, tuned to E4.
+StringSpec TypicalNylonString(double scaleMm);
+// What a gut fret's height adds to the note at `ratio` on the typical nylon string, with the
+// action `saddleMm` at the saddle: against a fret of no height.
+double HeightCents(double gaugeMm, double scaleMm, double ratio, double saddleMm);
+
 // The first-order saddle move for an error `cents` at fret 12 on a string `lengthMm` long.
 double SaddleMoveMm(double lengthMm, double cents);
 

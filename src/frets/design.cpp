@@ -243,6 +243,14 @@ Checked<Design> DesignOf(WorkshopRequest request) {
     if (!strung) return strung.refusal().For(kStringSetOption);
     request.intonation->strings = *std::move(strung);
   }
+  if (!request.board.fretGauges.empty() && !(request.intonation && !request.intonation->strings.empty())) {
+    const double saddleMm = request.intonation ? request.intonation->saddleHeight.Mm() : Intonation{}.saddleHeight.Mm();
+    for (std::size_t k = 1; k < design.positions.size(); ++k) {
+      design.fretHeightCents.push_back(HeightCents(request.board.fretGauges[k - 1].Mm(),
+                                                   LengthIn(request.scale, MeasureUnit::Millimetres),
+                                                   design.positions[k].pitchRatio, saddleMm));
+    }
+  }
   if (request.intonation) {
     design.intonation = IntonationOf(request, design.positions);
     if (auto refusal = IntonationRefusal(request, *design.intonation)) return *refusal;

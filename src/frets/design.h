@@ -17,6 +17,9 @@ struct Design {
   std::vector<FretPosition> positions;         // the nut and every fret
   std::optional<Fretboard> board;              // a board with strings; none for a plain strip
   std::optional<IntonationResult> intonation;  // where the request asks for intonation
+  // Gut frets without a string set: what each fret's height adds to a typical nylon string's
+  // note, from fret 1; none otherwise.
+  std::vector<double> fretHeightCents;
   MeasureUnit Unit() const { return request.outputUnit; }
 };
 

@@ -242,6 +242,135 @@ class TiedFretTest(unittest.TestCase):
                          b"talvo: --tied: tied frets and their tastini are tied and glued on, not cut: no G-code\n")
 
 
+def pitch_of(frequency_or_note):
+    if frequency_or_note.endswith("Hz"):
+        return float(frequency_or_note[:-2])
+    note = frequency_or_note
+    flat = -1 if len(note) == 3 and note[1] == "b" else 0
+    return 440 * 2 ** ((semitones(note.replace("b", "")) + flat - 69) / 12)
+
+
+def error_cents_at(f0, tension, core, modulus, scale, b, c, ratio, fret):
+    """The string model in SI, with no setbacks: what a fret at `fret` from the nut plays
+    against the note at `ratio` above the open string, in cents."""
+    open_length = math.hypot(scale, c - b)
+    behind = math.hypot(fret, b)
+    sounding = math.hypot(scale - fret, c)
+    mu = tension / (2 * scale * f0) ** 2
+    pressed = tension + modulus * math.pi * core ** 2 / 4 * (behind + sounding - open_length) / open_length
+
+    def pitch(length, t, m):
+        stiffness = math.pi ** 3 * modulus * core ** 4 / (64 * t * length ** 2)
+        return (math.sqrt(t / m) / (2 * length) * math.sqrt(1 + stiffness)
+                * (1 + 2 * math.sqrt(stiffness) / math.pi + 4 * stiffness / math.pi ** 2))
+    return 1200 * math.log2(pitch(sounding, pressed, mu * open_length / (behind + sounding))
+                            / (pitch(open_length, tension, mu) * ratio))
+
+
+def in_tune_place(string, scale, b, c, ratio):
+    """Where the fret plays its note: bisection, the cents falling as the fret nears the nut."""
+    low, high = scale * (1 - 1 / ratio) - 0.005, scale * (1 - 1 / ratio) + 0.005
+    for _ in range(100):
+        middle = (low + high) / 2
+        (high, low) = (middle, low) if error_cents_at(*string, scale, b, c, ratio, middle) > 0 else (high, middle)
+    return (low + high) / 2
+
+
+def string_set(path):
+    """(f0, tension N, core m, modulus Pa) of each string, bass first, read here."""
+    force = {"N": 1, "kgf": 9.80665, "lbf": 4.4482216152605}
+    with open(path) as strings:
+        rows = list(csv.DictReader(line for line in strings if not line.startswith("#")))
+    def newtons(text):
+        unit = next(u for u in ("kgf", "lbf", "N") if text.endswith(u))
+        return float(text[:-len(unit)]) * force[unit]
+    return [(pitch_of(row["pitch"]), newtons(row["tension"]), float((row["core"] or row["gauge"])[:-2]) / 1000,
+             2.2e9 if row["modulus"] == "nylon" else 207e9) for row in rows]
+
+
+class GutFretTest(unittest.TestCase):
+    """Gut frets graded from 1.4 to 0.6 mm on a 60 cm lute."""
+
+    GAUGES = [1.4 + (0.6 - 1.4) * k / 11 for k in range(12)]
+
+    def test_each_fret_moves_to_where_the_model_plays_its_note_over_its_gauge(self):
+        strings = string_set(os.path.join(EXAMPLES, "strings", "classical.csv"))
+        rows = talvo.rows("--scale", "60cm", "--units", "mm", "--strings", "6", "--string-set",
+                          os.path.join(EXAMPLES, "strings", "classical.csv"), "--fret-gauges", "1.4mm,0.6mm",
+                          "--frets", "12", "--saddle-height", "3mm", "--saddle-setback", "0mm,0mm",
+                          "--table", "fret-offsets")
+        self.assertEqual(len(rows), 72)
+        for row in rows:
+            fret, string = int(row["fret"]), int(row["string"])
+            ratio, gauge = 2 ** (fret / 12), self.GAUGES[fret - 1] / 1000
+            place = in_tune_place(strings[6 - string], 0.6, gauge, 0.003, ratio)
+            self.assertAlmostEqual(float(row["offset"]), (place - 0.6 * (1 - 1 / ratio)) * 1000, delta=0.001, msg=row)
+        frets = talvo.rows("--scale", "60cm", "--units", "mm", "--strings", "6", "--string-set",
+                           os.path.join(EXAMPLES, "strings", "classical.csv"), "--fret-gauges", "1.4mm,0.6mm",
+                           "--frets", "12")
+        for row, gauge in zip(frets[1:], self.GAUGES):
+            self.assertAlmostEqual(float(row["gauge_mm"]), gauge, delta=1e-9)
+
+    def test_without_a_string_set_each_heights_cents_on_a_typical_nylon_string(self):
+        rows = talvo.rows("--scale", "60cm", "--units", "mm", "--strings", "6", "--fret-gauges", "1.4mm,0.6mm",
+                          "--frets", "12")
+        mu = 1140 * math.pi * 0.00071 ** 2 / 4
+        e4 = 440 * 2 ** (-5 / 12)
+        nylon = (e4, mu * (2 * 0.6 * e4) ** 2, 0.00071, 2.2e9)
+        for row, gauge in zip(rows[1:], self.GAUGES):
+            ratio = 2 ** (int(row["fret"]) / 12)
+            fret = 0.6 * (1 - 1 / ratio)
+            adds = (error_cents_at(*nylon, 0.6, gauge / 1000, 0.0035, ratio, fret)
+                    - error_cents_at(*nylon, 0.6, 0, 0.0035, ratio, fret))
+            self.assertAlmostEqual(float(row["height_cents"]), adds, delta=0.01)
+        self.assertIn(b"a typical nylon string", talvo("--scale", "60cm", "--strings", "6", "--fret-gauges", "1mm"))
+
+    def test_bad_gauges_are_refused(self):
+        for gauges, why in (("5mm", "'5mm' is not a fret's gauge from 0.2 to 3 mm, such as 1.4mm"),
+                            ("1mm,0.9mm,0.8mm", "gives 3 gauges: give one a fret (12), one for them all, or the first "
+                                                "and the last")):
+            result = run("--scale", "60cm", "--strings", "6", "--frets", "12", "--fret-gauges", gauges)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(), f"talvo: --fret-gauges: {why}\n")
+
+
+class UnitWeightTest(unittest.TestCase):
+    """A set bought by its unit weights: each tension against T = UW (2 L f)^2 / 386.4."""
+
+    def test_the_tension_table_against_the_catalogues_formula(self):
+        path = os.path.join(EXAMPLES, "strings", "light-steel-unit-weights.csv")
+        with open(path) as strings:
+            catalogue = list(csv.DictReader(line for line in strings if not line.startswith("#")))
+        rows = talvo.rows("--scale", "25.5in", "--strings", "6", "--string-set", path, "--table", "tension")
+        self.assertEqual(len(rows), 7)
+        total = 0
+        for row, string in zip(rows, catalogue):
+            pounds = float(string["unit_weight"][:-5]) * (2 * 25.5 * pitch_of(string["pitch"])) ** 2 / 386.4
+            self.assertAlmostEqual(float(row["tension_lbf"]), pounds, delta=0.01)
+            total += pounds
+        self.assertEqual(rows[-1]["string"], "total")
+        self.assertAlmostEqual(float(rows[-1]["tension_lbf"]), total, delta=0.01)
+        # Worked back from the chart's tensions, the wound strings give them again.
+        with open(os.path.join(EXAMPLES, "strings", "light-steel.csv")) as strings:
+            chart = list(csv.DictReader(line for line in strings if not line.startswith("#")))
+        for row, string in zip(rows[:4], chart):
+            self.assertAlmostEqual(float(row["tension_lbf"]), float(string["tension"][:-3]), delta=0.01)
+
+    def test_a_row_with_both_or_neither_is_refused_on_its_line(self):
+        header = "pitch,gauge,core,tension,unit_weight,modulus\n"
+        for rows, why in (("E4,0.012in,,23lbf,0.0000319lb/in,steel\n", "2: gives both a tension and a unit weight: "
+                                                                           "give one"),
+                          ("E4,0.012in,,23lbf,,steel\nE2,0.053in,0.017in,,,steel\n",
+                           "3: gives neither a tension nor a unit weight (only a plain steel string may give its gauge "
+                           "alone)")):
+            path = os.path.join(WORK, "set.csv")
+            with open(path, "w") as strings:
+                strings.write(header + rows)
+            result = run("--scale", "25.5in", "--string-set", path)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(), f"talvo: --string-set: {path}:{why}\n")
+
+
 class ChartTest(unittest.TestCase):
     """A baglama's 17 frets an octave on a 765 mm scale, two octaves and more of them."""
 

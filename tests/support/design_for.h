@@ -11,7 +11,7 @@ inline Design DesignFor(const WorkshopRequest& request) {
   Checked<Design> checked = DesignOf(request);
   if (!checked) {
     ADD_FAILURE() << checked.refusal().Message();
-    return Design{request, FretPositionsOf(request), {}, {}};
+    return Design{request, FretPositionsOf(request), {}, {}, {}};
   }
   return *std::move(checked);
 }
