@@ -243,6 +243,11 @@ Checked<Design> DesignOf(WorkshopRequest request) {
     if (!strung) return strung.refusal().For(kStringSetOption);
     request.intonation->strings = *std::move(strung);
   }
+  const std::size_t gauges = request.board.fretGauges.size();
+  if (gauges > 0 && gauges + 1 != design.positions.size()) {
+    return Refusal{kFretGaugesOption, "gives " + std::to_string(gauges) + " gauges for the board's " +
+                                          std::to_string(design.positions.size() - 1) + " frets"};
+  }
   if (!request.board.fretGauges.empty() && !(request.intonation && !request.intonation->strings.empty())) {
     const double saddleMm = request.intonation ? request.intonation->saddleHeight.Mm() : Intonation{}.saddleHeight.Mm();
     for (std::size_t k = 1; k < design.positions.size(); ++k) {

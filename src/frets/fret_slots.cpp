@@ -29,8 +29,10 @@ double RatioOffAt(const StringGeometry& strings, std::size_t string, std::size_t
   return Distance(strings.FretPoint(string, position), bridge) / Distance(stopped, bridge);
 }
 
-// The direction across the board of the fret the strings' mean ratio would give.
+// The direction across the board of the fret the strings' mean ratio would give; square
+// across a board of one string.
 BoardPoint EvenDirection(const StringGeometry& strings, std::size_t position) {
+  if (strings.scales.size() == 1) return {0, 1};
   double logs = 0;
   for (const std::vector<double>& ratios : strings.fretRatios) logs += std::log(ratios[position]);
   const double mean = std::exp(logs / static_cast<double>(strings.fretRatios.size()));
