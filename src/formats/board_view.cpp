@@ -35,10 +35,15 @@ Json Dimension(BoardPoint from, BoardPoint to, BoardPoint side, int level, const
       {"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"side", {side.x, side.y}}, {"level", level}, {"text", text}};
 }
 
+// "fret 5", or with a chart's name "fret 5 Hicâz".
+std::string FretName(const FretPosition& position) {
+  return "fret " + position.label + (position.name.empty() ? "" : " " + position.name);
+}
+
 std::string FretWords(const FretPosition& position, const LengthWords& length) {
   if (position.fret == 0 && position.label == "nut")
     return "the nut: " + length(position.fromBridge) + " from the bridge";
-  return "fret " + position.label + ": " + length(position.fromNut) + " from the nut, " + length(position.fromBridge) +
+  return FretName(position) + ": " + length(position.fromNut) + " from the nut, " + length(position.fromBridge) +
          " from the bridge";
 }
 
@@ -59,7 +64,7 @@ Json BoardFretItem(const Design& design, const BoardDrawing& drawing, std::size_
   if (position.label == "nut") {
     lines.push_back(FretWords(position, length));
   } else if (fret.fanned) {
-    lines.push_back("fret " + position.label + ": treble " + length(fret.fanned->trebleFromNut) + ", bass " +
+    lines.push_back(FretName(position) + ": treble " + length(fret.fanned->trebleFromNut) + ", bass " +
                     length(fret.fanned->bassFromNut) + " from the nut");
   } else {
     lines.push_back(FretWords(position, length));

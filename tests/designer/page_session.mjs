@@ -227,6 +227,18 @@ async function dulcimer(page) {
   }
 }
 
+// A baglama from its preset: the chart it carries names every fret on the drawing.
+async function baglama(page) {
+  await fromPreset(page, 'Long-neck baglama');
+  step('baglama', 'preset "Long-neck baglama" (88 cm, its chart of 17 named frets an octave, 7 strings)');
+  assert.equal(await shown(page, '#over-refusal'), false, await text(page, '#refusal'));
+  // What the readout says of a fret: its name with its number (the middle string lies under its midpoint).
+  const words = (label) => page.evaluate((wanted) =>
+    window.talvoDesigner.board.items.find((each) => each.kind === 'fret' && each.label === wanted).lines[0], label);
+  assert.match(await words('7'), /^fret 7 Nevâ: /);
+  assert.match(await words('18'), /^fret 18 Kürdî': /);
+}
+
 // A guitar compensated from a string set: its fields appear with it, the saddle is drawn.
 async function compensated(page) {
   await fromPreset(page, 'Electric, 25.5 in');
@@ -265,6 +277,7 @@ try {
     assert.ok((await downloaded(page, format)).equals(writtenByFrets(fanned, format)), format + ' differs');
   }
   await dulcimer(page);
+  await baglama(page);
 
   // A refused value: the drawing dimmed and marked within 100 ms, the refusal over it and
   // beside its field in the command's words.

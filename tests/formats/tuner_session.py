@@ -10,6 +10,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -427,6 +428,15 @@ class ChartTest(unittest.TestCase):
         result = run("--scale", "765mm", "--chart", path, "--frets", "5")
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stderr, b"talvo: --frets: 5 frets: the chart, taken as written, has 4\n")
+
+    def test_the_designers_baglama_preset_carries_the_example_chart(self):
+        with open(os.path.join(HERE, "..", "..", "src", "designer", "page", "designer.js"), encoding="utf-8") as page:
+            source = page.read()
+        start = source.index("const baglamaChart =")
+        pieces = re.findall(r"'([^']*)'", source[start:source.index(";", start)])
+        with open(BAGLAMA, encoding="utf-8") as chart:
+            wanted = "".join(line for line in chart if not line.startswith("#"))
+        self.assertEqual("".join(pieces).replace("\\n", "\n"), wanted)
 
     def test_bad_charts_are_refused_with_their_line(self):
         cases = [

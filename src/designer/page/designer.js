@@ -8,7 +8,15 @@ const formats = ['text', 'csv', 'json', 'pdf', 'svg', 'dxf', 'gcode', 'design'];
 const svgSpace = 'http://www.w3.org/2000/svg';
 const linkLongest = 65536;  // characters: what browsers keep of a link, with room to spare
 
-// Typical boards as makers quote them: a start that the maker edits.
+// A baglama's 17 frets an octave by their perdes' names, as examples/charts/baglama-17.csv has them.
+const baglamaChart =
+  'name,ratio\nKürdî,256/243\nSegâh,65536/59049\nBûselik,9/8\nÇârgâh,32/27\nHicâz,8192/6561\n' +
+  'Dik Hicâz,81/64\nNevâ,4/3\nNîm Hisâr,1024/729\nHisâr,262144/177147\nHüseynî,3/2\n' +
+  'Acem,128/81\nEviç,32768/19683\nDik Eviç,27/16\nGerdâniye,16/9\nŞehnâz,4096/2187\n' +
+  'Dik Şehnâz,1048576/531441\nMuhayyer,2/1\n';
+
+// Typical boards as makers quote them, a start that the maker edits: each preset's fields
+// and, where it has them, its files.
 const presets = [
   ['Steel-string guitar', {scale: '25.4in', frets: '20', strings: '6', 'nut-width': '43mm',
     'bridge-spacing': '54mm', markers: '3,5,7,9,12:2,15,17'}],
@@ -27,9 +35,9 @@ const presets = [
     'bridge-spacing': '42mm', markers: '5,7,10,12:2,15'}],
   ['Mountain dulcimer', {scale: '27in', config: 'diatonic', frets: 'long', add: '6+', labels: 'plus', strings: '3',
     tuning: 'D3,A3,D4', 'nut-width': '32mm', 'bridge-spacing': '35mm', markers: 'dulcimer'}],
-  ['Long-neck baglama', {scale: '88cm', frets: '24', divisions: '17', strings: '7',
-    tuning: 'A2,A3,A3,D3,D3,G3,G3', 'nut-width': '40mm', 'bridge-spacing': '45mm'}],
-  ['Renaissance lute', {scale: '600mm', frets: '8', strings: '11',
+  ['Long-neck baglama', {scale: '88cm', frets: '24', strings: '7', tuning: 'A2,A3,A3,D3,D3,G3,G3',
+    'nut-width': '40mm', 'bridge-spacing': '45mm'}, {chart: {name: 'baglama-17.csv', text: baglamaChart}}],
+  ['Renaissance lute', {scale: '600mm', frets: '8', strings: '11', tied: 'true',
     tuning: 'G2,G3,C3,C4,F3,F3,A3,A3,D4,D4,G4', 'nut-width': '60mm', 'bridge-spacing': '75mm'}],
 ];
 
@@ -709,7 +717,8 @@ function wire() {
   presets.forEach(([name], index) => menu.append(element('option', {value: String(index)}, name)));
   menu.addEventListener('change', () => {
     if (menu.value === '') return;
-    fill(presets[Number(menu.value)][1]);
+    const [, fields, files] = presets[Number(menu.value)];
+    fill(fields, files);
     menu.value = '';  // the form is the maker's now: the same preset may be chosen again
     page.view = null;
     changed();
