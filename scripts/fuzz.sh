@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds_per_target=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(program_fuzzer key_decoder_fuzzer scala_fuzzer string_set_fuzzer request_fuzzer design_fuzzer designer_fuzzer check_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(program_fuzzer key_decoder_fuzzer scala_fuzzer string_set_fuzzer chart_fuzzer request_fuzzer design_fuzzer designer_fuzzer check_fuzzer)
 
 build=${TALVO_FUZZ_BUILD:-build-fuzz}
 configure() { [ -n "${TALVO_FUZZ_BUILD:-}" ] || CC=clang CXX=clang++ cmake -S . -B "$build" -DTALVO_FUZZ=ON -DBUILD_TESTING=OFF; }
