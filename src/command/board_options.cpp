@@ -329,6 +329,11 @@ std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest&
     board.zeroFret = *setback;
   }
   if (auto refusal = ApplyFretlets(texts, board)) return refusal;
+  if (texts.radius) {
+    auto radius = BoardRadiusOf(*texts.radius);
+    if (!radius) return radius.refusal().For(kRadiusOption);
+    board.radius = *radius;
+  }
   if (texts.fretGauges) {
     auto gauges = FretGaugesOption(*texts.fretGauges, request.fretCount);
     if (!gauges) return gauges.refusal().For(kFretGaugesOption);

@@ -32,6 +32,8 @@ Checked<TableKind> TableOption(const std::optional<std::string>& text, const Des
     return Refusal{kTableOption,
                    "the " + std::string(NamedOf(kTableWords, table)->word) + " table needs a " + kStringSetOption};
   }
+  if (table == TableKind::Radius && !request.board.radius)
+    return Refusal{kTableOption, std::string("the radius table needs the board's ") + kRadiusOption};
   if (table == TableKind::Tuner || table == TableKind::TunerOffsets) {
     if (auto notes = TunerNotesOf(request, design.positions); !notes) return notes.refusal();
   }

@@ -16,7 +16,7 @@ namespace {
 
 // A cutter and a clearance finer than a tenth of a millimetre are slips, not settings.
 constexpr LengthRange kToolRange{0.1, 25, true}, kPassRange{0.02, 10, true}, kSafeRange{0, 200},
-    kClearanceRange{0.1, 50, true}, kTravelRange{0, 10000}, kRadiusRange{0, 10000};
+    kClearanceRange{0.1, 50, true}, kTravelRange{0, 10000};
 // Far beyond what a program of fret slots should be: a pass depth that makes more is a slip.
 constexpr std::size_t kMostProgramLines = 1000000;
 
@@ -61,18 +61,6 @@ std::optional<Refusal> ApplyLengths(const GcodeTexts& texts, GcodeOptions& optio
     const auto travel = BoundedLength(*texts.maxTravel, kTravelRange);
     if (!travel) return travel.refusal().For(kMaxTravelOption);
     options.maxTravel = *travel;
-  }
-  if (texts.radius) {
-    const std::string& text = *texts.radius;
-    const auto comma = text.find(',');
-    const auto nut = BoundedLength(text.substr(0, comma), kRadiusRange);
-    if (!nut) return nut.refusal().For(kRadiusOption);
-    options.radiusAtNut = *nut;
-    if (comma != std::string::npos) {
-      const auto end = BoundedLength(text.substr(comma + 1), kRadiusRange);
-      if (!end) return end.refusal().For(kRadiusOption);
-      options.radiusAtEnd = *end;
-    }
   }
   return std::nullopt;
 }
@@ -163,6 +151,10 @@ Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& desi
   GcodeOptions options;
   options.tool = request.board.tang > Length() ? request.board.tang : drawing.kerf;
   if (auto refusal = ApplyTexts(texts, options, request.outputUnit)) return *refusal;
+  if (request.board.radius) {
+    options.radiusAtNut = request.board.radius->atNut;
+    options.radiusAtEnd = request.board.radius->atEnd;
+  }
   if (!(options.tool.Mm() > 0))
     return Refusal{kToolDiameterOption, std::string("give the cutter's diameter, or the slot's width with ") +
                                             kKerfOption + " or " + kTangOption};

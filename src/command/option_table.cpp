@@ -124,7 +124,8 @@ const std::array<OptionGroup, 9>& Groups() {
 
 // The tables a text (and the tuner's a PDF) writes as well as a CSV.
 bool TableWrittenIn(const std::optional<std::string>& table, OutputFormat format) {
-  if (format == OutputFormat::Text) return table == "tension" || table == "tuner" || table == "tuner-offsets";
+  if (format == OutputFormat::Text)
+    return table == "tension" || table == "tuner" || table == "tuner-offsets" || table == "radius";
   return format == OutputFormat::Pdf && table == "tuner";
 }
 

@@ -52,6 +52,7 @@ struct BoardTexts {
   std::optional<std::string> fretlets;  // polyline, separate or merge
   std::optional<std::string> mergeCents;
   bool tied = false;                      // each fret straight, with tastini where strings want other notes
+  std::optional<std::string> radius;      // "12in", or "10in,16in" at the nut and at the board's end
   std::optional<std::string> fretGauges;  // "1.4mm,0.6mm": each fret's height, or graded from the first to the last
 };
 
@@ -182,7 +183,6 @@ struct GcodeTexts {
   std::optional<std::string> passDepth;
   std::optional<std::string> safeHeight;
   std::optional<std::string> clearance;
-  std::optional<std::string> radius;  // "12in", or "10in,16in" at the nut and at the board's end
   std::optional<std::string> maxTravel;
 };
 Checked<GcodeOptions> GcodeOptionsOf(const GcodeTexts& texts, const Design& design, const TemplateOptions& drawing);

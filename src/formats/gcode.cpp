@@ -7,6 +7,7 @@
 
 #include "formats/page_layout.h"
 #include "formats/table_formats.h"
+#include "frets/board_radius.h"
 #include "frets/fret_slots.h"
 #include "version.h"
 
@@ -210,20 +211,12 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
 
 }  // namespace
 
-double BoardEndMm(const Design& design) {
-  if (!design.board) return InMillimetres(ScaleInOutputUnit(design.request), design.Unit());
-  const CrossLine& end = design.board->end;
-  const double share = -end.bassEnd.y / (end.trebleEnd.y - end.bassEnd.y);
-  return InMillimetres(end.bassEnd.x + (end.trebleEnd.x - end.bassEnd.x) * share, design.Unit());
-}
-
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, MachinePoint at) {
   if (!options.radiusAtNut) return 0;
-  const double nut = options.radiusAtNut->Mm(), end = (options.radiusAtEnd ? options.radiusAtEnd->Mm() : nut);
-  // Linear from the nut to the board's end, and held beyond them (a fanned slot's bass end
-  // may stand before the nut), so that it never drops below either end's.
-  const double radius = nut + (end - nut) * std::clamp(at.x / boardEndMm, 0.0, 1.0);
-  return -(radius - std::sqrt(radius * radius - at.y * at.y));
+  // Held beyond the nut and the end (a fanned slot's bass end may stand before the nut), so
+  // that it never drops below either end's.
+  const BoardRadius radius{*options.radiusAtNut, options.radiusAtEnd};
+  return -DropMm(RadiusAtMm(radius, at.x, boardEndMm, PastTheEnds::Held), at.y);
 }
 
 std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options) {

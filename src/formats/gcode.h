@@ -52,9 +52,6 @@ struct SlotPath {
 // of the edges by the slot stop and, where it stops short, by the tool's radius too.
 std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options);
 
-// The board's end along the centre line, in millimetres: where a compound radius reaches its second value.
-double BoardEndMm(const Design& design);
-
 // The surface's height at a point (0 on the centre line, below it elsewhere).
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, MachinePoint at);
 

@@ -111,6 +111,7 @@ std::string CsvOf(const Design& design, TableKind table) {
       case TableKind::Tension: return TensionRowsOf(design);
       case TableKind::Tuner: return TunerRowsOf(design);
       case TableKind::TunerOffsets: return TunerOffsetRowsOf(design);
+      case TableKind::Radius: return RadiusRowsOf(design);
     }
     return FretRowsOf(design);
   };
@@ -195,6 +196,7 @@ std::string JsonOf(const Design& design, TableKind table) {
   if (design.intonation) AddIntonation(json, request, *design.intonation);
   if (request.intonation && !request.intonation->strings.empty()) json["tension"] = JsonRows(TensionRowsOf(design));
   if (table == TableKind::Tuner || table == TableKind::TunerOffsets) json["tuner"] = TunerJson(design);
+  if (board && request.board.radius) json["radius"] = JsonRows(RadiusRowsOf(design));
   WithoutNegativeZeros(json);
   return json.dump(2) + "\n";
 }
@@ -202,6 +204,7 @@ std::string JsonOf(const Design& design, TableKind table) {
 std::string TextOf(const Design& design, TableKind table) {
   const WorkshopRequest& request = design.request;
   if (table == TableKind::Tension) return "TALVO: " + RequestTitle(request) + "\n\n" + TensionText(design);
+  if (table == TableKind::Radius) return "TALVO: " + RequestTitle(request) + "\n\n" + RadiusText(design);
   if (table == TableKind::Tuner || table == TableKind::TunerOffsets)
     return "TALVO: " + RequestTitle(request) + "\n\n" + TunerText(design);
   const std::vector<FretPosition>& positions = design.positions;

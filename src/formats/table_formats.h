@@ -27,9 +27,10 @@ std::string RequestTitle(const WorkshopRequest& request);
 int DecimalsFor(MeasureUnit unit);
 
 // The CSV's tables: the frets' rows, a board's strings (its nut slots), its markers, its
-// strings' setbacks, what every fret plays on every string, or every slot of every fret.
-// each string's tension, each fret as a tuner names it, or the tuner's offsets by pitch
-// class. The tension and the tuner's tables are also a text's and a JSON's, the tuner's a PDF's.
+// strings' setbacks, what every fret plays on every string, every slot of every fret, each
+// string's tension, each fret as a tuner names it, the tuner's offsets by pitch class, or
+// the board's radius at each fret. The tension, the tuner's and the radius tables are also
+// a text's and a JSON's, the tuner's a PDF's.
 enum class TableKind {
   Frets,
   Strings,
@@ -40,9 +41,10 @@ enum class TableKind {
   FretOffsets,
   Tension,
   Tuner,
-  TunerOffsets
+  TunerOffsets,
+  Radius
 };
-inline constexpr std::array<Named<TableKind>, 10> kTableWords = {
+inline constexpr std::array<Named<TableKind>, 11> kTableWords = {
     {{TableKind::Frets, "frets", "frets"},
      {TableKind::Strings, "strings", "strings"},
      {TableKind::Markers, "markers", "markers"},
@@ -52,7 +54,8 @@ inline constexpr std::array<Named<TableKind>, 10> kTableWords = {
      {TableKind::FretOffsets, "fret-offsets", "fret offsets"},
      {TableKind::Tension, "tension", "tension"},
      {TableKind::Tuner, "tuner", "tuner"},
-     {TableKind::TunerOffsets, "tuner-offsets", "tuner offsets"}}};
+     {TableKind::TunerOffsets, "tuner-offsets", "tuner offsets"},
+     {TableKind::Radius, "radius", "radius"}}};
 
 std::string CsvOf(const Design& design, TableKind table = TableKind::Frets);
 std::string JsonOf(const Design& design, TableKind table = TableKind::Frets);

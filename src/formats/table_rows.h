@@ -66,6 +66,10 @@ Rows TunerOffsetRowsOf(const Design& design);
 nlohmann::ordered_json TunerJson(const Design& design);
 std::string TunerText(const Design& design);
 
+// radius_table.cpp: the radius at every fret, the drop at its ends and a flat slot's depth there.
+Rows RadiusRowsOf(const Design& design);
+std::string RadiusText(const Design& design);
+
 // tension_table.cpp: each string's tension at its scale and their total, with a string set.
 Rows TensionRowsOf(const Design& design);
 std::string TensionText(const Design& design);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "formats/table_formats.h"
+#include "frets/board_radius.h"
 #include "frets/compensation.h"
 #include "version.h"
 
@@ -65,6 +66,15 @@ std::string LabelOf(const FretPosition& position, int decimals, const std::strin
   std::string text = NamedLabel(position);
   if (position.fret != 0) text += "   nut " + FixedNumber(position.fromNut, decimals) + " " + unit;
   return text + "   bridge " + FixedNumber(position.fromBridge, decimals) + " " + unit;
+}
+
+// "   radius 10.4622 in" beside a fret `x` along the centre line, where the board has a
+// radius; the board ends at `endMm`.
+std::string RadiusBeside(const WorkshopRequest& request, double endMm, double x) {
+  if (!request.board.radius) return "";
+  const MeasureUnit unit = request.outputUnit;
+  const double radius = RadiusAtMm(*request.board.radius, InMillimetres(x, unit), endMm, PastTheEnds::Held);
+  return "   radius " + FixedNumber(FromMillimetres(radius, unit), DecimalsFor(unit)) + " " + UnitSymbol(unit);
 }
 
 std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const TemplateOptions& options, double widthMm) {
@@ -197,7 +207,9 @@ void DrawStraight(BoardDrawing& drawing, const WorkshopRequest& request, const s
   }
   for (const FretPosition& position : positions) {
     const double x = position.fromNut;
-    drawing.labels.push_back({x + labelShift, labelY, kLabelHeightMm, LabelOf(position, decimals, unit)});
+    const double endMm = InMillimetres(ScaleInOutputUnit(request), request.outputUnit);
+    drawing.labels.push_back(
+        {x + labelShift, labelY, kLabelHeightMm, LabelOf(position, decimals, unit) + RadiusBeside(request, endMm, x)});
   }
   const double bridge = drawing.length;
   drawing.labels.push_back({bridge + labelShift, labelY, kLabelHeightMm, "bridge"});
@@ -357,8 +369,9 @@ void DrawBoard(BoardDrawing& drawing, const Design& design, double halfKerf, dou
   const std::size_t first = drawing.labels.size();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const BoardPoint end = rightEnd(board.frets[i].line);
-    drawing.labels.push_back(
-        {end.x + shift, end.y + gap + extend, kLabelHeightMm, BoardLabelOf(request, positions[i], board.frets[i])});
+    drawing.labels.push_back({end.x + shift, end.y + gap + extend, kLabelHeightMm,
+                              BoardLabelOf(request, positions[i], board.frets[i]) +
+                                  RadiusBeside(request, BoardEndMm(design), OnCentreLine(board.frets[i].line).x)});
   }
   const BoardPoint bridgeRight = leftHanded ? bridgeBass : bridgeTreble;
   const bool bridgeSquare = request.fanning && request.fanning->squareAtBridge;

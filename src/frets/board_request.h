@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frets/board_radius.h"
 #include "frets/string_set.h"
 #include "marks/fret_request.h"
 
@@ -96,9 +97,10 @@ struct BoardShape {
   Length markerSize = 6_mm;
   std::optional<Length> zeroFret;  // a zero fret at the scale's start, the nut this far behind it
   FretletStyle fretlets = FretletStyle::Polyline;
-  double mergeCents = 0;           // how far a joined fretlet (or a tied fret) may put a string off its note
-  bool tied = false;               // each fret straight, with tastini for the strings it leaves too far off
-  std::vector<Length> fretGauges;  // gut frets: each fret's gauge, from fret 1; none for wire
+  double mergeCents = 0;              // how far a joined fretlet (or a tied fret) may put a string off its note
+  bool tied = false;                  // each fret straight, with tastini for the strings it leaves too far off
+  std::vector<Length> fretGauges;     // gut frets: each fret's gauge, from fret 1; none for wire
+  std::optional<BoardRadius> radius;  // none: a flat board
 };
 
 // How far a tied fret may leave a string off its note before a tastino serves it, unless told.

@@ -114,6 +114,21 @@ std::optional<std::size_t> StringEndingPastTheBridge(const Fretboard& board) {
 
 // The board worked out: its end short of the bridge, some width at both ends, room for its
 // markers and a slot at every fret.
+// A radius must reach across the board: more than half its widest.
+std::optional<Refusal> RadiusRefusal(const WorkshopRequest& request, const Fretboard& board) {
+  if (!request.board.radius) return std::nullopt;
+  double halfWidth = 0;
+  for (const BoardPoint point : board.outline) halfWidth = std::max(halfWidth, std::abs(point.y));
+  halfWidth = InMillimetres(halfWidth, request.outputUnit);
+  const BoardRadius& radius = *request.board.radius;
+  for (const Length each : {radius.atNut, radius.atEnd.value_or(radius.atNut)}) {
+    if (each.Mm() > halfWidth) continue;
+    return Refusal{kRadiusOption, FixedNumber(each.Mm(), 2) + " mm is not more than half the board's width, " +
+                                      FixedNumber(halfWidth, 2) + " mm"};
+  }
+  return std::nullopt;
+}
+
 std::optional<Refusal> BoardRefusal(const WorkshopRequest& request, const Fretboard& board,
                                     const std::vector<FretPosition>& positions) {
   if (const auto past = StringEndingPastTheBridge(board); past && request.board.end.kind != BoardEnd::Kind::Bridge) {
@@ -231,6 +246,15 @@ std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<dou
 
 }  // namespace
 
+BoardPoint OnCentreLine(const CrossLine& line) {
+  return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y));
+}
+
+double BoardEndMm(const Design& design) {
+  if (!design.board) return InMillimetres(ScaleInOutputUnit(design.request), design.Unit());
+  return InMillimetres(OnCentreLine(design.board->end).x, design.Unit());
+}
+
 Checked<Design> DesignOf(WorkshopRequest request) {
   Design design;
   design.positions = FretPositionsOf(request);
@@ -280,6 +304,7 @@ Checked<Design> DesignOf(WorkshopRequest request) {
     }
     if (endMoved || request.board.endWidth) design.board = FretboardOf(request, design.positions, fretRatios);
     if (auto refusal = BoardRefusal(request, *design.board, design.positions)) return *refusal;
+    if (auto refusal = RadiusRefusal(request, *design.board)) return *refusal;
   } else if (auto refusal = StripMarkersRefusal(request, design.positions)) {
     return *refusal;
   }

@@ -28,4 +28,11 @@ struct Design {
 // setback no string set should need.
 Checked<Design> DesignOf(WorkshopRequest request);
 
+// The board's end along the centre line, in millimetres (a strip's: the bridge): where a
+// compound radius reaches its second value.
+double BoardEndMm(const Design& design);
+
+// Where a line across the board crosses the centre line, in the output unit.
+BoardPoint OnCentreLine(const CrossLine& line);
+
 }  // namespace talvo

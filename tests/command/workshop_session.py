@@ -236,7 +236,7 @@ class ProgramArgumentsTest(unittest.TestCase):
         self.assertEqual(gcode.returncode, 0)
         options = [line.split()[0] for line in gcode.stdout.decode().splitlines() if line.startswith("  --")]
         self.assertEqual(options, ["--dialect", "--tool-diameter", "--feed", "--plunge-feed", "--pass-depth",
-                                   "--safe-height", "--clearance", "--radius", "--max-travel"])
+                                   "--safe-height", "--clearance", "--max-travel"])
         self.assertTrue(gcode.stdout.startswith(b"G-code (--help gcode):\n  e.g. talvo frets "))
         unknown = talvo("frets", "--help", "frets")
         self.assertEqual((unknown.returncode, unknown.stdout), (2, b""))
@@ -374,7 +374,7 @@ REFUSALS = [
     (["--scale", "25in", "--strings", "4", "--gauges", "0.046in,0.036in"], "--gauges: gives 2 strings, not the 4"),
     (["--scale", "25in", "--strings", "6", "--overhang", "-30mm"], "--overhang: leaves the board no width at the nut"),
     (["--scale", "25in", "--frets", "20", "--markers", "3,5,24"], "--markers: fret 24 is not on this board"),
-    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation, cents, fretlets, fret-offsets, tension, tuner or tuner-offsets"),
+    (["--scale", "25in", "--markers", "guitar", "--table", "nuts"], "--table: 'nuts' is not frets, strings, markers, compensation, cents, fretlets, fret-offsets, tension, tuner, tuner-offsets or radius"),
     (["--scale", "25in", "--table", "strings"], "--table: a board without strings has only its frets' table"),
     (["--scale", "25in", "--markers", "3,5,3"], "--markers: fret 3 is given twice: give each fret's marker once"),
     (["--scale", "25in", "--markers", "12:2,12:2"], "--markers: fret 12 is given twice"),
@@ -520,8 +520,8 @@ class OptionsOfOtherFormatsTest(unittest.TestCase):
         dxf = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "dxf")
         self.assertEqual(dxf.returncode, 0)
         self.assertEqual(dxf.stderr, b"talvo: warning: --correction is for printing; a DXF is drawn at true size, never scaled\n")
-        text = talvo("frets", "--scale", "25.5in", "--feed", "300", "--radius", "12in")
-        self.assertEqual(text.stderr, b"talvo: warning: --feed and --radius are for G-code; a text has no use for them\n")
+        text = talvo("frets", "--scale", "25.5in", "--feed", "300", "--plunge-feed", "100")
+        self.assertEqual(text.stderr, b"talvo: warning: --feed and --plunge-feed are for G-code; a text has no use for them\n")
         quiet = talvo("frets", "--scale", "25.5in", "--correction", "100/98.2", "--format", "svg")
         self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
         for arguments, warning in ((["--cut", "--format", "pdf"], b"--cut is a style of the SVG; a pdf has no use for it"),
