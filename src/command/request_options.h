@@ -167,6 +167,8 @@ struct TemplateTexts {
   std::optional<std::string> extend;
   std::optional<std::string> paper;
   std::optional<std::string> correction;
+  std::optional<std::string> jig;  // index-strip
+  std::optional<std::string> pin;  // the mitre box's pin
   bool cut = false;
   bool leftHanded = false;
   bool onPaper = true;  // a PDF: else the system's paper is not looked up

@@ -12,11 +12,14 @@
 #include "command/request_options.h"
 #include "frets/option_names.h"
 #include "measure/length_reader.h"
+#include "measure/number_text.h"
 #include "measure/outside_text.h"
 
 namespace talvo {
 namespace {
 
+constexpr LengthRange kPinRange{0.5, 10};                                       // a needle's to a dowel's
+constexpr Length kSixteenthOfAnInch = Length::Of(0.0625, MeasureUnit::Inches);  // the boxes' usual pin
 constexpr double kLeastCorrection = 0.9;
 constexpr double kMostCorrection = 1.1;
 
@@ -145,6 +148,18 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
     const auto correction = CorrectionOption(*texts.correction);
     if (!correction) return correction.refusal().For(kCorrectionOption);
     options.correction = *correction;
+  }
+  if (texts.pin && !texts.jig) return Refusal{kPinOption, std::string("is for ") + kJigOption + " index-strip"};
+  if (texts.jig) {
+    if (*texts.jig != "index-strip")
+      return Refusal{kJigOption, QuotedText(*texts.jig) + " is not a jig TALVO draws: index-strip"};
+    const auto pin = texts.pin ? BoundedLength(*texts.pin, kPinRange) : Checked<Length>(kSixteenthOfAnInch);
+    if (!pin) return pin.refusal().For(kPinOption);
+    if (pin->Mm() >= SmallestSpacingMm(design.positions)) {
+      return Refusal{kPinOption, FixedNumber(pin->Mm(), 3) + " mm is not narrower than the closest frets, " +
+                                     FixedNumber(SmallestSpacingMm(design.positions), 2) + " mm apart"};
+    }
+    options.indexStrip = *pin;
   }
   options.cut = texts.cut;
   options.leftHanded = texts.leftHanded;

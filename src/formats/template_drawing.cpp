@@ -433,6 +433,7 @@ std::vector<FretBend> BendsOf(const Design& design) {
 }  // namespace
 
 BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options) {
+  if (options.indexStrip) return IndexStripOf(design, options, *options.indexStrip);
   const WorkshopRequest& request = design.request;
   BoardDrawing drawing;
   drawing.unit = request.outputUnit;

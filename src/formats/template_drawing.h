@@ -28,11 +28,12 @@ struct TemplateOptions {
   Length kerf;                // none: the centre lines only
   Length extend;              // every fret line drawn this far past the edges, for a mitre box
   Paper paper = Paper::Letter;
-  bool paperOfTheBoard = false;  // one page the board's size, for a plotter or a print shop
-  std::string paperWarning;      // how the system's paper was chosen, where a user should hear of it
-  Correction correction;         // the printer's, measured on its bars
-  bool cut = false;              // an SVG for a laser: hairlines only, a colour an operation
-  bool leftHanded = false;       // a board drawn with its bass edge on the right
+  bool paperOfTheBoard = false;      // one page the board's size, for a plotter or a print shop
+  std::string paperWarning;          // how the system's paper was chosen, where a user should hear of it
+  Correction correction;             // the printer's, measured on its bars
+  bool cut = false;                  // an SVG for a laser: hairlines only, a colour an operation
+  bool leftHanded = false;           // a board drawn with its bass edge on the right
+  std::optional<Length> indexStrip;  // the slotting jig's index strip for a pin this wide; none: the template
 };
 
 enum class Layer { Outline, Frets, Kerf, Labels, Strings, Centre, Markers, Compensation };
@@ -145,6 +146,10 @@ PaperSize PaperSizeOf(Paper paper);
 const char* PaperName(Paper paper);
 
 BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options);
+
+// The slotting jig's index strip (index_strip.cpp): a notch at every fret for the mitre
+// box's pin, `pin` wide and deep; a fanned board's two scales on its two edges.
+BoardDrawing IndexStripOf(const Design& design, const TemplateOptions& options, Length pin);
 
 // The closest two lines across the board are: the kerf may not be wider.
 double SmallestSpacingMm(const std::vector<FretPosition>& positions);

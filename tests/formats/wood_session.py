@@ -78,5 +78,64 @@ class RadiusTest(unittest.TestCase):
             self.assertEqual(result.stderr.decode(), f"talvo: {why}\n")
 
 
+def notches(outline, edge_y, inward):
+    """The notches cut into one edge of a closed outline: each one's centre along the strip,
+    its width and its depth, from the corners that leave the edge."""
+    found, points = [], outline + outline[:1]
+    for i in range(len(points) - 3):
+        a, b, c, d = points[i:i + 4]
+        if (abs(a[1] - edge_y) < 1e-9 and abs(d[1] - edge_y) < 1e-9 and abs(b[1] - c[1]) < 1e-9
+                and (b[1] - edge_y) * inward > 0 and abs(a[0] - b[0]) < 1e-9 and abs(c[0] - d[0]) < 1e-9):
+            found.append(((a[0] + d[0]) / 2, abs(d[0] - a[0]), abs(b[1] - edge_y)))
+    return sorted(found)
+
+
+class IndexStripTest(unittest.TestCase):
+    def strip(self, name, *request):
+        import ezdxf
+        space = ezdxf.readfile(talvo.written(name, *request, "--jig", "index-strip", "--format", "dxf")).modelspace()
+        (outline,) = space.query("LWPOLYLINE[layer=='outline']")
+        points = [tuple(point) for point in outline.get_points("xy")]
+        half = max(y for _, y in points)
+        texts = [ezdxf.decode_dxf_unicode(text.dxf.text) for text in space.query("TEXT")]
+        return points, half, texts
+
+    def test_a_notch_at_every_fret_sized_to_the_pin(self):
+        for pin, millimetres in (("0.0625in", 1.5875), ("2mm", 2.0)):
+            with self.subTest(pin=pin):
+                points, half, _ = self.strip("strip.dxf", "--scale", "650mm", "--units", "mm", "--frets", "19",
+                                             "--pin", pin)
+                found = notches(points, half, -1)
+                self.assertEqual(len(found), 19)
+                for fret, (centre, width, depth) in enumerate(found, start=1):
+                    self.assertAlmostEqual(centre, fret_from_nut(650, fret), delta=0.01)
+                    self.assertAlmostEqual(width, millimetres, delta=1e-9)
+                    self.assertAlmostEqual(depth, millimetres, delta=1e-9)
+                self.assertEqual(notches(points, -half, 1), [])  # one scale, one edge
+                self.assertEqual(min(x for x, _ in points), 0)  # the registration end at the nut
+
+    def test_a_fanned_boards_two_scales_and_each_notchs_angle(self):
+        request = ["--scale", "25.5in", "--bass-scale", "27in", "--perpendicular", "8", "--strings", "7",
+                   "--frets", "24", "--units", "mm"]
+        points, half, texts = self.strip("fanned.dxf", *request)
+        rows = talvo.rows(*request)[1:]
+        treble, bass = notches(points, half, -1), notches(points, -half, 1)
+        self.assertEqual((len(treble), len(bass)), (24, 24))
+        for row, (t, _, _), (b, _, _) in zip(rows, treble, bass):
+            self.assertAlmostEqual(t, float(row["treble_from_nut"]), delta=0.01)
+            self.assertAlmostEqual(b, float(row["bass_from_nut"]), delta=0.01)
+            self.assertIn(f"{row['label']}   angle {float(row['angle_degrees']):.2f}°", texts)
+
+    def test_a_pin_without_the_jig_and_a_pin_too_wide_are_refused(self):
+        for arguments, why in ((["--pin", "2mm"], "--pin: is for --jig index-strip"),
+                               (["--jig", "index-strip", "--frets", "40", "--pin", "9mm"],
+                                "--pin: 9.000 mm is not narrower than the closest frets, "
+                                f"{fret_from_nut(647.7, 40) - fret_from_nut(647.7, 39):.2f} mm apart"),
+                               (["--jig", "dovetail"], "--jig: 'dovetail' is not a jig TALVO draws: index-strip")):
+            result = run("--scale", "25.5in", "--format", "dxf", *arguments)
+            self.assertEqual(result.returncode, 2, arguments)
+            self.assertEqual(result.stderr.decode(), f"talvo: {why}\n")
+
+
 if __name__ == "__main__":
     unittest.main()
