@@ -107,6 +107,10 @@ Checked<FretChart> ChartFileOption(const std::string& path, const GivenFiles& gi
   return FileOption<FretChart>(path, given, kLargestChartFile, "a chart of frets", ReadFretChart);
 }
 
+Checked<std::vector<FretWire>> WireFileOption(const std::string& path, const GivenFiles& given) {
+  return FileOption<std::vector<FretWire>>(path, given, kLargestWireFile, "a fret wire file", ReadFretWires);
+}
+
 Checked<std::vector<StringSpec>> StringSetFileOption(const std::string& path, const GivenFiles& given) {
   return FileOption<std::vector<StringSpec>>(path, given, kLargestStringSetFile, "a string set", ReadStringSet);
 }

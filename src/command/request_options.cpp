@@ -363,6 +363,7 @@ Checked<WorkshopRequest> RequestOf(const RequestTexts& texts) {
   }
   if (auto refusal = ApplyStrings(texts, request, texts.intonation.stringSet ? &stringSet : nullptr)) return *refusal;
   if (auto refusal = ApplyBoardShape(texts.board, request)) return *refusal;
+  if (auto refusal = ApplyWire(texts, request)) return *refusal;
   if (auto refusal = ApplyWidths(texts, request)) return *refusal;
   if (!AnyGiven(texts, Purpose::Intonation)) return request;
   if (auto refusal = ApplyIntonation(texts, request, std::move(stringSet))) return *refusal;

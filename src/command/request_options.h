@@ -51,9 +51,12 @@ struct BoardTexts {
   std::optional<std::string> tuning;    // "E2,A2,D3,G3,B3,E4" or "0,5,10,15,19,24"
   std::optional<std::string> fretlets;  // polyline, separate or merge
   std::optional<std::string> mergeCents;
-  bool tied = false;                      // each fret straight, with tastini where strings want other notes
-  std::optional<std::string> radius;      // "12in", or "10in,16in" at the nut and at the board's end
-  std::optional<std::string> fretGauges;  // "1.4mm,0.6mm": each fret's height, or graded from the first to the last
+  bool tied = false;                  // each fret straight, with tastini where strings want other notes
+  std::optional<std::string> radius;  // "12in", or "10in,16in" at the nut and at the board's end
+  std::optional<std::string> fretGauges;
+  std::optional<std::string> wireFile;       // a file's name: fret wire by its data sheet
+  std::optional<std::string> wire;           // a wire of the file, by its name
+  std::optional<std::string> slotClearance;  // "1.4mm,0.6mm": each fret's height, or graded from the first to the last
 };
 
 // The files' texts that came with a request, by name: every file the designer's page
@@ -113,6 +116,9 @@ std::vector<std::string> ScaleWarnings(const RequestTexts& texts, const Workshop
 std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& request,
                                     const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
+// The fret wire the slots are cut for: the slot's width the tang's and the clearance, its
+// depth the tang's and a margin; every two frets' crowns a fingertip apart.
+std::optional<Refusal> ApplyWire(const RequestTexts& texts, WorkshopRequest& request);
 // The board's widths and the strings' spreads, with the margins between them (--edge-margin,
 // 3 mm from each outer string's edge by default, or --overhang): at the nut any two of the
 // width, the spread and the margins give the third, and the end's width is worked out
@@ -137,6 +143,8 @@ Checked<std::string> GivenFileOf(const GivenFiles& given, const char* option, co
 Checked<ScalaTuning> ScalaFileOption(const std::string& path, const GivenFiles& given = {});
 // A chart of named frets read whole and checked: "FILE:LINE: what is wrong".
 Checked<FretChart> ChartFileOption(const std::string& path, const GivenFiles& given = {});
+// Fret wire read whole and checked: "FILE:LINE: what is wrong".
+Checked<std::vector<FretWire>> WireFileOption(const std::string& path, const GivenFiles& given = {});
 // The name a file goes by in the output: "standard input" for "-".
 std::string ScalaSourceName(const std::string& path);
 // A string set read whole and checked, "-" for standard input: "FILE:LINE: what is wrong".

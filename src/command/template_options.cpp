@@ -128,6 +128,8 @@ Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Des
     }
     options.kerf = *kerf;
   }
+  // The wire's slot, drawn as the saw's kerf unless one is given.
+  if (design.request.board.wire && !texts.kerf) options.kerf = design.request.board.tang;
   if (texts.extend) {
     const auto extend = BoundedLength(*texts.extend, {0, 50, true});
     if (!extend) return extend.refusal().For(kExtendOption);

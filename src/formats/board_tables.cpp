@@ -227,6 +227,10 @@ std::string BoardTablesText(const WorkshopRequest& request, const Fretboard& boa
   text += shape.slotStop.Mm() > 0 ? "stopping " + MillimetresText(shape.slotStop.Mm()) + " short of the edges"
                                   : std::string("edge to edge");
   if (shape.tang.Mm() > 0) text += ", " + MillimetresText(shape.tang.Mm()) + " wide";
+  if (shape.wire) {
+    text += " for the wire " + shape.wire->name + " (its tang " + MillimetresText(shape.wire->tangWidth.Mm()) +
+            " wide, " + MillimetresText(shape.wire->tangDepth.Mm()) + " deep; " + shape.wire->source + ")";
+  }
   if (shape.tangDepth.Mm() > 0) text += ", " + MillimetresText(shape.tangDepth.Mm()) + " deep";
   return text + "\n";
 }

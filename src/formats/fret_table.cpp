@@ -65,6 +65,9 @@ Rows RowsOf(const WorkshopRequest& request, const std::vector<FretPosition>& pos
   std::vector<BoardColumn> boardColumns;
   if (request.fanning) boardColumns.insert(boardColumns.end(), kFannedColumns.begin(), kFannedColumns.end());
   if (board) boardColumns.insert(boardColumns.end(), kBoardColumns.begin(), kBoardColumns.end());
+  // A bound board's wire: its tang cut back at each end by the slot stop, under a whole crown.
+  if (board && request.board.wire && request.board.slotStop > Length())
+    boardColumns.push_back({"nip", [](const BoardFret& f) { return (f.width - f.slotLength) / 2; }});
   std::vector<Column> columns(kColumns.begin(), kColumns.end());
   if (request.justMode) columns.insert(columns.end(), kJustColumns.begin(), kJustColumns.end());
   if (std::holds_alternative<ChartFile>(request.tuning))

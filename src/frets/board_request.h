@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frets/board_radius.h"
+#include "frets/fret_wire.h"
 #include "frets/string_set.h"
 #include "marks/fret_request.h"
 
@@ -101,6 +102,7 @@ struct BoardShape {
   bool tied = false;                  // each fret straight, with tastini for the strings it leaves too far off
   std::vector<Length> fretGauges;     // gut frets: each fret's gauge, from fret 1; none for wire
   std::optional<BoardRadius> radius;  // none: a flat board
+  std::optional<FretWire> wire;       // the wire the slots are cut for: it sets the tang's width and depth
 };
 
 // How far a tied fret may leave a string off its note before a tastino serves it, unless told.

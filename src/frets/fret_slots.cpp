@@ -47,7 +47,7 @@ BoardEdge MidwayLine(const StringGeometry& strings, std::size_t bass, std::size_
           Between(strings.bridge[bass], strings.bridge[treble], 0.5)};
 }
 
-struct Fitted {
+struct FittedFretlet {
   BoardPoint through;
   double worstCents;
 };
@@ -67,8 +67,8 @@ struct StoppedLength {
 // least off, either way: each string's ratio grows as the line moves toward the bridge,
 // so the offset where the sharpest and the flattest balance is halved down to. The ratios
 // are compared squared, which orders them the same, so that only the answer takes a root.
-Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t first, std::size_t last,
-           BoardPoint direction) {
+FittedFretlet Fit(const StringGeometry& strings, std::size_t position, std::size_t first, std::size_t last,
+                  BoardPoint direction) {
   const BoardPoint origin = strings.FretPoint(first, position);
   const BoardPoint normal{direction.y, -direction.x};  // toward the bridge
   std::vector<StoppedLength> lengths;
@@ -106,7 +106,7 @@ Fitted Fit(const StringGeometry& strings, std::size_t position, std::size_t firs
 
 // Strings [first, last] cut by one straight fretlet, from the edge or the midway line on
 // its bass side to the one on its treble side.
-FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t last, const Fitted& fitted,
+FretSlot Fretlet(const StringGeometry& strings, std::size_t first, std::size_t last, const FittedFretlet& fitted,
                  BoardPoint direction, const FretSides& edges) {
   const std::size_t count = strings.scales.size();
   const BoardEdge bass = first == 0 ? edges.bass : MidwayLine(strings, first - 1, first);
@@ -126,9 +126,9 @@ std::vector<FretSlot> Fretlets(const StringGeometry& strings, std::size_t positi
   std::vector<FretSlot> slots;
   for (std::size_t first = 0; first < strings.scales.size();) {
     std::size_t last = first;
-    Fitted fitted = Fit(strings, position, first, first, direction);
+    FittedFretlet fitted = Fit(strings, position, first, first, direction);
     while (joined && last + 1 < strings.scales.size()) {
-      const Fitted wider = Fit(strings, position, first, last + 1, direction);
+      const FittedFretlet wider = Fit(strings, position, first, last + 1, direction);
       if (!(wider.worstCents <= shape.mergeCents)) break;
       fitted = wider;
       ++last;
@@ -228,9 +228,9 @@ std::vector<FretSlot> TiedSlotsOf(const StringGeometry& strings, std::size_t pos
       continue;
     }
     std::size_t last = first;
-    Fitted fitted = Fit(strings, position, first, first, fret.direction);
+    FittedFretlet fitted = Fit(strings, position, first, first, fret.direction);
     while (last + 1 < count && !fret.served[last + 1]) {
-      const Fitted wider = Fit(strings, position, first, last + 1, fret.direction);
+      const FittedFretlet wider = Fit(strings, position, first, last + 1, fret.direction);
       if (!(wider.worstCents <= shape.mergeCents)) break;
       fitted = wider;
       ++last;

@@ -70,6 +70,7 @@ inline constexpr const char kSaveDesignOption[] = "--save-design";
 inline constexpr const char kScalaOption[] = "--scala";
 inline constexpr const char kScaleOption[] = "--scale";
 inline constexpr const char kScalesOption[] = "--scales";
+inline constexpr const char kSlotClearanceOption[] = "--slot-clearance";
 inline constexpr const char kSlotStopOption[] = "--slot-stop";
 inline constexpr const char kSpacingOption[] = "--spacing";
 inline constexpr const char kStandardErrorsOption[] = "--standard-errors";
@@ -87,6 +88,8 @@ inline constexpr const char kTuningOption[] = "--tuning";
 inline constexpr const char kUnitsOption[] = "--units";
 inline constexpr const char kVersionOption[] = "--version";
 inline constexpr const char kWidthOption[] = "--width";
+inline constexpr const char kWireOption[] = "--wire";
+inline constexpr const char kWireFileOption[] = "--wire-file";
 inline constexpr const char kZeroFretOption[] = "--zero-fret";
 
 // The short names beside them.

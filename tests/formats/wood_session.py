@@ -90,6 +90,54 @@ def notches(outline, edge_y, inward):
     return sorted(found)
 
 
+WIRE = ("name,crown_width,crown_height,tang_width,tang_depth,source\n"
+        "medium,0.080in,0.043in,0.020in,0.060in,a wire's figures for the test\n"
+        "narrow,1.8mm,1.0mm,0.5mm,1.4mm,another\n")
+
+
+class FretWireTest(unittest.TestCase):
+    def setUp(self):
+        self.wire = os.path.join(WORK, "wire.csv")
+        with open(self.wire, "w") as wire:
+            wire.write(WIRE)
+
+    def test_the_slots_are_the_tang_and_the_clearance_wide(self):
+        import ezdxf
+        for name, clearance, tang in (("medium", None, 0.508), ("narrow", "0.05mm", 0.5)):
+            with self.subTest(wire=name):
+                request = ["--scale", "650mm", "--units", "mm", "--strings", "6", "--frets", "19",
+                           "--wire-file", self.wire, "--wire", name] + (["--slot-clearance", clearance] if clearance else [])
+                space = ezdxf.readfile(talvo.written("wire.dxf", *request, "--format", "dxf")).modelspace()
+                kerfs = list(space.query("LWPOLYLINE[layer=='kerf']"))
+                self.assertEqual(len(kerfs), 19)
+                for kerf in kerfs:
+                    xs = sorted({round(x, 9) for x, _ in kerf.get_points("xy")})
+                    self.assertAlmostEqual(xs[-1] - xs[0], tang + (0.05 if clearance else 0.03), delta=0.001)
+                board = json.loads(talvo(*request, "--format", "json"))["board"]
+                self.assertAlmostEqual(board["tang_mm"], tang + (0.05 if clearance else 0.03), delta=1e-9)
+
+    def test_a_bound_boards_nip_and_a_cutter_wider_than_the_slot(self):
+        rows = talvo.rows("--scale", "650mm", "--units", "mm", "--strings", "6", "--frets", "19", "--wire-file",
+                          self.wire, "--wire", "medium", "--slot-stop", "2mm")
+        self.assertTrue(all(abs(float(row["nip"]) - 2) < 1e-9 for row in rows[1:]))
+        result = run("--scale", "650mm", "--strings", "6", "--wire-file", self.wire, "--wire", "medium",
+                     "--tool-diameter", "0.6mm", "--format", "gcode")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"talvo: --tool-diameter: 0.600 mm is wider than the slot, 0.538 mm\n")
+
+    def test_crowns_too_close_and_a_wire_not_named_are_refused(self):
+        for arguments, why in (
+                (["--frets", "60", "--wire", "medium"],
+                 "--wire: frets 44 and 45 stand 2.86 mm apart: crowns 2.03 mm wide leave less than the 1 mm a "
+                 "fingertip needs between them"),
+                ([], "--wire-file: gives 2 wires: name one with --wire"),
+                (["--wire", "jumbo"], "--wire: 'jumbo' is not a wire of the file: medium, narrow"),
+                (["--wire", "medium", "--tang", "0.6mm"], "--tang: the wire gives the tang: not with --wire-file")):
+            result = run("--scale", "25.5in", "--wire-file", self.wire, *arguments)
+            self.assertEqual(result.returncode, 2, arguments)
+            self.assertEqual(result.stderr.decode(), f"talvo: {why}\n")
+
+
 class IndexStripTest(unittest.TestCase):
     def strip(self, name, *request):
         import ezdxf
