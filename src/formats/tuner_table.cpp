@@ -53,12 +53,14 @@ Rows TunerRowsOf(const Design& design) {
   if (tied) rows.names.insert(rows.names.end(), {"off_cents", "on"});
   for (const TunerNote& note : NotesOf(design)) {
     const FretPosition& position = design.positions[note.position];
-    rows.cells.push_back({note.string, position.fret, position.label, position.name, note.fromNut, NoteName(note.note),
-                          note.cents, note.frequencyHz});
-    if (!tied) continue;
-    const auto play = TiedPlayOf(design, note);
-    rows.cells.back().push_back(play ? Cell(play->cents) : Cell(0.0));
-    rows.cells.back().push_back(std::string(!play ? "open" : play->tastino ? "tastino" : "fret"));
+    std::vector<Cell> row{note.string,  position.fret,       position.label, position.name,
+                          note.fromNut, NoteName(note.note), note.cents,     note.frequencyHz};
+    if (tied) {
+      const auto play = TiedPlayOf(design, note);
+      const char* on = !play ? "open" : play->tastino ? "tastino" : "fret";
+      row.insert(row.end(), {Cell(play ? play->cents : 0.0), Cell(std::string(on))});
+    }
+    rows.cells.push_back(std::move(row));
   }
   return rows;
 }
