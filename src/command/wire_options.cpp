@@ -1,0 +1,69 @@
+// The fret wire a board's slots are cut for: read from its file, checked against the frets.
+#include <string>
+#include <vector>
+
+#include "command/request_options.h"
+#include "frets/option_names.h"
+#include "measure/length_reader.h"
+#include "measure/number_text.h"
+
+namespace talvo {
+
+namespace {
+
+constexpr LengthRange kClearanceRange{0, 0.5, true};
+constexpr Length kClearanceUnlessTold = 0.03_mm;  // within the 0.001 to 0.002 in makers cut over the tang
+constexpr Length kDepthMargin = 0.2_mm;           // below the tang's barb, for the glue and the dust
+constexpr double kLeastCrownGapMm = 1;            // between two crowns, for a fingertip
+
+Checked<FretWire> WireOfTexts(const RequestTexts& texts) {
+  if (!texts.board.wireFile)
+    return Refusal{kWireOption, std::string("names a wire of a ") + kWireFileOption + ": give the file"};
+  const auto wires = WireFileOption(*texts.board.wireFile, texts.givenFiles);
+  if (!wires) return wires.refusal().For(kWireFileOption);
+  if (texts.board.wire) {
+    auto wire = WireNamed(*wires, *texts.board.wire);
+    if (!wire) return wire.refusal().For(kWireOption);
+    return wire;
+  }
+  if (wires->size() > 1)
+    return Refusal{kWireFileOption, "gives " + std::to_string(wires->size()) + " wires: name one with " + kWireOption};
+  return wires->front();
+}
+
+}  // namespace
+
+std::optional<Refusal> ApplyWire(const RequestTexts& texts, WorkshopRequest& request) {
+  const BoardTexts& board = texts.board;
+  if (!board.wireFile && !board.wire) {
+    if (board.slotClearance) return Refusal{kSlotClearanceOption, std::string("is for ") + kWireFileOption};
+    return std::nullopt;
+  }
+  if (board.tang || board.tangDepth) {
+    return Refusal{board.tang ? kTangOption : kTangDepthOption,
+                   std::string("the wire gives the tang: not with ") + kWireFileOption};
+  }
+  const auto wire = WireOfTexts(texts);
+  if (!wire) return wire.refusal();
+  Length clearance = kClearanceUnlessTold;
+  if (board.slotClearance) {
+    const auto given = BoundedLength(*board.slotClearance, kClearanceRange);
+    if (!given) return given.refusal().For(kSlotClearanceOption);
+    clearance = *given;
+  }
+  request.board.wire = *wire;
+  request.board.tang = wire->tangWidth + clearance;
+  request.board.tangDepth = wire->tangDepth + kDepthMargin;
+  const std::vector<FretPosition> positions = FretPositionsOf(request);
+  for (std::size_t k = 2; k < positions.size(); ++k) {
+    const double apart = positions[k].fromNutMm - positions[k - 1].fromNutMm;
+    if (apart - wire->crownWidth.Mm() >= kLeastCrownGapMm) continue;
+    return Refusal{kWireOption, "frets " + positions[k - 1].label + " and " + positions[k].label + " stand " +
+                                    FixedNumber(apart, 2) + " mm apart: crowns " +
+                                    FixedNumber(wire->crownWidth.Mm(), 2) + " mm wide leave less than the " +
+                                    FixedNumber(kLeastCrownGapMm, 0) + " mm a fingertip needs between them"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace talvo
