@@ -11,10 +11,10 @@ namespace talvo {
 
 namespace {
 
-constexpr LengthRange kClearanceRange{0, 0.5, true};
-constexpr Length kClearanceUnlessTold = 0.03_mm;  // within the 0.001 to 0.002 in makers cut over the tang
-constexpr Length kDepthMargin = 0.2_mm;           // below the tang's barb, for the glue and the dust
-constexpr double kLeastCrownGapMm = 1;            // between two crowns, for a fingertip
+constexpr LengthRange kSlotClearanceRange{0, 0.5, true};
+constexpr Length kSlotClearanceUnlessTold = 0.03_mm;  // within the 0.001 to 0.002 in makers cut over the tang
+constexpr Length kWireDepthMargin = 0.2_mm;           // below the tang's barb, for the glue and the dust
+constexpr double kLeastCrownGapMm = 1;                // between two crowns, for a fingertip
 
 Checked<FretWire> WireOfTexts(const RequestTexts& texts) {
   if (!texts.board.wireFile)
@@ -45,15 +45,15 @@ std::optional<Refusal> ApplyWire(const RequestTexts& texts, WorkshopRequest& req
   }
   const auto wire = WireOfTexts(texts);
   if (!wire) return wire.refusal();
-  Length clearance = kClearanceUnlessTold;
+  Length clearance = kSlotClearanceUnlessTold;
   if (board.slotClearance) {
-    const auto given = BoundedLength(*board.slotClearance, kClearanceRange);
+    const auto given = BoundedLength(*board.slotClearance, kSlotClearanceRange);
     if (!given) return given.refusal().For(kSlotClearanceOption);
     clearance = *given;
   }
   request.board.wire = *wire;
   request.board.tang = wire->tangWidth + clearance;
-  request.board.tangDepth = wire->tangDepth + kDepthMargin;
+  request.board.tangDepth = wire->tangDepth + kWireDepthMargin;
   const std::vector<FretPosition> positions = FretPositionsOf(request);
   for (std::size_t k = 2; k < positions.size(); ++k) {
     const double apart = positions[k].fromNutMm - positions[k - 1].fromNutMm;

@@ -13,7 +13,7 @@
 namespace talvo {
 namespace {
 
-std::optional<double> NumberOf(std::string_view text) {
+std::optional<double> ChartNumberOf(std::string_view text) {
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
@@ -24,8 +24,8 @@ std::optional<double> NumberOf(std::string_view text) {
 // "3/2", "2", "1.0535".
 std::optional<double> RatioOf(std::string_view text) {
   const auto slash = text.find('/');
-  if (slash == std::string_view::npos) return NumberOf(text);
-  const auto over = NumberOf(text.substr(0, slash)), under = NumberOf(text.substr(slash + 1));
+  if (slash == std::string_view::npos) return ChartNumberOf(text);
+  const auto over = ChartNumberOf(text.substr(0, slash)), under = ChartNumberOf(text.substr(slash + 1));
   if (!over || !under || !(*under > 0)) return std::nullopt;
   return *over / *under;
 }
@@ -33,7 +33,7 @@ std::optional<double> RatioOf(std::string_view text) {
 Checked<double> PitchOf(std::string_view text, bool cents) {
   const std::string quoted = QuotedText(text);
   if (cents) {
-    const auto value = NumberOf(text);
+    const auto value = ChartNumberOf(text);
     if (!value) return Refusal{.why = quoted + " is not a number of cents"};
     if (!(*value > 0)) return Refusal{.why = quoted + " cents is not above the open string"};
     if (*value > kHighestChartCents) return Refusal{.why = quoted + " cents is past 2400, two octaves"};
