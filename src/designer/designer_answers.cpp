@@ -145,7 +145,9 @@ DesignerAnswer PreviewOf(const CommandTexts& given) {
   job.format = OutputFormat::Text;
   const Checked<std::string> table = OutputBytesOf(job);
   if (!table) return Refused(table.refusal());
-  return JsonAnswer(200, {{"view", BoardViewOf(job.design, BoardDrawingOf(job.design, job.drawing))},
+  TemplateOptions board = job.drawing;
+  board.indexStrip.reset();  // the view is the board's; a jig is for the downloads
+  return JsonAnswer(200, {{"view", BoardViewOf(job.design, BoardDrawingOf(job.design, board))},
                           {"tables", TablesOf(job.design)},
                           {"table", *table},
                           {"warnings", job.warnings}});

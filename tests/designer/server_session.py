@@ -125,6 +125,13 @@ class ServerTest(unittest.TestCase):
                                                   {"Accept-Encoding": "gzip, deflate, br, zstd"})
         self.assertEqual((status, headers.get("Content-Encoding")), (200, None))
         self.assertIn("view", json.loads(body))
+        # A jig is a download's: the view stays the board's, the strip comes as the command writes it.
+        jig = {**board, "jig": "index-strip"}
+        status, _, body = self.designer.post("/preview", jig)
+        self.assertEqual((status, json.loads(body)["view"]["outline"]), (200, json.loads(self.designer.post(
+            "/preview", board)[2])["view"]["outline"]))
+        status, _, strip = self.designer.post("/output?format=dxf", jig)
+        self.assertEqual((status, strip), (200, frets(*words, "--jig", "index-strip", "--format", "dxf").stdout))
 
     def test_a_design_brings_its_files_or_is_refused(self):
         strings = os.path.join(SOURCE, "examples", "strings", "light-steel.csv")
