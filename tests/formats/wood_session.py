@@ -174,6 +174,30 @@ class IndexStripTest(unittest.TestCase):
             self.assertAlmostEqual(b, float(row["bass_from_nut"]), delta=0.01)
             self.assertIn(f"{row['label']}   angle {float(row['angle_degrees']):.2f}°", texts)
 
+    def test_the_printed_strip_measures_its_notches_in_pixels(self):
+        from PIL import Image
+        pdf = talvo.written("strip.pdf", "--scale", "650mm", "--units", "mm", "--frets", "19", "--jig", "index-strip",
+                            "--paper", "board", "--format", "pdf")
+        prefix = os.path.join(WORK, "strip")
+        subprocess.run(["pdftoppm", "-r", "254", "-gray", "-singlefile", pdf, prefix], check=True)
+        image = Image.open(prefix + ".pgm")
+        pixels, per_mm = image.load(), 10  # 254 dots an inch
+        # On the board's own page the strip's left edge stands 22 mm in and its nut 63 mm down,
+        # as every template's; the column half a pin inside its right edge crosses each notch's sides.
+        column, nut_px = int((22 + 30 - 0.8) * per_mm), 63 * per_mm
+        sides, run = [], []
+        for y in range(nut_px + 5, image.height):
+            if pixels[column, y] < 128:
+                run.append(y)
+            elif run:
+                sides.append((run[0] + run[-1]) / 2)
+                run = []
+        sides = sides[:38]
+        for fret in range(1, 20):
+            near, far = sides[2 * fret - 2], sides[2 * fret - 1]
+            self.assertAlmostEqual(((near + far) / 2 - nut_px) / per_mm, fret_from_nut(650, fret), delta=0.1)
+            self.assertAlmostEqual((far - near) / per_mm, 1.5875, delta=0.1)
+
     def test_a_pin_without_the_jig_and_a_pin_too_wide_are_refused(self):
         for arguments, why in ((["--pin", "2mm"], "--pin: is for --jig index-strip"),
                                (["--jig", "index-strip", "--frets", "40", "--pin", "9mm"],
