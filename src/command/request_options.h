@@ -117,7 +117,7 @@ std::optional<Refusal> ApplyStrings(const RequestTexts& texts, WorkshopRequest& 
                                     const std::vector<StringSpec>* stringSet);
 std::optional<Refusal> ApplyBoardShape(const BoardTexts& texts, WorkshopRequest& request);
 // The fret wire the slots are cut for: the slot's width the tang's and the clearance, its
-// depth the tang's and a margin; every two frets' crowns a fingertip apart.
+// depth the tang's and a margin.
 std::optional<Refusal> ApplyWire(const RequestTexts& texts, WorkshopRequest& request);
 // The board's widths and the strings' spreads, with the margins between them (--edge-margin,
 // 3 mm from each outer string's edge by default, or --overhang): at the nut any two of the

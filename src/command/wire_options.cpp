@@ -5,7 +5,6 @@
 #include "command/request_options.h"
 #include "frets/option_names.h"
 #include "measure/length_reader.h"
-#include "measure/number_text.h"
 
 namespace talvo {
 
@@ -54,15 +53,6 @@ std::optional<Refusal> ApplyWire(const RequestTexts& texts, WorkshopRequest& req
   request.board.wire = *wire;
   request.board.tang = wire->tangWidth + clearance;
   request.board.tangDepth = wire->tangDepth + kWireDepthMargin;
-  const std::vector<FretPosition> positions = FretPositionsOf(request);
-  for (std::size_t k = 2; k < positions.size(); ++k) {
-    const double apart = positions[k].fromNutMm - positions[k - 1].fromNutMm;
-    if (apart - wire->crownWidth.Mm() >= kLeastCrownGapMm) continue;
-    return Refusal{kWireOption, "frets " + positions[k - 1].label + " and " + positions[k].label + " stand " +
-                                    FixedNumber(apart, 2) + " mm apart: crowns " +
-                                    FixedNumber(wire->crownWidth.Mm(), 2) + " mm wide leave less than the " +
-                                    FixedNumber(kLeastCrownGapMm, 0) + " mm a fingertip needs between them"};
-  }
   return std::nullopt;
 }
 

@@ -26,10 +26,7 @@ std::string TiedText(const Fretboard& board) {
     if (fret.tiedCents.empty()) continue;
     lines.push_back({fret.label});
     for (std::size_t i = 0; i < count; ++i) {
-      const bool onTastino = std::any_of(fret.slots.begin(), fret.slots.end(), [&](const FretSlot& slot) {
-        return slot.tastino && slot.firstString <= static_cast<int>(i + 1) &&
-               static_cast<int>(i + 1) <= slot.lastString;
-      });
+      const bool onTastino = OnTastino(fret, static_cast<int>(i + 1));
       lines.back().push_back((onTastino ? "*" : "") + SignedNumber(fret.tiedCents[i], 2));
     }
   }

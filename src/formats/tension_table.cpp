@@ -7,9 +7,6 @@
 namespace talvo {
 namespace {
 
-constexpr double kNewtonsPerLbf = 4.4482216152605;
-constexpr double kNewtonsPerKgf = 9.80665;
-
 struct StringPull {
   int string;
   const StringSpec* spec;

@@ -33,9 +33,7 @@ std::optional<TiedPlay> TiedPlayOf(const Design& design, const TunerNote& note) 
   const BoardFret& fret = design.board->frets[note.position];
   if (fret.tiedCents.empty()) return std::nullopt;
   const int bassFirst = static_cast<int>(fret.tiedCents.size()) - note.string + 1;  // from 1
-  const bool tastino = std::any_of(fret.slots.begin(), fret.slots.end(), [&](const FretSlot& slot) {
-    return slot.tastino && slot.firstString <= bassFirst && bassFirst <= slot.lastString;
-  });
+  const bool tastino = OnTastino(fret, bassFirst);
   return TiedPlay{fret.tiedCents[static_cast<std::size_t>(bassFirst - 1)], tastino};
 }
 

@@ -114,6 +114,23 @@ std::optional<std::size_t> StringEndingPastTheBridge(const Fretboard& board) {
 
 // The board worked out: its end short of the bridge, some width at both ends, room for its
 // markers and a slot at every fret.
+// Every two frets' crowns of the wire a fingertip apart: a board of many divisions may
+// leave them touching.
+std::optional<Refusal> CrownsRefusal(const WorkshopRequest& request, const std::vector<FretPosition>& positions) {
+  constexpr double kLeastCrownGapMm = 1;
+  if (!request.board.wire) return std::nullopt;
+  const double crownMm = request.board.wire->crownWidth.Mm();
+  for (std::size_t k = 2; k < positions.size(); ++k) {
+    const double apart = positions[k].fromNutMm - positions[k - 1].fromNutMm;
+    if (apart - crownMm >= kLeastCrownGapMm) continue;
+    return Refusal{kWireOption, "frets " + positions[k - 1].label + " and " + positions[k].label + " stand " +
+                                    FixedNumber(apart, 2) + " mm apart: crowns " + FixedNumber(crownMm, 2) +
+                                    " mm wide leave less than the " + FixedNumber(kLeastCrownGapMm, 0) +
+                                    " mm a fingertip needs between them"};
+  }
+  return std::nullopt;
+}
+
 // A radius must reach across the board: more than half its widest.
 std::optional<Refusal> RadiusRefusal(const WorkshopRequest& request, const Fretboard& board) {
   if (!request.board.radius) return std::nullopt;
@@ -246,10 +263,6 @@ std::optional<Refusal> CompensatedFretsRefusal(const std::vector<std::vector<dou
 
 }  // namespace
 
-BoardPoint OnCentreLine(const CrossLine& line) {
-  return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y));
-}
-
 double BoardEndMm(const Design& design) {
   if (!design.board) return InMillimetres(ScaleInOutputUnit(design.request), design.Unit());
   return InMillimetres(OnCentreLine(design.board->end).x, design.Unit());
@@ -259,6 +272,7 @@ Checked<Design> DesignOf(WorkshopRequest request) {
   Design design;
   design.positions = FretPositionsOf(request);
   if (auto refusal = PositionsRefusal(request, design.positions)) return *refusal;
+  if (auto refusal = CrownsRefusal(request, design.positions)) return *refusal;
   if (request.intonation && request.strings && !request.intonation->strings.empty()) {
     std::vector<double> scalesMm;
     for (const double scale : StringGeometryOf(request, design.positions).scales)

@@ -32,7 +32,4 @@ Checked<Design> DesignOf(WorkshopRequest request);
 // compound radius reaches its second value.
 double BoardEndMm(const Design& design);
 
-// Where a line across the board crosses the centre line, in the output unit.
-BoardPoint OnCentreLine(const CrossLine& line);
-
 }  // namespace talvo

@@ -148,11 +148,6 @@ BoardMarker MarkerOf(const MarkerPlace& place, const BoardFret& before, const Bo
 
 namespace {
 
-// Where a line across the board crosses the centre line.
-BoardPoint OnCentre(const CrossLine& line) {
-  return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y));
-}
-
 // The nut's bass end, the end from its bass end to its treble end, and back along the nut.
 std::vector<BoardPoint> OutlineOf(const CrossLine& nut, const CrossLine& end) {
   std::vector<BoardPoint> outline{nut.bassEnd};
@@ -190,6 +185,16 @@ std::vector<BoardPoint> CrossLine::Path() const {
   }
   path.push_back(trebleEnd);
   return path;
+}
+
+BoardPoint OnCentreLine(const CrossLine& line) {
+  return Between(line.bassEnd, line.trebleEnd, -line.bassEnd.y / (line.trebleEnd.y - line.bassEnd.y));
+}
+
+bool OnTastino(const BoardFret& fret, int bassFirst) {
+  return std::any_of(fret.slots.begin(), fret.slots.end(), [&](const FretSlot& slot) {
+    return slot.tastino && slot.firstString <= bassFirst && bassFirst <= slot.lastString;
+  });
 }
 
 bool HasBoard(const WorkshopRequest& request) { return request.strings.has_value(); }
@@ -250,8 +255,8 @@ Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosi
     if (request.fanning) board.frets.back().fanned = FannedEndsOf(strings, i);
   }
   board.outline = OutlineOf(board.nut, board.end);
-  board.centreFrom = OnCentre(board.nut);
-  board.centreTo = OnCentre(board.bridge);
+  board.centreFrom = OnCentreLine(board.nut);
+  board.centreTo = OnCentreLine(board.bridge);
   for (const MarkerPlace& place : request.board.markers) {
     const auto at = FretLabelled(positions, place.fret);
     if (at) board.markers.push_back(MarkerOf(place, board.frets[*at - 1], board.frets[*at]));

@@ -102,6 +102,12 @@ bool HasBoard(const WorkshopRequest& request);
 Fretboard FretboardOf(const WorkshopRequest& request, const std::vector<FretPosition>& positions,
                       const std::vector<std::vector<double>>* fretRatios = nullptr);
 
+// Where a line across the board crosses the centre line.
+BoardPoint OnCentreLine(const CrossLine& line);
+
+// Whether string `bassFirst` (from 1) of a tied fret plays on one of its tastini.
+bool OnTastino(const BoardFret& fret, int bassFirst);
+
 // The line across the board where each string's length from the bridge is its scale / ratio.
 CrossLine CrossLineAt(const Fretboard& board, double ratio);
 

@@ -13,9 +13,6 @@
 namespace talvo {
 namespace {
 
-constexpr double kNewtonsPerKgf = 9.80665;
-constexpr double kNewtonsPerLbf = 4.4482216152605;
-
 std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 // A number followed by one of the units, each with its factor to the unit held.

@@ -27,6 +27,8 @@ struct UnitWeight {
 
 inline constexpr double kSteelDensityKgPerM3 = 7850;
 inline constexpr double kKgPerMetreInLbPerInch = 0.45359237 / 0.0254;
+inline constexpr double kNewtonsPerKgf = 9.80665;
+inline constexpr double kNewtonsPerLbf = 4.4482216152605;
 
 struct StringSpec {
   std::string pitch;  // as the file names it: "E4", "329.63Hz"
