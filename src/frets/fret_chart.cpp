@@ -35,9 +35,11 @@ Checked<double> PitchOf(std::string_view text, bool cents) {
   if (cents) {
     const auto value = ChartNumberOf(text);
     if (!value) return Refusal{.why = quoted + " is not a number of cents"};
-    if (!(*value > 0)) return Refusal{.why = quoted + " cents is not above the open string"};
     if (*value > kHighestChartCents) return Refusal{.why = quoted + " cents is past 2400, two octaves"};
-    return std::exp2(*value / 1200);
+    // So few cents that the ratio rounds to 1 would put the fret on the nut.
+    const double ratio = std::exp2(*value / 1200);
+    if (!(ratio > 1)) return Refusal{.why = quoted + " cents is not above the open string"};
+    return ratio;
   }
   const auto ratio = RatioOf(text);
   if (!ratio) return Refusal{.why = quoted + " is not a ratio such as 3/2 or 1.0535"};

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "the ratio '15/16' is not above 1, the open string"},
         BadChartCase{"TheOpenString", "name,ratio\nopen,1\n", 2, "the ratio '1' is not above 1, the open string"},
         BadChartCase{"NameTwice", "name,ratio\nsegah,9/8\nneva,4/3\nsegah,3/2\n", 4, "the name 'segah' is given twice"},
+        BadChartCase{"CentsThatRoundToTheNut", "name,cents\nnut,1e-300\n", 2,
+                     "'1e-300' cents is not above the open string"},
         BadChartCase{"CentsPast2400", "name,cents\nhigh,2400.5\n", 2, "'2400.5' cents is past 2400, two octaves"},
         BadChartCase{"RatioPastTwoOctaves", "name,ratio\nhigh,9/2\n", 2, "the ratio '9/2' is past 4/1, two octaves"},
         BadChartCase{"NotANumber", "name,cents\n# sharp\nsegah,about 180\n", 3, "'about 180' is not a number of cents"},
