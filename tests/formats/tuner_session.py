@@ -236,6 +236,20 @@ class TiedFretTest(unittest.TestCase):
         self.assertEqual({first[s]["on"] for s in (1, 2, 4, 5, 6)}, {"fret"})
         self.assertTrue(all(abs(float(row["off_cents"])) < 1e-6 for row in first.values()))
 
+    def test_the_text_marks_each_string_on_its_tastino(self):
+        scala = os.path.join(EXAMPLES, "meantone.scl")
+        request = ["--scale", "600mm", "--strings", "6", "--tuning", ",".join(LUTE), "--scala", scala, "--frets", "8",
+                   "--tied", "--merge-cents", "10"]
+        text = talvo(*request).decode().splitlines()
+        start = next(i for i, line in enumerate(text) if line.startswith("tied frets"))
+        self.assertEqual(text[start + 1].split(), ["fret", "6", "5", "4", "3", "2", "1"])
+        on = {(row["fret"], row["string"]): row["on"] for row in talvo.rows(*request, "--table", "tuner")}
+        for line in text[start + 2:start + 10]:
+            fret, *cells = line.split()
+            for string, cell in zip(range(6, 0, -1), cells):
+                self.assertEqual(cell.startswith("*"), on[(fret, str(string))] == "tastino", (fret, string))
+                self.assertAlmostEqual(float(cell.lstrip("*")), 0, delta=0.005)
+
     def test_tied_frets_are_not_cut(self):
         result = run("--scale", "600mm", "--strings", "6", "--tied", "--format", "gcode")
         self.assertEqual(result.returncode, 2)
@@ -356,6 +370,18 @@ class UnitWeightTest(unittest.TestCase):
             chart = list(csv.DictReader(line for line in strings if not line.startswith("#")))
         for row, string in zip(rows[:4], chart):
             self.assertAlmostEqual(float(row["tension_lbf"]), float(string["tension"][:-3]), delta=0.01)
+
+    def test_the_text_gives_each_tension_and_the_total_as_the_csv(self):
+        request = ["--scale", "25.5in", "--strings", "6", "--string-set",
+                   os.path.join(EXAMPLES, "strings", "light-steel-unit-weights.csv"), "--table", "tension"]
+        rows = talvo.rows(*request)
+        lines = talvo(*request).decode().splitlines()
+        header = next(i for i, line in enumerate(lines) if line.split()[:2] == ["string", "pitch"])
+        self.assertEqual(lines[header].split()[-3:], ["N", "lbf", "kgf"])
+        for line, row in zip(lines[header + 1:], rows):
+            self.assertEqual(line.split()[0], row["string"])
+            self.assertEqual(line.split()[-3:], [f"{float(row['tension_n']):.1f}", f"{float(row['tension_lbf']):.2f}",
+                                                 f"{float(row['tension_kgf']):.2f}"])
 
     def test_a_row_with_both_or_neither_is_refused_on_its_line(self):
         header = "pitch,gauge,core,tension,unit_weight,modulus\n"

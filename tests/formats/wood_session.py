@@ -47,6 +47,20 @@ class RadiusTest(unittest.TestCase):
         document = json.loads(talvo(*request, "--format", "json"))
         self.assertEqual([row["radius"] for row in document["radius"]], [float(row["radius"]) for row in rows])
 
+    def test_the_text_gives_the_csvs_figures_column_by_column(self):
+        request = ["--scale", "25.5in", "--units", "mm", "--strings", "6", "--frets", "22", "--radius", "10in,16in",
+                   "--table", "radius"]
+        rows = talvo.rows(*request)
+        lines = talvo(*request).decode().splitlines()
+        header = next(i for i, line in enumerate(lines) if line.split()[:2] == ["fret", "x"])
+        for line, row in zip(lines[header + 1:], rows[:-1]):
+            cells = line.split()
+            self.assertEqual(cells[:3], [row["label"], f"{float(row['x']):.2f}", f"{float(row['radius']):.2f}"])
+            self.assertEqual(cells[3:], [f"{float(row[name]):.3f}" for name in
+                                         ("bass_drop", "treble_drop", "flat_slot_bass_depth", "flat_slot_treble_depth")])
+        self.assertEqual(lines[-1].split()[:4], ["bridge", f"{float(rows[-1]['x']):.2f}",
+                                                 f"{float(rows[-1]['radius']):.2f}", "projected"])
+
     def test_a_cylindrical_boards_edge_drop_at_its_end(self):
         rows = talvo.rows("--scale", "25.5in", "--units", "mm", "--strings", "6", "--frets", "22", "--radius", "12in",
                           "--end-width", "56mm", "--tang-depth", "1.5mm", "--table", "radius")
