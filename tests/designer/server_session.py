@@ -324,11 +324,14 @@ class BoundsTest(unittest.TestCase):
         for fields in ({"tuning": ",".join(["E2"] * 19)}, {"gauges": ",".join(["0.010in"] * 19)}, {"strings": "19"},
                        {"tuning": ",".join(["E2"] * 200000)}):
             with self.subTest(fields={name: value[:20] for name, value in fields.items()}):
-                status, answer, took = self.timed_post(urllib.parse.urlencode({"scale": "25.5in", **fields}))
-                self.assertEqual(status, 400, answer[:200])
-                self.assertLess(len(answer), 400)
-                self.assertRegex(json.loads(answer)["message"], r"(strings at most|from 1 to 18)")
-                self.assertLess(took, 0.1)
+                # The quickest of three: a loaded machine may pause any one answer, but a server
+                # that built the board before refusing it is slow every time.
+                tries = [self.timed_post(urllib.parse.urlencode({"scale": "25.5in", **fields})) for _ in range(3)]
+                for status, answer, _ in tries:
+                    self.assertEqual(status, 400, answer[:200])
+                    self.assertLess(len(answer), 400)
+                    self.assertRegex(json.loads(answer)["message"], r"(strings at most|from 1 to 18)")
+                self.assertLess(min(took for _, _, took in tries), 0.1)
 
     def test_a_host_with_anything_past_its_port_is_a_400(self):
         for host in (self.designer.host + "\0", self.designer.host + " ", self.designer.host + " x",
