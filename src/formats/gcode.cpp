@@ -213,10 +213,9 @@ void WriteHeader(Writer& out, const WorkshopRequest& request, const GcodeOptions
 
 double SurfaceMm(const GcodeOptions& options, double boardEndMm, MachinePoint at) {
   if (!options.radiusAtNut) return 0;
-  // Held beyond the nut and the end (a fanned slot's bass end may stand before the nut), so
-  // that it never drops below either end's.
+  // The board's own top, a fanned slot's bass end before the nut too.
   const BoardRadius radius{*options.radiusAtNut, options.radiusAtEnd};
-  return -DropMm(RadiusAtMm(radius, at.x, boardEndMm, PastTheEnds::Held), at.y);
+  return -DropMm(radius, boardEndMm, at.x, at.y);
 }
 
 std::vector<SlotPath> SlotPathsOf(const Design& design, const GcodeOptions& options) {

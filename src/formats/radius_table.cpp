@@ -26,24 +26,22 @@ std::vector<RadiusRow> RadiusRowsOfBoard(const Design& design) {
   const MeasureUnit unit = design.Unit();
   const BoardRadius& radius = *design.request.board.radius;
   const double endMm = BoardEndMm(design);
-  const auto at = [&](double xInUnit, PastTheEnds past) {
-    return FromMillimetres(RadiusAtMm(radius, InMillimetres(xInUnit, unit), endMm, past), unit);
+  const auto at = [&](double xInUnit) {
+    return FromMillimetres(RadiusAtMm(radius, InMillimetres(xInUnit, unit), endMm), unit);
   };
   const auto drop = [&](BoardPoint point) {
-    return FromMillimetres(DropMm(InMillimetres(at(point.x, PastTheEnds::Held), unit), InMillimetres(point.y, unit)),
-                           unit);
+    return FromMillimetres(DropMm(radius, endMm, InMillimetres(point.x, unit), InMillimetres(point.y, unit)), unit);
   };
   std::vector<RadiusRow> rows;
   const Fretboard& board = *design.board;
   const auto add = [&](std::string fret, std::string label, const CrossLine& line) {
     const double x = OnCentreLine(line).x;
-    rows.push_back({std::move(fret), std::move(label), x, at(x, PastTheEnds::Held), drop(line.bassEnd),
-                    drop(line.trebleEnd), true});
+    rows.push_back({std::move(fret), std::move(label), x, at(x), drop(line.bassEnd), drop(line.trebleEnd), true});
   };
   for (const BoardFret& fret : board.frets) add(std::to_string(fret.fret), fret.label, fret.line);
   add("", "end", board.end);
   const double bridge = OnCentreLine(board.bridge).x;
-  rows.push_back({"", "bridge", bridge, at(bridge, PastTheEnds::Carried), 0, 0, false});
+  rows.push_back({"", "bridge", bridge, at(bridge), 0, 0, false});
   return rows;
 }
 

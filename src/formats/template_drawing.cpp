@@ -73,7 +73,7 @@ std::string LabelOf(const FretPosition& position, int decimals, const std::strin
 std::string RadiusBeside(const WorkshopRequest& request, double endMm, double x) {
   if (!request.board.radius) return "";
   const MeasureUnit unit = request.outputUnit;
-  const double radius = RadiusAtMm(*request.board.radius, InMillimetres(x, unit), endMm, PastTheEnds::Held);
+  const double radius = RadiusAtMm(*request.board.radius, InMillimetres(x, unit), endMm);
   return "   radius " + FixedNumber(FromMillimetres(radius, unit), DecimalsFor(unit)) + " " + UnitSymbol(unit);
 }
 

@@ -1,7 +1,6 @@
 // The radius along the board and the top's drop across it.
 #include "frets/board_radius.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,14 +26,20 @@ Checked<BoardRadius> BoardRadiusOf(std::string_view text) {
   return radius;
 }
 
-double RadiusAtMm(const BoardRadius& radius, double xMm, double endMm, PastTheEnds past) {
+double RadiusAtMm(const BoardRadius& radius, double xMm, double endMm) {
   const double nut = radius.atNut.Mm(), end = radius.atEnd ? radius.atEnd->Mm() : nut;
-  const double share = xMm / endMm;
-  return nut + (end - nut) * (past == PastTheEnds::Held ? std::clamp(share, 0.0, 1.0) : share);
+  return nut + (end - nut) * xMm / endMm;
 }
 
-double DropMm(double radiusMm, double acrossMm) {
-  return radiusMm - std::sqrt(radiusMm * radiusMm - acrossMm * acrossMm);
+double RadiusGrowth(const BoardRadius& radius, double endMm) {
+  return radius.atEnd ? (radius.atEnd->Mm() - radius.atNut.Mm()) / endMm : 0;
+}
+
+// The cone's apex stands on the crown's line, its axis below it falling by k a millimetre:
+// its section at x meets the axis R below the crown, and y² = (k² - 1) w² + 2 R w at a drop w.
+double DropMm(const BoardRadius& radius, double endMm, double xMm, double acrossMm) {
+  const double r = RadiusAtMm(radius, xMm, endMm), k = RadiusGrowth(radius, endMm), y2 = acrossMm * acrossMm;
+  return y2 / (r + std::sqrt(r * r - (1 - k * k) * y2));
 }
 
 }  // namespace talvo

@@ -143,6 +143,16 @@ std::optional<Refusal> RadiusRefusal(const WorkshopRequest& request, const Fretb
     return Refusal{kRadiusOption, FixedNumber(each.Mm(), 2) + " mm is not more than half the board's width, " +
                                       FixedNumber(halfWidth, 2) + " mm"};
   }
+  // The cone carried past the nut and the end, where a fanned board's corners stand.
+  const double endMm = InMillimetres(OnCentreLine(board.end).x, request.outputUnit);
+  for (const BoardPoint corner : board.outline) {
+    const double xMm = InMillimetres(corner.x, request.outputUnit), yMm = InMillimetres(corner.y, request.outputUnit);
+    const double there = RadiusAtMm(radius, xMm, endMm);
+    if (there > std::abs(yMm)) continue;
+    return Refusal{kRadiusOption, "the cone's radius is " + FixedNumber(there, 2) + " mm at the board's corner " +
+                                      FixedNumber(xMm, 2) + " mm along, not more than its " +
+                                      FixedNumber(std::abs(yMm), 2) + " mm from the centre line"};
+  }
   return std::nullopt;
 }
 

@@ -30,6 +30,29 @@ def fret_from_nut(scale, fret):
     return scale * (1 - 2 ** (-fret / 12))
 
 
+def cone_drop(nut_radius, end_radius, end, x, y):
+    """How far the cone stands below its crown at (x, y): the cone whose top line is the
+    crown and whose radius square to it grows from the nut's to the end's. Its apex is on
+    the crown line where the radius would be 0, its axis falling by the growth k a
+    millimetre, its half-angle atan k; found by bisection on the cone's own equation."""
+    k = (end_radius - nut_radius) / end
+    apex_x = -nut_radius / k
+    norm = math.sqrt(1 + k * k)
+    axis = (1 / norm, 0, -k / norm)
+    cos2 = 1 / (1 + k * k)
+
+    def outside(drop):  # a point above the cone lies outside its angle
+        d = (x - apex_x, y, -drop)
+        along = sum(a * b for a, b in zip(d, axis))
+        return along * along < cos2 * sum(v * v for v in d)
+
+    low, high = 0.0, abs(y)
+    for _ in range(200):
+        middle = (low + high) / 2
+        low, high = (middle, high) if outside(middle) else (low, middle)
+    return (low + high) / 2
+
+
 class RadiusTest(unittest.TestCase):
     def test_a_compound_board_by_the_straight_line_rule(self):
         request = ["--scale", "25.5in", "--units", "mm", "--strings", "6", "--frets", "22", "--radius", "10in,16in"]
@@ -46,6 +69,11 @@ class RadiusTest(unittest.TestCase):
         self.assertEqual(rows[-1]["bass_drop"], "")
         document = json.loads(talvo(*request, "--format", "json"))
         self.assertEqual([row["radius"] for row in document["radius"]], [float(row["radius"]) for row in rows])
+        # The drop at each fret's ends is the cone's, found here on the cone itself.
+        for row, fret in zip(rows[1:], document["frets"][1:]):  # rows[0] is the nut
+            for side in ("bass", "treble"):
+                expected = cone_drop(254, 406.4, end, fret[side + "_end_x"], fret[side + "_end_y"])
+                self.assertAlmostEqual(float(row[side + "_drop"]), expected, delta=1e-6)
 
     def test_the_text_gives_the_csvs_figures_column_by_column(self):
         request = ["--scale", "25.5in", "--units", "mm", "--strings", "6", "--frets", "22", "--radius", "10in,16in",
@@ -86,6 +114,11 @@ class RadiusTest(unittest.TestCase):
         for arguments, why in (
                 (["--strings", "6", "--end-width", "56mm", "--radius", "20mm"],
                  "--radius: 20.00 mm is not more than half the board's width, 28.00 mm"),
+                # A fanned board's bass corner before the nut, where the cone carried on is narrower.
+                (["--strings", "6", "--end-width", "56mm", "--bass-scale", "27in", "--perpendicular", "12",
+                  "--radius", "29mm,20in"],
+                 "--radius: the cone's radius is 8.84 mm at the board's corner -20.89 mm along, "
+                 "not more than its 21.48 mm from the centre line"),
                 (["--strings", "6", "--table", "radius"], "--table: the radius table needs the board's --radius")):
             result = run("--scale", "25.5in", *arguments)
             self.assertEqual(result.returncode, 2)
