@@ -44,11 +44,11 @@ def refusals(source, edges):
 if __name__ == "__main__":
     edges = allowed_edges(os.path.join(SOURCE, "README.md"))
     missing = [folder for folder in ("measure/", "marks/", "console/", "terminal/", "entry/", "layout/", "screens/", "frets/", "formats/",
-                                     "command/", "designer/", "main.cpp", "designer_main.cpp") if folder not in edges]
+                                     "command/", "designer/", "solid/", "main.cpp", "designer_main.cpp", "solid_main.cpp") if folder not in edges]
     problems = [f"README.md: the layout table has no row for {folder}" for folder in missing] + refusals(SOURCE, edges)
     # The workshop stands beside the screens, never on them, and the measures on nothing.
     screens_side = ("console/", "terminal/", "entry/", "layout/", "screens/")
-    for folder in ("frets/", "formats/", "command/", "designer/"):
+    for folder in ("frets/", "formats/", "command/", "designer/", "solid/"):
         problems += [f"README.md: {folder} may not include {edge}, the screens' side" for edge in edges.get(folder, [])
                      if edge.startswith(screens_side)]
     problems += [f"README.md: measure/ may include nothing of the project's, not {edge}" for edge in edges.get("measure/", [])]

@@ -22,6 +22,7 @@
 #include "command/check_job.h"
 #include "command/design_file.h"
 #include "command/frets_job.h"
+#include "command/helper_program.h"
 #include "command/option_table.h"
 #include "command/output_file.h"
 #include "command/request_options.h"
@@ -159,14 +160,20 @@ int RunFrets(const CommandTexts& texts) {
   if (!checked) return Refuse(checked.refusal().Message());
   const FretsJob& job = *checked;
   // As gzip does: binary data is not for a terminal's screen.
-  if (job.format == OutputFormat::Pdf && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
-    return Refuse(std::string(kFormatOption) +
-                  " pdf: will not write a PDF to a terminal; give -o FILE or redirect the output");
+  const bool binary = job.format == OutputFormat::Pdf || job.format == OutputFormat::Stl;
+  if (binary && !job.print && job.output == "-" && isatty(STDOUT_FILENO)) {
+    return Refuse(std::string(kFormatOption) + " " + OutputFormatWord(job.format) + ": will not write a" +
+                  (job.format == OutputFormat::Pdf ? " PDF" : "n STL") +
+                  " to a terminal; give -o FILE or redirect the output");
   }
   const Checked<std::string> designText = texts.saveDesign ? DesignBytesOf(job) : Checked<std::string>(std::string());
   if (!designText) return Refuse(designText.refusal().Message());
   for (const std::string& warning : job.warnings) Warn(warning);
   const Checked<std::string> bytes = OutputBytesOf(job);
+  if (!bytes && IsSolid(job.format)) {  // the helper failed: the request was sound
+    std::fprintf(stderr, "talvo: %s\n", bytes.refusal().Message().c_str());
+    return 1;
+  }
   if (!bytes) return Refuse(bytes.refusal().Message());
   if (!texts.saveDesign) return PrintedOrWritten(job.print, job.output, *bytes);
   // Only a request that gives its output is kept, and only with it: the design is put in
@@ -203,19 +210,9 @@ int RunCalibrate(const CommandTexts& texts) {
   return PrintedOrWritten(*print, output, CalibrationPdfOf(paper, correction));
 }
 
-// The designer's server is a program of its own beside this one (or where it is
-// installed): it brings the HTTP library and the shared runtimes, which no other command
-// should wait to load.
-std::string DesignerProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length > 0) {
-    std::string beside(self.data(), static_cast<std::size_t>(length));
-    beside = beside.substr(0, beside.rfind('/') + 1) + "talvo-designer";
-    if (access(beside.c_str(), X_OK) == 0) return beside;
-  }
-  return kInstalledDesigner;
-}
+// The designer's server is a program of its own: it brings the HTTP library and the
+// shared runtimes, which no other command should wait to load.
+std::string DesignerProgram() { return HelperProgram("talvo-designer", kInstalledDesigner); }
 
 int RunServe(const CommandTexts& texts) {
   const std::string address = texts.address.value_or("127.0.0.1");

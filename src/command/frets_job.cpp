@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "command/design_file.h"
+#include "command/helper_program.h"
 #include "command/request_options.h"
 #include "formats/gcode.h"
 #include "formats/page_layout.h"
@@ -13,6 +14,7 @@
 #include "frets/request_words.h"
 #include "frets/tuner_notes.h"
 #include "measure/number_text.h"
+#include "version.h"
 
 namespace talvo {
 namespace {
@@ -156,6 +158,13 @@ Checked<FretsJob> JobOf(const CommandTexts& texts) {
                                     "TALVO fret template: " + RequestTitle(job.design.request));
   if (!print) return print.refusal();
   job.print = *print;
+  if (IsSolid(job.format)) {
+    const Checked<SolidOptions> options = SolidOptionsOf(texts.solid);
+    if (!options) return options.refusal();
+    Checked<BoardSolid> solid = BoardSolidOf(job.design, job.drawing, *options);
+    if (!solid) return solid.refusal();
+    job.solid = *std::move(solid);
+  }
   // An office queue has no page the board's size: it would crop the template, not scale it.
   if (job.print && job.drawing.paperOfTheBoard) {
     return Refusal{kPrintOption,
@@ -166,6 +175,14 @@ Checked<FretsJob> JobOf(const CommandTexts& texts) {
   for (const std::string& warning : ScaleWarnings(texts.request, job.design.request)) job.warnings.push_back(warning);
   if (!job.drawing.paperWarning.empty()) job.warnings.push_back(job.drawing.paperWarning);
   return job;
+}
+
+// The solid's helper makes the file, so that OpenCASCADE is loaded for it alone.
+Checked<std::string> SolidFileOf(const BoardSolid& solid, OutputFormat format) {
+  const auto made =
+      HelperOutput(HelperProgram("talvo-solid", kInstalledSolidMaker), {OutputFormatWord(format)}, SolidJson(solid));
+  if (!made) return Refusal{std::string(kFormatOption) + " " + OutputFormatWord(format), made.refusal().why};
+  return made;
 }
 
 Checked<std::string> BytesOf(const FretsJob& job) {
@@ -185,6 +202,8 @@ Checked<std::string> BytesOf(const FretsJob& job) {
     }
     case OutputFormat::Svg: return SvgOf(BoardDrawingOf(design, drawing), drawing);
     case OutputFormat::Dxf: return DxfOf(BoardDrawingOf(design, drawing), design.Unit());
+    case OutputFormat::Step:
+    case OutputFormat::Stl: return SolidFileOf(*job.solid, job.format);
     case OutputFormat::Pdf:
       if (job.table == TableKind::Tuner) return TunerPdf(design, PaperSizeOf(drawing.paper));
       break;

@@ -8,6 +8,7 @@
 
 #include "command/option_table.h"
 #include "command/print_job.h"
+#include "formats/board_solid.h"
 #include "formats/output_format.h"
 #include "formats/table_formats.h"
 #include "frets/design.h"
@@ -21,6 +22,7 @@ struct FretsJob {
   TableKind table = TableKind::Frets;
   TemplateOptions drawing;
   std::optional<PrintRequest> print;
+  std::optional<BoardSolid> solid;    // a STEP's or an STL's
   std::vector<std::string> warnings;  // what a user should hear of the request, in order
   CommandTexts texts;                 // the G-code's options are checked with the drawing
 };
@@ -41,7 +43,8 @@ CommandTexts WithDefaultsUsed(const FretsJob& job);
 // for another format, which only a G-code reads).
 Checked<std::string> DesignBytesOf(const FretsJob& job);
 
-// The output's bytes, or the refusal of the paper, the pages or the G-code.
+// The output's bytes, or the refusal of the paper, the pages or the G-code; a solid's
+// helper's failure, which is no refusal of the request.
 Checked<std::string> OutputBytesOf(const FretsJob& job);
 
 // The print's own checks: a PDF, not also a file, a number of copies; none without --print.

@@ -14,7 +14,7 @@ namespace talvo {
 
 inline constexpr const char* kSystemPaper = "the system's: PAPERSIZE, /etc/papersize, the locale, letter";
 inline constexpr std::array<Purpose, 3> kForGcode = {Purpose::Gcode}, kBoard = {Purpose::Board},
-                                        kIntonation = {Purpose::Intonation};
+                                        kIntonation = {Purpose::Intonation}, kForSolid = {Purpose::Solid};
 
 // The request, tuning, the board and strings: talvo frets's rows up to the markers.
 std::span<const OptionRow> RequestAndBoardRows();

@@ -47,7 +47,7 @@ const std::array kRequestAndBoardRows = {
               .name = kFormatOption,
               .group = OptionGroupId::kRequest,
               .typeName = "FORMAT",
-              .help = "text, csv, json, a template: pdf, svg or dxf, or gcode",
+              .help = "text, csv, json, a template: pdf, svg or dxf, gcode, or the board as a solid: step or stl",
               .defaultText = "text",
               TALVO_TEXT(format),
               .words = true},
@@ -371,6 +371,15 @@ const std::array kRequestAndBoardRows = {
               .typeName = "LENGTH",
               .help = "and the slot's depth, such as 1.6mm",
               TALVO_TEXT(request.board.tangDepth)},
+    OptionRow{.commands = kFrets,
+              .name = kThicknessOption,
+              .label = "Board thickness",
+              .group = OptionGroupId::kBoard,
+              .typeName = "LENGTH",
+              .help = "the solid's blank at its crown",
+              .defaultText = "6.35mm, a common blank (1/4 in)",
+              TALVO_TEXT(solid.thickness),
+              .purposes = kForSolid},
 };
 
 }  // namespace

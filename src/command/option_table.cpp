@@ -42,7 +42,7 @@ struct PurposeRule {
 
 std::string Word(OutputFormat format) { return OutputFormatWord(format); }
 
-const std::array<PurposeRule, 7> kPurposes = {{
+const std::array<PurposeRule, 8> kPurposes = {{
     {Purpose::Gcode, [](OutputFormat format) { return format != OutputFormat::Gcode; },
      [](const GivenNames& given, OutputFormat format) {
        return given.Are() + " for G-code; a " + Word(format) + " has no use for " + given.Them();
@@ -51,7 +51,8 @@ const std::array<PurposeRule, 7> kPurposes = {{
      [](const GivenNames& given, OutputFormat format) {
        return given.names + " chooses the CSV's table; a " + Word(format) + " has every table";
      }},
-    {Purpose::FretLines, [](OutputFormat format) { return IsTable(format) || format == OutputFormat::Gcode; },
+    {Purpose::FretLines,
+     [](OutputFormat format) { return IsTable(format) || format == OutputFormat::Gcode || IsSolid(format); },
      [](const GivenNames& given, OutputFormat format) {
        return given.names + " draws the fret lines of a template; a " + Word(format) +
               (IsTable(format) ? " table" : "") + " has no use for " + given.Them();
@@ -65,13 +66,19 @@ const std::array<PurposeRule, 7> kPurposes = {{
        return given.Are() + " a style of the SVG; a " + Word(format) + " has no use for " + given.Them();
      }},
     {Purpose::Printing,
-     [](OutputFormat format) { return format == OutputFormat::Dxf || format == OutputFormat::Gcode; },
+     [](OutputFormat format) {
+       return format == OutputFormat::Dxf || format == OutputFormat::Gcode || IsSolid(format);
+     },
      [](const GivenNames& given, OutputFormat format) {
        return given.Are() + " for printing; a " + OutputFormatTitle(format) + " is drawn at true size, never scaled";
      }},
     {Purpose::PdfPaper, [](OutputFormat format) { return format == OutputFormat::Svg; },
      [](const GivenNames& given, OutputFormat) {
        return given.Are() + " for the PDF; an SVG is one piece, on no paper";
+     }},
+    {Purpose::Solid, [](OutputFormat format) { return !IsSolid(format); },
+     [](const GivenNames& given, OutputFormat format) {
+       return given.Are() + " for the board's solid (STEP, STL); a " + Word(format) + " has no use for " + given.Them();
      }},
 }};
 

@@ -29,6 +29,7 @@ struct CommandTexts {
   RequestTexts request;
   TemplateTexts drawing;
   GcodeTexts gcode;
+  SolidTexts solid;
   PrintTexts print;
   std::optional<std::string> format;  // text, or pdf with --print
   std::optional<std::string> output;  // none: standard output
@@ -59,7 +60,19 @@ enum Commands : unsigned {
 
 // What an option is for, where a format has no use for it: each with its one warning.
 // And what makes a board with strings of a plain strip, and asks for intonation.
-enum class Purpose { None, Gcode, CsvTable, FretLines, Templates, Printing, PdfPaper, SvgStyle, Board, Intonation };
+enum class Purpose {
+  None,
+  Gcode,
+  CsvTable,
+  FretLines,
+  Templates,
+  Printing,
+  PdfPaper,
+  SvgStyle,
+  Board,
+  Intonation,
+  Solid
+};
 
 // The groups of talvo frets's options: the help lists them so, a design file has a comment
 // line a group, and the designer's page a box.

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "formats/board_solid.h"
 #include "formats/gcode.h"
 #include "formats/template_drawing.h"
 #include "frets/board_check.h"
@@ -182,6 +183,13 @@ struct TemplateTexts {
   bool onPaper = true;  // a PDF: else the system's paper is not looked up
 };
 Checked<TemplateOptions> TemplateOptionsOf(const TemplateTexts& texts, const Design& design);
+
+// The board's solid: its thickness and the markers' holes (solid_options.cpp).
+struct SolidTexts {
+  std::optional<std::string> thickness;
+  std::optional<std::string> markerDepth;
+};
+Checked<SolidOptions> SolidOptionsOf(const SolidTexts& texts);
 
 // A router's program: its options' texts, checked against the board and the template's
 // kerf (gcode_options.cpp).

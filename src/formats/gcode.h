@@ -24,12 +24,12 @@ struct GcodeOptions {
   double plungeMmPerMinute = 100;
   Length passDepth = 0.5_mm;
   Length safeHeight = 5_mm;
-  Length clearance = 1_mm;            // rapid moves stop this far above the surface
-  Length slotDepth = 1.6_mm;          // below the surface: the tang's depth
-  std::optional<Length> radiusAtNut;  // none: a flat board
-  std::optional<Length> radiusAtEnd;  // a compound radius, linear to the board's end
-  std::optional<Length> maxTravel;    // the machine's X travel
-  Length stripWidth = 60_mm;          // a board without strings: the strip's width
+  Length clearance = 1_mm;                  // rapid moves stop this far above the surface
+  Length slotDepth = kSlotDepthUnlessTold;  // below the surface: the tang's depth
+  std::optional<Length> radiusAtNut;        // none: a flat board
+  std::optional<Length> radiusAtEnd;        // a compound radius, linear to the board's end
+  std::optional<Length> maxTravel;          // the machine's X travel
+  Length stripWidth = 60_mm;                // a board without strings: the strip's width
 };
 
 // A point as the machine's program is figured: the board's coordinates, in millimetres.

@@ -9,10 +9,10 @@
 
 namespace talvo {
 
-enum class OutputFormat { Text, Csv, Json, Pdf, Svg, Dxf, Gcode };
+enum class OutputFormat { Text, Csv, Json, Pdf, Svg, Dxf, Gcode, Step, Stl };
 
 // As --format takes it, and as a sentence names the file.
-inline constexpr std::array<Named<OutputFormat>, 7> kFormatWords = {{
+inline constexpr std::array<Named<OutputFormat>, 9> kFormatWords = {{
     {OutputFormat::Text, "text", "text"},
     {OutputFormat::Csv, "csv", "CSV"},
     {OutputFormat::Json, "json", "JSON"},
@@ -20,15 +20,18 @@ inline constexpr std::array<Named<OutputFormat>, 7> kFormatWords = {{
     {OutputFormat::Svg, "svg", "SVG"},
     {OutputFormat::Dxf, "dxf", "DXF"},
     {OutputFormat::Gcode, "gcode", "G-code program"},
+    {OutputFormat::Step, "step", "STEP solid"},
+    {OutputFormat::Stl, "stl", "STL mesh"},
 }};
 
 inline const char* OutputFormatWord(OutputFormat format) { return NamedOf(kFormatWords, format)->word; }
 inline const char* OutputFormatTitle(OutputFormat format) { return NamedOf(kFormatWords, format)->title; }
 
-// A table (text, CSV, JSON), a template at true size (PDF, SVG, DXF), or a router's
-// program (G-code).
+// A table (text, CSV, JSON), a template at true size (PDF, SVG, DXF), a router's
+// program (G-code), or the board as a solid (STEP, STL).
 inline bool IsTable(OutputFormat format) {
   return format == OutputFormat::Text || format == OutputFormat::Csv || format == OutputFormat::Json;
 }
+inline bool IsSolid(OutputFormat format) { return format == OutputFormat::Step || format == OutputFormat::Stl; }
 
 }  // namespace talvo

@@ -12,8 +12,6 @@
 namespace talvo {
 namespace {
 
-constexpr Length kSlotDepthUnlessTold = 1.6_mm;  // a common tang and its barb, with room
-
 struct RadiusRow {
   std::string fret, label;
   double x = 0;  // along the centre line

@@ -33,6 +33,31 @@ std::string MillimetreText(double millimetres) {
 
 }  // namespace
 
+// The sides meet where they cross at a bend.
+std::vector<BoardPoint> KerfOutline(const std::vector<BoardPoint>& path, double halfKerf) {
+  std::vector<BoardPoint> normals;  // each piece's, half a kerf long, to the side of -y for a piece along +y
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const double length = Distance(path[i - 1], path[i]);
+    normals.push_back(
+        {(path[i].y - path[i - 1].y) / length * halfKerf, -(path[i].x - path[i - 1].x) / length * halfKerf});
+  }
+  const auto side = [&](double sign) {
+    std::vector<BoardPoint> points{{path[0].x - sign * normals[0].x, path[0].y - sign * normals[0].y}};
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+      // Where the two pieces' offset lines cross: the vertex moved along the mean normal.
+      const BoardPoint a = normals[i - 1], b = normals[i];
+      const double scale = 2 * halfKerf * halfKerf / (halfKerf * halfKerf + a.x * b.x + a.y * b.y);
+      points.push_back({path[i].x - sign * (a.x + b.x) / 2 * scale, path[i].y - sign * (a.y + b.y) / 2 * scale});
+    }
+    points.push_back({path.back().x - sign * normals.back().x, path.back().y - sign * normals.back().y});
+    return points;
+  };
+  std::vector<BoardPoint> outline = side(1);
+  const std::vector<BoardPoint> other = side(-1);
+  outline.insert(outline.end(), other.rbegin(), other.rend());
+  return outline;
+}
+
 std::string CorrectionText(const Correction& correction) {
   if (correction.across == correction.along) return "correction " + FixedNumber(correction.across, 4);
   return "correction " + FixedNumber(correction.across, 4) + " across, " + FixedNumber(correction.along, 4) + " along";
@@ -82,33 +107,6 @@ std::vector<std::string> TitleBlockOf(const WorkshopRequest& request, const Temp
   return {"TALVO " + std::string(kVersion) + " fret template: " + RequestTitle(request),
           (HasBoard(request) ? "board " : "strip ") + MillimetreText(widthMm) + " across" + hand +
               (options.kerf.Mm() > 0 ? ", kerf " + MillimetreText(options.kerf.Mm()) : std::string(", no kerf"))};
-}
-
-// A slot's kerf: its outline half the kerf either side of its centre line, measured
-// square to each piece of it, the sides meeting where they cross at a bend; closed at its
-// ends.
-std::vector<BoardPoint> KerfOutline(const std::vector<BoardPoint>& path, double halfKerf) {
-  std::vector<BoardPoint> normals;  // each piece's, half a kerf long, to the side of -y for a piece along +y
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    const double length = Distance(path[i - 1], path[i]);
-    normals.push_back(
-        {(path[i].y - path[i - 1].y) / length * halfKerf, -(path[i].x - path[i - 1].x) / length * halfKerf});
-  }
-  const auto side = [&](double sign) {
-    std::vector<BoardPoint> points{{path[0].x - sign * normals[0].x, path[0].y - sign * normals[0].y}};
-    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
-      // Where the two pieces' offset lines cross: the vertex moved along the mean normal.
-      const BoardPoint a = normals[i - 1], b = normals[i];
-      const double scale = 2 * halfKerf * halfKerf / (halfKerf * halfKerf + a.x * b.x + a.y * b.y);
-      points.push_back({path[i].x - sign * (a.x + b.x) / 2 * scale, path[i].y - sign * (a.y + b.y) / 2 * scale});
-    }
-    points.push_back({path.back().x - sign * normals.back().x, path.back().y - sign * normals.back().y});
-    return points;
-  };
-  std::vector<BoardPoint> outline = side(1);
-  const std::vector<BoardPoint> other = side(-1);
-  outline.insert(outline.end(), other.rbegin(), other.rend());
-  return outline;
 }
 
 // A fret's centre line, and its kerf's outline.

@@ -151,6 +151,10 @@ BoardDrawing BoardDrawingOf(const Design& design, const TemplateOptions& options
 // box's pin, `pin` wide and deep; a fanned board's two scales on its two edges.
 BoardDrawing IndexStripOf(const Design& design, const TemplateOptions& options, Length pin);
 
+// A slot's kerf: its outline half the kerf either side of the slot's centre line, measured
+// square to each piece of it; closed at its ends.
+std::vector<BoardPoint> KerfOutline(const std::vector<BoardPoint>& path, double halfKerf);
+
 // The closest two lines across the board are: the kerf may not be wider.
 double SmallestSpacingMm(const std::vector<FretPosition>& positions);
 

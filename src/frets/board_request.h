@@ -105,6 +105,9 @@ struct BoardShape {
   std::optional<FretWire> wire;       // the wire the slots are cut for: it sets the tang's width and depth
 };
 
+// A slot's depth unless told: a common tang and its barb, with room.
+inline constexpr Length kSlotDepthUnlessTold = 1.6_mm;
+
 // How far a tied fret may leave a string off its note before a tastino serves it, unless told.
 inline constexpr double kTiedToleranceCents = 5;
 

@@ -37,7 +37,7 @@ for option in --config --units --format --labels --spacing --markers --dialect -
       --labels) extra=(--config d --add 6+) ;;
       --spacing) extra=(--gauges 0.046in,0.036in,0.026in,0.017in,0.013in,0.01in) ;;
       --table) extra=(--strings 6 --string-set "$(dirname "$completion")/../examples/strings/light-steel.csv") ;;
-      --format) extra=(--kerf 0.6mm -o "$work/output") ;;
+      --format) extra=(--strings 6 --kerf 0.6mm -o "$work/output") ;;  # a board: a solid is one
     esac
     "$binary" frets --scale 25.5in "${extra[@]}" "$option" "$word" >/dev/null 2>&1 ||
       fail "talvo frets $option $word is refused: $("$binary" frets --scale 25.5in "${extra[@]}" "$option" "$word" 2>&1 >/dev/null)"

@@ -31,11 +31,11 @@ packaging=$(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" 2>&1)
 package=$(ls "$work"/talvo_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { fail "no .deb was made"; exit 1; }
 contents=$(dpkg-deb -c "$package" | awk '{print $NF}' | grep -v '/$')
-expected=(./usr/bin/talvo ./usr/libexec/talvo/talvo-designer ./usr/share/bash-completion/completions/talvo ./usr/share/doc/talvo/changelog.gz
+expected=(./usr/bin/talvo ./usr/libexec/talvo/talvo-designer ./usr/libexec/talvo/talvo-solid ./usr/share/bash-completion/completions/talvo ./usr/share/doc/talvo/changelog.gz
           ./usr/share/doc/talvo/copyright ./usr/share/man/man1/talvo.1.gz)
 [ "$contents" = "$(printf '%s\n' "${expected[@]}")" ] || fail "the .deb holds [$contents]"
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libc6 libtinfo6 libcairo2 libfreetype6 fonts-dejavu-core; do
+for needed in libc6 libtinfo6 libcairo2 libfreetype6 fonts-dejavu-core libocct-data-exchange-7.6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the .deb does not depend on $needed: $depends"
 done
 grep -q -- '-dev' <<<"$depends" && fail "the .deb depends on a build package: $depends"

@@ -346,7 +346,7 @@ REFUSALS = [
     (["--scale", "25furlong"], "--scale: '25furlong' is not a length"),
     (["--scale", "1E39"], "past the range"),
     (["--scale", "25in", "--units", "ft"], "--units: 'ft' is not in, cm or mm"),
-    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg, dxf or gcode"),
+    (["--scale", "25in", "--format", "xml"], "--format: 'xml' is not text, csv, json, pdf, svg, dxf, gcode, step or stl"),
     ([], "--scale is required"),
     (["--sca", "25in"], "frets: '--sca' is not an option; did you mean --scala or --scale or --scales?"),
     (["--scale", "25in", "--scale", "26in"], "frets: --scale: given twice; give it once"),

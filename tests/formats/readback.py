@@ -65,3 +65,26 @@ def dark_runs(values, threshold):
             runs.append(sum(run) / len(run) + 0.5)
             run = []
     return runs
+
+
+def cone_drop(nut_radius, end_radius, end, x, y):
+    """How far the cone stands below its crown at (x, y): the cone whose top line is the
+    crown and whose radius square to it grows from the nut's to the end's. Its apex is on
+    the crown line where the radius would be 0, its axis falling by the growth k a
+    millimetre, its half-angle atan k; found by bisection on the cone's own equation."""
+    k = (end_radius - nut_radius) / end
+    apex_x = -nut_radius / k
+    norm = math.sqrt(1 + k * k)
+    axis = (1 / norm, 0, -k / norm)
+    cos2 = 1 / (1 + k * k)
+
+    def outside(drop):  # a point above the cone lies outside its angle
+        d = (x - apex_x, y, -drop)
+        along = sum(a * b for a, b in zip(d, axis))
+        return along * along < cos2 * sum(v * v for v in d)
+
+    low, high = 0.0, abs(y)
+    for _ in range(64):
+        middle = (low + high) / 2
+        low, high = (middle, high) if outside(middle) else (low, middle)
+    return (low + high) / 2

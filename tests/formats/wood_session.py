@@ -14,7 +14,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from readback import Talvo  # noqa: E402
+from readback import Talvo, cone_drop  # noqa: E402
 
 BINARY = os.path.realpath(sys.argv.pop(1))
 WORK = tempfile.mkdtemp(prefix="talvo-wood-")
@@ -28,29 +28,6 @@ def run(*arguments):
 
 def fret_from_nut(scale, fret):
     return scale * (1 - 2 ** (-fret / 12))
-
-
-def cone_drop(nut_radius, end_radius, end, x, y):
-    """How far the cone stands below its crown at (x, y): the cone whose top line is the
-    crown and whose radius square to it grows from the nut's to the end's. Its apex is on
-    the crown line where the radius would be 0, its axis falling by the growth k a
-    millimetre, its half-angle atan k; found by bisection on the cone's own equation."""
-    k = (end_radius - nut_radius) / end
-    apex_x = -nut_radius / k
-    norm = math.sqrt(1 + k * k)
-    axis = (1 / norm, 0, -k / norm)
-    cos2 = 1 / (1 + k * k)
-
-    def outside(drop):  # a point above the cone lies outside its angle
-        d = (x - apex_x, y, -drop)
-        along = sum(a * b for a, b in zip(d, axis))
-        return along * along < cos2 * sum(v * v for v in d)
-
-    low, high = 0.0, abs(y)
-    for _ in range(200):
-        middle = (low + high) / 2
-        low, high = (middle, high) if outside(middle) else (low, middle)
-    return (low + high) / 2
 
 
 class RadiusTest(unittest.TestCase):

@@ -1,0 +1,88 @@
+// talvo-solid step|stl: the board's solid, as talvo frets hands it over in JSON on standard
+// input, made with OpenCASCADE and written to standard output. On a failure it writes its
+// one line of why there instead and ends with 1. OpenCASCADE's own reports of its work,
+// which it prints as it goes, are put out of the way.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "solid/board_model.h"
+
+namespace {
+
+constexpr std::size_t kMostInputBytes = std::size_t{64} << 20;  // far past a board of 40 frets and 18 strings
+
+int Failed(int out, const std::string& why) {
+  const std::string line = why + "\n";
+  if (write(out, line.data(), line.size()) < 0) return 1;
+  return 1;
+}
+
+bool WrittenWhole(int fd, const std::string& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// A folder of the helper's own for OpenCASCADE's writers, which write only to a named file.
+std::string OwnFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/talvo-solid.XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::string Made(const talvo::BoardSolid& solid, talvo::SolidFormat format, std::string& why) {
+  const std::string folder = OwnFolder();
+  if (folder.empty()) {
+    why = "no folder for the solid's file in TMPDIR";
+    return {};
+  }
+  const std::string path = folder + (format == talvo::SolidFormat::Step ? "/board.step" : "/board.stl");
+  std::string bytes;
+  if (const auto failure = talvo::WriteBoardSolid(solid, format, path)) {
+    why = *failure;
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) why = "the solid's file could not be read back";
+  }
+  std::remove(path.c_str());
+  rmdir(folder.c_str());
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The file goes to the standard output as it was given.
+  const int out = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) return 1;
+  close(nowhere);
+  const std::string word = argc == 2 ? argv[1] : "";
+  if (word != "step" && word != "stl") {
+    std::fprintf(stderr, "talvo-solid: started by talvo frets for a STEP or an STL\n");
+    return 2;
+  }
+  std::string input;
+  std::array<char, 65536> buffer{};
+  for (ssize_t got; (got = read(STDIN_FILENO, buffer.data(), buffer.size())) > 0;) {
+    input.append(buffer.data(), static_cast<std::size_t>(got));
+    if (input.size() > kMostInputBytes) return Failed(out, "the board's solid is larger than TALVO makes");
+  }
+  const auto solid = talvo::SolidFromJson(input);
+  if (!solid) return Failed(out, solid.refusal().why);
+  std::string why;
+  const std::string bytes = Made(*solid, word == "step" ? talvo::SolidFormat::Step : talvo::SolidFormat::Stl, why);
+  if (!why.empty()) return Failed(out, why);
+  return WrittenWhole(out, bytes) ? 0 : 1;
+}
