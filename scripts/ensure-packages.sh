@@ -8,12 +8,13 @@ set -euo pipefail
 purpose=${1:-test}
 shift || true
 build=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libfreetype-dev
-       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev libtomlplusplus-dev libcpp-httplib-dev)
+       libdxflib-dev fonts-dejavu-core libpaper-dev libcups2-dev libtomlplusplus-dev libcpp-httplib-dev
+       libocct-modeling-algorithms-dev libocct-data-exchange-dev)
 # cpack reads the binary with file and its dependencies with dpkg-shlibdeps.
 packaging=(file dpkg-dev)
 tests=(lintian locales librecad inkscape googletest libgtest-dev tmux procps valgrind clang clang-format libclang-rt-14-dev python3 mandoc man-db
        poppler-utils librsvg2-bin python3-ezdxf python3-pil chromium iproute2 util-linux linuxcnc-uspace
-       cups cups-client cups-filters strace)
+       cups cups-client cups-filters strace freecad-python3 admesh)
 case "$purpose" in
   build) packages=("${build[@]}" "$@") ;;
   package) packages=("${build[@]}" "${packaging[@]}" "$@") ;;

@@ -14,6 +14,14 @@
 
 #include "solid/board_model.h"
 
+// A sanitizer build leaves OpenCASCADE's own allocations, which it keeps to the end, out of
+// the leaks it reports: they are the library's, not this program's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libTK\n"; }
+#endif
+#endif
+
 namespace {
 
 constexpr std::size_t kMostInputBytes = std::size_t{64} << 20;  // far past a board of 40 frets and 18 strings

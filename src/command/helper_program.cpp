@@ -19,6 +19,7 @@ namespace talvo {
 namespace {
 
 constexpr std::size_t kMostHelperBytes = std::size_t{1} << 30;  // a solid's STL of millions of facets
+constexpr std::size_t kLongestWhy = 300;
 
 bool WrittenWhole(int fd, const std::string& bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -105,7 +106,10 @@ Checked<std::string> HelperOutput(const std::string& program, const std::vector<
     return Refusal{"", PrintableText(program) + " ended by signal " + std::to_string(WTERMSIG(status))};
   if (WEXITSTATUS(status) != 0 || !given) {
     while (!output.empty() && output.back() == '\n') output.pop_back();
-    return Refusal{"", output.empty() ? PrintableText(program) + " failed" : PrintableText(output)};
+    // Its one line of why; anything else it wrote is no message.
+    const bool oneLine = !output.empty() && output.size() <= kLongestWhy && output.find('\n') == std::string::npos;
+    return Refusal{"", oneLine ? PrintableText(output)
+                               : PrintableText(program) + " ended with " + std::to_string(WEXITSTATUS(status))};
   }
   return output;
 }
