@@ -3,13 +3,11 @@
 // one line of why there instead and ends with 1. OpenCASCADE's own reports of its work,
 // which it prints as it goes, are put out of the way.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "solid/board_model.h"
@@ -41,30 +39,23 @@ bool WrittenWhole(int fd, const std::string& bytes) {
   return true;
 }
 
-// A folder of the helper's own for OpenCASCADE's writers, which write only to a named file.
-std::string OwnFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/talvo-solid.XXXXXX";
-  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
+// OpenCASCADE's writers write only to a named file: a file in memory, named by its
+// descriptor, so that nothing is written to a disk (the designer's server writes no file).
 std::string Made(const talvo::BoardSolid& solid, talvo::SolidFormat format, std::string& why) {
-  const std::string folder = OwnFolder();
-  if (folder.empty()) {
-    why = "no folder for the solid's file in TMPDIR";
+  const int memory = memfd_create("talvo-solid", MFD_CLOEXEC);
+  if (memory < 0) {
+    why = "no file in memory for the solid";
     return {};
   }
-  const std::string path = folder + (format == talvo::SolidFormat::Step ? "/board.step" : "/board.stl");
   std::string bytes;
-  if (const auto failure = talvo::WriteBoardSolid(solid, format, path)) {
+  if (const auto failure = talvo::WriteBoardSolid(solid, format, "/proc/self/fd/" + std::to_string(memory))) {
     why = *failure;
   } else {
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) why = "the solid's file could not be read back";
+    std::array<char, 65536> buffer{};
+    for (ssize_t got; (got = pread(memory, buffer.data(), buffer.size(), static_cast<off_t>(bytes.size()))) > 0;)
+      bytes.append(buffer.data(), static_cast<std::size_t>(got));
   }
-  std::remove(path.c_str());
-  rmdir(folder.c_str());
+  close(memory);
   return bytes;
 }
 

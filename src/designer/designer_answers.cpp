@@ -153,7 +153,7 @@ DesignerAnswer PreviewOf(const CommandTexts& given) {
                           {"warnings", job.warnings}});
 }
 
-constexpr std::array<std::pair<OutputFormat, const char*>, 7> kContentTypes = {{
+constexpr std::array<std::pair<OutputFormat, const char*>, 9> kContentTypes = {{
     {OutputFormat::Text, "text/plain; charset=utf-8"},
     {OutputFormat::Csv, "text/csv; charset=utf-8"},
     {OutputFormat::Json, "application/json"},
@@ -161,6 +161,8 @@ constexpr std::array<std::pair<OutputFormat, const char*>, 7> kContentTypes = {{
     {OutputFormat::Svg, "image/svg+xml"},
     {OutputFormat::Dxf, "image/vnd.dxf"},
     {OutputFormat::Gcode, "text/x-gcode"},
+    {OutputFormat::Step, "model/step"},
+    {OutputFormat::Stl, "model/stl"},
 }};
 
 const char* ExtensionOf(OutputFormat format) {

@@ -105,12 +105,17 @@ class ServerTest(unittest.TestCase):
         self.assertNotIn("output", options)
         board = {"scale": "25.5in", "strings": "6", "markers": "guitar", "tang": "0.58mm", "left-handed": "true"}
         words = ["--scale", "25.5in", "--strings", "6", "--markers", "guitar", "--tang", "0.58mm", "--left-handed"]
-        for form in ["text", "csv", "json", "pdf", "svg", "dxf", "gcode", "dxf"]:
+        for form in ["text", "csv", "json", "pdf", "svg", "dxf", "gcode", "dxf", "stl"]:
             with self.subTest(format=form):
                 status, headers, body = self.designer.post("/output?format=" + form, board)
                 self.assertEqual(status, 200, body)
                 self.assertEqual(body, frets(*words, "--format", form).stdout)
                 self.assertIn("attachment", headers["Content-Disposition"])
+        # The STEP as the command writes it, but for the second its header was written in.
+        status, headers, step = self.designer.post("/output?format=step", board)
+        self.assertEqual((status, headers["Content-Type"]), (200, "model/step"))
+        stamped = re.compile(rb"FILE_NAME\('[^']*','[^']*'")
+        self.assertEqual(stamped.sub(b"", step), stamped.sub(b"", frets(*words, "--format", "step").stdout))
         design = os.path.join(self.folder, "board.toml")
         self.assertEqual(frets(*words, "-o", "/dev/null", "--save-design", design).returncode, 0)
         with open(design, "rb") as file:
@@ -246,6 +251,9 @@ class ServerTest(unittest.TestCase):
         with open(self.designer.trace) as trace:
             lines = trace.readlines()
         self.assertLessEqual(sum(', "", O_' in line for line in lines), 1)
+        # The solid's helper hands OpenCASCADE a file in memory and its chatter to the null
+        # device: neither is a file on a disk.
+        lines = [line for line in lines if '"/dev/null"' not in line and '"/proc/self/fd/' not in line]
         written = [line for line in lines if " = -1 " not in line and
                    (re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC", line) or
                     re.search(r"\b(creat|rename\w*|unlink\w*|mkdir\w*|truncate|link\w*|symlink\w*)\(", line))]

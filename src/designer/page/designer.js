@@ -4,7 +4,7 @@
 // fields.
 'use strict';
 
-const formats = ['text', 'csv', 'json', 'pdf', 'svg', 'dxf', 'gcode', 'design'];
+const formats = ['text', 'csv', 'json', 'pdf', 'svg', 'dxf', 'gcode', 'step', 'stl', 'design'];
 const svgSpace = 'http://www.w3.org/2000/svg';
 const linkLongest = 65536;  // characters: what browsers keep of a link, with room to spare
 
