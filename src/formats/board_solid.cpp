@@ -77,7 +77,8 @@ Checked<BoardSolid> BoardSolidOf(const Design& design, const TemplateOptions& dr
   solid.radius = request.board.radius;
   solid.endMm = BoardEndMm(design);
   const double depth = (request.board.tangDepth > Length() ? request.board.tangDepth : kSlotDepthUnlessTold).Mm();
-  for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size(); ++i) {
+  // Tied frets are tied round the neck and their tastini glued on: a tied board has no slots.
+  for (std::size_t i = request.board.zeroFret ? 0 : 1; i < board.frets.size() && !request.board.tied; ++i) {
     for (const FretSlot& slot : board.frets[i].slots) {
       solid.slots.push_back({KerfOutline(SolidPointsInMm(slot.path, unit, mirror), width.Mm() / 2), depth});
     }

@@ -138,6 +138,14 @@ class StepTest(unittest.TestCase):
                 self.assertEqual((found["solids"], found["valid"]), (1, True))
                 self.assertAlmostEqual(found["volume"] / expected, 1, delta=0.001)
 
+    def test_a_tied_boards_solid_has_no_slots(self):
+        tied = ["--scale", "650mm", "--strings", "6", "--frets", "12", "--tied", "--units", "mm", "--kerf", f"{KERF}mm",
+                "--scala", os.path.join(ROOT, "examples/just-intonation.scl"), "--tuning", "E2,A2,D3,G3,B3,E4"]
+        step = os.path.join(WORK, "tied.step")
+        self.assertEqual(talvo(*tied, "--format", "step", "-o", step).returncode, 0)
+        outline = [(point["x"], point["y"]) for point in json.loads(talvo(*tied, "--format", "json").stdout)["board"]["outline"]]
+        self.assertAlmostEqual(probe(step)["volume"] / (area(outline) * THICKNESS), 1, delta=1e-6)
+
     def test_the_top_and_each_slots_floor_and_walls_where_they_belong(self):
         above = THICKNESS + 5
         for name in ("cylindrical fanned", "compound"):
