@@ -50,11 +50,13 @@ def request(name):
     return [*arguments, "--units", "mm", "--kerf", f"{KERF}mm", "--markers", "guitar"]
 
 
-def written(name, form, *extra):
+def written(name, form):
+    """The board's file in the format, made once for all the tests that read it."""
     path = os.path.join(WORK, f"{name.replace(' ', '-')}.{form}")
-    result = talvo(*request(name), *extra, "--format", form, "-o", path)
-    if result.returncode != 0:
-        raise AssertionError(result.stderr.decode())
+    if not os.path.exists(path):
+        result = talvo(*request(name), "--format", form, "-o", path)
+        if result.returncode != 0:
+            raise AssertionError(result.stderr.decode())
     return path
 
 
