@@ -14,6 +14,10 @@ namespace {
 
 using SolidJsonValue = nlohmann::json;
 
+// An 18-string board of 72 frets, each string's own, has 1,296 slots and takes 5 s; the
+// booleans grow faster than the cuts, and 4,320 took three minutes and 1.2 GB.
+constexpr std::size_t kMostSolidCuts = 1500;
+
 std::vector<BoardPoint> SolidPointsInMm(const std::vector<BoardPoint>& points, MeasureUnit unit, double mirror) {
   std::vector<BoardPoint> out;
   for (const BoardPoint point : points)
@@ -89,6 +93,10 @@ Checked<BoardSolid> BoardSolidOf(const Design& design, const TemplateOptions& dr
                              request.board.markerSize.Mm(),
                              options.markerDepth.Mm()});
     }
+  }
+  if (const std::size_t cuts = solid.slots.size() + solid.holes.size(); cuts > kMostSolidCuts) {
+    return Refusal{kFormatOption, "a solid of " + std::to_string(cuts) + " slots and holes is more than TALVO makes, " +
+                                      std::to_string(kMostSolidCuts) + " at most"};
   }
   if (auto refusal = WoodRefusal(solid)) return *refusal;
   return solid;

@@ -249,7 +249,12 @@ class RefusalTest(unittest.TestCase):
                  "where the top stands 1.19 mm high"),
                 ([*board, "--markers", "guitar", "--thickness", "4mm", "--marker-depth", "4mm"],
                  "--marker-depth: 4.00 mm goes through the board, 4.00 mm thick, at the marker 86.86 mm along"),
-                ([*board, "--thickness", "0.5mm"], "--thickness: '0.5mm' is not a length from 1 to 100 mm")):
+                ([*board, "--thickness", "0.5mm"], "--thickness: '0.5mm' is not a length from 1 to 100 mm"),
+                (["--scale", "648mm", "--frets", "90", "--scala", os.path.join(ROOT, "examples/just-intonation.scl"),
+                  "--strings", "18", "--tuning", ",".join(str(5 * string) for string in range(18)),
+                  "--fretlets", "separate", "--nut-width", "120mm", "--bridge-spacing", "170mm", "--tang", "0.3mm",
+                  "--format", "step"],
+                 "--format: a solid of 1501 slots and holes is more than TALVO makes, 1500 at most")):
             with self.subTest(arguments=arguments):
                 result = talvo(*arguments, "-o", os.path.join(WORK, "refused.step"))
                 self.assertEqual((result.returncode, result.stderr.decode()), (2, f"talvo: {why}\n"))
