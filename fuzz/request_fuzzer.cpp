@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "command/option_table.h"
+#include "command/request_options.h"
+#include "formats/board_solid.h"
 #include "formats/table_formats.h"
 #include "formats/template_writers.h"
 #include "fuzzed_options.h"
@@ -99,6 +101,26 @@ void RequireFiniteDrawing(const talvo::BoardDrawing& board) {
   Require(std::isfinite(board.start + board.length + board.width));
 }
 
+// The solid as its helper is given it: every figure finite, and its JSON read back to the
+// same solid.
+void RequireSolidHandedOverWhole(const talvo::Design& design, const talvo::TemplateOptions& drawing,
+                                 const talvo::SolidTexts& texts) {
+  const auto options = talvo::SolidOptionsOf(texts);
+  if (!options) return;
+  const auto solid = talvo::BoardSolidOf(design, drawing, *options);
+  if (!solid) return;
+  for (const auto& point : solid->outline) Require(std::isfinite(point.x + point.y));
+  for (const auto& slot : solid->slots) {
+    Require(std::isfinite(slot.depthMm));
+    for (const auto& point : slot.outline) Require(std::isfinite(point.x + point.y));
+  }
+  for (const auto& hole : solid->holes)
+    Require(std::isfinite(hole.centre.x + hole.centre.y + hole.diameterMm + hole.depthMm));
+  const std::string handed = talvo::SolidJson(*solid);
+  const auto read = talvo::SolidFromJson(handed);
+  Require(read && talvo::SolidJson(*read) == handed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -124,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireNoInfiniteNumbers(talvo::DxfOf(board, design.Unit()), texts.request);
   const auto gcode = talvo::GcodeOptionsOf(texts.gcode, design, drawingOptions);
   if (gcode) RequireNoInfiniteNumbers(talvo::GcodeOf(design, *gcode), texts.request);
+  RequireSolidHandedOverWhole(design, drawingOptions, texts.solid);
   return 0;
 }
