@@ -2,7 +2,6 @@
 #include "command/design_file.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "command/request_options.h"
 #include "frets/option_names.h"
+#include "measure/float_chars.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -35,7 +35,7 @@ const OptionRow* RowOfKey(std::string_view key) {
 
 std::string NumberText(double value) {
   std::array<char, 32> buffer{};
-  const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  const char* end = FloatToChars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
   return std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 

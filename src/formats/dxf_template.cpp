@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "measure/float_chars.h"
+
 #include "formats/template_writers.h"
 
 namespace talvo {
@@ -152,7 +154,7 @@ class DxfInMemory final : public DL_WriterA {
 
   void dxfReal(int code, double value) const override {
     std::array<char, 32> buffer{};
-    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, value == 0 ? 0.0 : value).ptr;
+    char* end = FloatToChars(buffer.data(), buffer.data() + buffer.size() - 2, value == 0 ? 0.0 : value).ptr;
     if (std::find_if(buffer.data(), end, [](char c) { return c == '.' || c == 'e'; }) == end)
       end = std::copy_n(".0", 2, end);
     Group(code, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "frets/board_request.h"
+#include "measure/float_chars.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 std::optional<double> ChartNumberOf(std::string_view text) {
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto result = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "measure/float_chars.h"
 #include "measure/length_reader.h"
 #include "measure/outside_text.h"
 
@@ -44,7 +45,7 @@ Checked<double> PitchOf(std::string_view line) {
   if (value.empty()) return Refusal{.why = "a pitch is missing"};
   if (value.find('.') != std::string_view::npos) {
     double cents = 0;
-    const auto result = std::from_chars(value.data(), value.data() + value.size(), cents);
+    const auto result = FloatFromChars(value.data(), value.data() + value.size(), cents);
     if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || !std::isfinite(cents)) {
       return Refusal{.why = QuotedText(value) + " is not a number of cents"};
     }

@@ -2,9 +2,9 @@
 // the one the program's number format shows.
 #include "marks/shown_length.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "measure/float_chars.h"
 #include "measure/number_format.h"
 
 namespace talvo {
@@ -74,7 +74,7 @@ std::string MarkText(const ShownLength& shown) {
 double MarkValue(const ShownLength& shown) {
   const std::string whole = Trimmed(FormatNumber(shown.whole));
   double value = 0;
-  std::from_chars(whole.data(), whole.data() + whole.size(), value);
+  FloatFromChars(whole.data(), whole.data() + whole.size(), value);
   return value + static_cast<double>(shown.numerator) / shown.denominator;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "measure/float_chars.h"
 #include "measure/number_reader.h"
 #include "measure/number_text.h"
 #include "measure/outside_text.h"
@@ -47,7 +48,7 @@ CheckedNumber NumberOf(std::string_view text) {
   if (decimal.front() == '+') decimal.erase(0, 1);
   if (decimal.front() == '.' || decimal.compare(0, 2, "-.") == 0) decimal.insert(decimal.find('.'), "0");
   double value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  FloatFromChars(decimal.data(), decimal.data() + decimal.size(), value);
   return ReadNumber{value, reading.value};
 }
 

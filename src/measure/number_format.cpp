@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "measure/float_chars.h"
+
 namespace talvo {
 namespace {
 
@@ -22,8 +24,8 @@ struct Decimal {
 // that digit is 5 or more. 1.2399996519... becomes 1.240000 and then 1.24.
 Decimal RoundedMagnitude(float magnitude) {
   char text[kExactDigits + 16];
-  const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                                    std::chars_format::scientific, kExactDigits);
+  const auto result = FloatToChars(text, text + sizeof text, static_cast<double>(magnitude),
+                                   std::chars_format::scientific, kExactDigits);
   const std::string_view scientific(text, static_cast<std::size_t>(result.ptr - text));
   const auto exponentMark = scientific.find('e');
   std::string exact;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "measure/float_chars.h"
+
 namespace talvo {
 namespace {
 
@@ -38,7 +40,7 @@ NumberReading ReadingOf(bool negative, std::string digits, long long power) {
   float magnitude = 0;
   // from_chars rounds once to the nearest single and says when that is beyond its
   // range: past the largest single (an overflow) or below the smallest (zero).
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  const auto result = FloatFromChars(text.data(), text.data() + text.size(), magnitude);
   if (result.ec == std::errc::result_out_of_range) {
     if (leadingPower > 0) return {NumberReading::Kind::Overflow, 0};
     magnitude = 0;

@@ -2,15 +2,16 @@
 #include "measure/number_text.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+
+#include "measure/float_chars.h"
 
 namespace talvo {
 
 std::string FixedNumber(double value, int decimals) {
   std::array<char, 64> buffer{};
   const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+      FloatToChars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
   std::string text(buffer.data(), result.ptr);
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
@@ -38,16 +39,16 @@ std::string ExactNumber(double value) {
   std::array<char, 64> buffer{};
   // The double's own shortest decimal is the answer unless one of fewer digits lies within
   // 1e-12: which needs its last digit's place to be finer than 1e-12.
-  const auto exact = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto exact = FloatToChars(buffer.data(), buffer.data() + buffer.size(), value);
   const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
   if (SignificantDigits(std::string_view(buffer.data(), exact.ptr - buffer.data())) < magnitude + 13) {
     return std::string(buffer.data(), exact.ptr);
   }
   const auto rounded = [&](int digits) {
     const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+        FloatToChars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
     double read = 0;
-    std::from_chars(buffer.data(), result.ptr, read);
+    FloatFromChars(buffer.data(), result.ptr, read);
     return read;
   };
   // The fewest digits within 1e-12: more digits are never further off, so a binary search
@@ -62,14 +63,14 @@ std::string ExactNumber(double value) {
     }
   }
   // The shortest form of that decimal: 647.7 rather than 6.477e+02.
-  const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded(fewest));
+  const auto shortest = FloatToChars(buffer.data(), buffer.data() + buffer.size(), rounded(fewest));
   return std::string(buffer.data(), shortest.ptr);
 }
 
 double TidyNumber(double value) {
   const std::string text = ExactNumber(value);
   double read = 0;
-  std::from_chars(text.data(), text.data() + text.size(), read);
+  FloatFromChars(text.data(), text.data() + text.size(), read);
   return read;
 }
 
