@@ -24,12 +24,6 @@ namespace {
 
 constexpr std::size_t kMostInputBytes = std::size_t{64} << 20;  // far past a board of 40 frets and 18 strings
 
-int Failed(int out, const std::string& why) {
-  const std::string line = why + "\n";
-  if (write(out, line.data(), line.size()) < 0) return 1;
-  return 1;
-}
-
 bool WrittenWhole(int fd, const std::string& bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
@@ -37,6 +31,12 @@ bool WrittenWhole(int fd, const std::string& bytes) {
     done += static_cast<std::size_t>(wrote);
   }
   return true;
+}
+
+// Its one line of why; where even that cannot be written, the exit status still says it.
+int Failed(int out, const std::string& why) {
+  WrittenWhole(out, why + "\n");
+  return 1;
 }
 
 // OpenCASCADE's writers write only to a named file: a file in memory, named by its

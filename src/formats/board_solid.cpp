@@ -45,10 +45,11 @@ std::optional<Refusal> WoodRefusal(const BoardSolid& solid) {
                                          SolidMmText(solid.thicknessMm - thinnest)};
   }
   for (const SolidSlot& slot : solid.slots) {
-    if (LowestTop(solid, slot.outline).first > slot.depthMm) continue;
+    const double height = LowestTop(solid, slot.outline).first;
+    if (height > slot.depthMm) continue;
     return Refusal{kTangDepthOption, "slots " + SolidMmText(slot.depthMm) + " deep go through the board, " +
                                          SolidMmText(solid.thicknessMm) + " thick at its crown, where the top stands " +
-                                         SolidMmText(LowestTop(solid, slot.outline).first) + " high"};
+                                         SolidMmText(height) + " high"};
   }
   for (const SolidHole& hole : solid.holes) {
     if (TopHeightMm(solid, hole.centre) > hole.depthMm) continue;
