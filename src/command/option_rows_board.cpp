@@ -376,8 +376,8 @@ const std::array kRequestAndBoardRows = {
               .label = "Board thickness",
               .group = OptionGroupId::kBoard,
               .typeName = "LENGTH",
-              .help = "the solid's blank at its crown",
-              .defaultText = "6.35mm, a common blank (1/4 in)",
+              .help = "the solid's blank at its crown (a common blank is 1/4 in)",
+              .defaultText = "6.35mm",
               TALVO_TEXT(solid.thickness),
               .purposes = kForSolid},
 };
